@@ -1,0 +1,54 @@
+// The desktop: one 32-bit surface in memory that every window, full-screen
+// picture and frame-buffer view is a part of. The presenter reads it.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace os2::gpi {
+
+// A rectangle in surface pixels, top-down rows: x0 <= x < x1, y0 <= y < y1.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+class DesktopSurface {
+public:
+    DesktopSurface(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // 0x00RRGGBB pixels, row 0 is the top row of the screen.
+    uint32_t* pixels() { return pixels_.data(); }
+    const uint32_t* pixels() const { return pixels_.data(); }
+    int stride() const { return width_; }  // in pixels
+
+    // Held while drawing into or reading from the pixels.
+    std::mutex& mutex() { return mutex_; }
+
+    // Drawing code records what it changed; the presenter takes it.
+    void addDirty(const PixelRect& r);
+    std::optional<PixelRect> takeDirty();
+
+    // A counter that grows on every addDirty; lets waiters see change.
+    uint64_t generation() const;
+
+private:
+    int width_;
+    int height_;
+    std::vector<uint32_t> pixels_;
+    std::mutex mutex_;
+    mutable std::mutex dirtyMutex_;
+    PixelRect dirty_{};
+    uint64_t generation_ = 0;
+};
+
+// The one desktop of the process. Created on first use with the size from
+// KORVEX_DESKTOP ("WxH", default 1024x768).
+DesktopSurface& desktop();
+
+}  // namespace os2::gpi

@@ -1,0 +1,44 @@
+// What the host (presenters, automation) asks of the window manager.
+#pragma once
+
+#include <os2/os2def.h>
+
+#include <string>
+#include <vector>
+
+namespace os2::pm {
+
+enum class MouseButton { Left = 1, Right = 2, Middle = 3 };
+
+// Input in desktop PM coordinates (origin lower left, y upward).
+void injectMouseMove(LONG x, LONG y);
+void injectMouseButton(MouseButton button, bool down, LONG x, LONG y);
+
+// A key: vk is a VK_* code or 0; ch is the character (0 for none); flags are
+// KC_* modifier bits (KC_SHIFT, KC_CTRL, KC_ALT). Sends the press and release.
+void injectKey(USHORT vk, USHORT ch, USHORT kcModifiers, bool down);
+
+// Posts WM_CLOSE to every visible top-level frame (host window closed, SIGINT, SIGTERM).
+void requestCloseAll();
+
+// True when no message is queued, none is being dispatched or sent, and no
+// window waits for WM_PAINT, on every thread that has a message queue.
+bool isIdle();
+
+struct WindowInfo {
+    HWND hwnd = 0;
+    HWND parent = 0;
+    HWND owner = 0;
+    ULONG id = 0;
+    std::string className;
+    std::string text;
+    RECTL rect{};      // in desktop coordinates
+    bool visible = false;
+    bool enabled = true;
+    int depth = 0;     // 0 for children of the desktop
+};
+
+// The window tree below the desktop, depth first, front to back among siblings.
+std::vector<WindowInfo> windowTree();
+
+}  // namespace os2::pm

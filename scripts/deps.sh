@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages KorvEX needs to build, run and test, when missing.
+set -euo pipefail
+
+pkgs=(build-essential cmake pkg-config
+      libsdl2-dev libfreetype-dev libfontconfig1-dev libpng-dev
+      libgtest-dev libgmock-dev libbenchmark-dev
+      fonts-dejavu-core fonts-liberation2
+      xvfb xauth)
+[ "${1:-}" = "--test" ] && pkgs+=(procps)
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
