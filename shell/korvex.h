@@ -5,11 +5,16 @@
 
 #include <os2/os2.h>
 
+#define KORVEX_TITLE "KorvEX 1.31"
+
 /* logs and trace */
 void report(const char *pszText);
 void err(const char *pszText);
-void ErrorBox(const char *pszFormat, ...);
-int _printfieee(const char *pszFormat, ...);
+void ErrorBox(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
+int _printfieee(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
+
+/* err() of "<operation> RC(%X)" with the low 16 bits of WinGetLastError(hab) */
+void errRC(HAB hab, const char *pszOperation);
 
 extern BOOL bErrorOut;
 

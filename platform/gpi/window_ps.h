@@ -31,4 +31,14 @@ BOOL setPSFontFromName(HPS hps, PCSZ fontNameSize);
 // box in pixels; dialog units derive from it (x: cx/4, y: cy/8).
 SIZEL systemCharBox();
 
+// The device context of a window (WinOpenWindowDC answers with it); created
+// on first call, released when the window goes away.
+HDC windowDC(HWND hwnd);
+void releaseWindowDC(HWND hwnd);
+
+// Where failing Gpi/Dev calls report their error code (the window manager's
+// per-thread last error). Until set, errors are only returned.
+using ErrorSink = void (*)(ULONG errorCode);
+void setErrorSink(ErrorSink sink);
+
 }  // namespace os2::gpi

@@ -1,6 +1,9 @@
 // The host: shows the desktop and feeds input into the window manager.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace os2::host {
 
 // Starts the presenter chosen from the environment on first call
@@ -14,5 +17,29 @@ void notifyDirty();
 
 // True when the SDL2 window is in use.
 bool isWindowed();
+
+// The host window's title (the program's top frame calls this). Text is
+// UTF-8; bytes that are not valid UTF-8 are taken as Latin-1. Cheap; the
+// presenter applies it on its own thread. Without a window it is only kept.
+void setWindowTitle(const char* text);
+std::string windowTitle();
+
+// The host window's icon: w * h pixels 0xAARRGGBB, rows top down.
+void setWindowIcon(const uint32_t* argb, int w, int h);
+
+// Saves the desktop as an RGB PNG. The rectangle form takes desktop PM
+// coordinates (origin lower left, xRight/yTop exclusive), clipped to the
+// desktop. On failure returns false and, when given, fills *error.
+bool saveDesktopPng(const std::string& path, std::string* error = nullptr);
+bool saveDesktopPng(const std::string& path, long xLeft, long yBottom, long xRight, long yTop,
+                    std::string* error = nullptr);
+
+// Saves what the SDL window shows (read back from the renderer after the
+// last upload). Fails without a window.
+bool saveWindowPng(const std::string& path, std::string* error = nullptr);
+
+// Waits until every change of the desktop made before the call has been
+// shown in the window. True at once without a window; false on timeout.
+bool waitPresented(int timeoutMs);
 
 }  // namespace os2::host

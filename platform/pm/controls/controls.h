@@ -7,4 +7,14 @@ namespace os2::controls {
 
 void registerSystemClasses();
 
+// One per control module; registerSystemClasses calls them all. The notebook
+// and container modules provide theirs (defaults that register nothing exist
+// while those modules are absent).
+void registerFrameClasses();   // WC_FRAME, WC_TITLEBAR, the system menu and min/max buttons
+void registerButtonClass();    // WC_BUTTON
+void registerStaticClass();    // WC_STATIC
+void registerMenuClass();      // WC_MENU (the system menu's popup)
+void registerNotebookClass();  // WC_NOTEBOOK
+void registerContainerClass(); // WC_CONTAINER
+
 }  // namespace os2::controls

@@ -1,0 +1,63 @@
+# The program: every source of the program's folders goes into one static
+# library; korvex and korvex_nod add main, the page table and the resources.
+
+set(KORVEX_PROGRAM_DIRS shell sysquery explain bench/common bench/cpu)
+
+set(korvex_program_sources)
+set(korvex_program_test_sources)
+foreach(dir ${KORVEX_PROGRAM_DIRS})
+  file(GLOB dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  list(APPEND korvex_program_sources ${dir_sources})
+  file(GLOB dir_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/tests/*.cpp)
+  list(APPEND korvex_program_test_sources ${dir_tests})
+endforeach()
+
+set(KORVEX_MAIN ${PROJECT_SOURCE_DIR}/shell/main.cpp)
+set(KORVEX_PAGE_TABLE ${PROJECT_SOURCE_DIR}/shell/nbpage.cpp)
+list(REMOVE_ITEM korvex_program_sources ${KORVEX_MAIN} ${KORVEX_PAGE_TABLE})
+
+# Stand-ins for the Settings and CPU pages step aside once the real pages exist.
+set(stub_cpu ${PROJECT_SOURCE_DIR}/shell/stubpages_cpu.cpp)
+set(stub_cpu_defs)
+if(EXISTS ${PROJECT_SOURCE_DIR}/sysquery/page1.cpp)
+  list(APPEND stub_cpu_defs KORVEX_HAVE_PAGE1)
+endif()
+if(EXISTS ${PROJECT_SOURCE_DIR}/bench/cpu/page13.cpp)
+  list(APPEND stub_cpu_defs KORVEX_HAVE_PAGE13)
+endif()
+if(stub_cpu_defs AND EXISTS ${stub_cpu})
+  set_source_files_properties(${stub_cpu} PROPERTIES COMPILE_DEFINITIONS "${stub_cpu_defs}")
+endif()
+
+add_library(korvex_program STATIC ${korvex_program_sources})
+target_include_directories(korvex_program PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(korvex_program PUBLIC os2platform)
+
+function(korvex_program_executable name rclist)
+  add_executable(${name} ${KORVEX_MAIN} ${KORVEX_PAGE_TABLE})
+  target_link_libraries(${name} PRIVATE korvex_program)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  if(COMMAND korvex_add_resources)
+    korvex_add_resources(TARGET ${name} LIST ${PROJECT_SOURCE_DIR}/resources/${rclist})
+  endif()
+endfunction()
+
+korvex_program_executable(korvex korvex.rc)
+korvex_program_executable(korvex_nod korvex_nod.rc)
+target_compile_definitions(korvex_nod PRIVATE KORVEX_NO_DIVE)
+
+# Program tests: the library with the full page table, headless.
+if(korvex_program_test_sources)
+  add_executable(korvex_program_tests ${korvex_program_test_sources} ${KORVEX_PAGE_TABLE})
+  target_link_libraries(korvex_program_tests PRIVATE korvex_program GTest::gtest GTest::gtest_main)
+  if(TARGET korvex-traceview)
+    target_compile_definitions(korvex_program_tests PRIVATE
+      KORVEX_TRACEVIEW="$<TARGET_FILE:korvex-traceview>")
+    add_dependencies(korvex_program_tests korvex-traceview)
+  endif()
+  if(COMMAND korvex_add_resources)
+    korvex_add_resources(TARGET korvex_program_tests LIST ${PROJECT_SOURCE_DIR}/resources/korvex.rc)
+  endif()
+  gtest_discover_tests(korvex_program_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "KORVEX_PRESENTER=headless")
+endif()

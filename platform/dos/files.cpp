@@ -1,0 +1,33 @@
+// File services that need no open handle.
+#include <os2/bsedos.h>
+
+#include "dos/errno_map.h"
+#include "dos/host_path.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+using os2::dos::fromErrno;
+using os2::dos::hostPath;
+
+APIRET DosDelete(PCSZ pszFile) {
+    if (!pszFile) return ERROR_INVALID_PARAMETER;
+    auto path = hostPath(pszFile);
+    if (!path) return *pszFile ? ERROR_INVALID_DRIVE : ERROR_FILE_NOT_FOUND;
+    struct stat st {};
+    if (::lstat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+    if (::unlink(path->c_str()) == 0) return NO_ERROR;
+    int error = errno;
+    if (error == ENOENT) {
+        // A missing directory on the way is a path error, as on OS/2.
+        auto slash = path->find_last_of('/');
+        if (slash != std::string::npos && slash > 0) {
+            std::string dir = path->substr(0, slash);
+            if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+        }
+        return ERROR_FILE_NOT_FOUND;
+    }
+    return fromErrno(error, ERROR_ACCESS_DENIED);
+}

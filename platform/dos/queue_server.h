@@ -1,0 +1,64 @@
+// The owner's side of a queue: the elements, and an I/O thread that accepts
+// the writers' connections and turns their packets into elements.
+#pragma once
+
+#include <os2/bsedos.h>
+
+#include "dos/unique_fd.h"
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace os2::dos {
+
+class QueueServer {
+public:
+    // order: QUE_FIFO, QUE_LIFO or QUE_PRIORITY (QUE_CONVERT_ADDRESS ignored).
+    static APIRET create(const std::string& upperName, ULONG order, std::shared_ptr<QueueServer>& out);
+    ~QueueServer();
+    QueueServer(const QueueServer&) = delete;
+    QueueServer& operator=(const QueueServer&) = delete;
+
+    // Stops the I/O thread, removes the socket, wakes waiting readers.
+    void close();
+
+    APIRET write(PID pid, ULONG request, ULONG cbData, void* data, ULONG priority);
+    APIRET read(REQUESTDATA* request, ULONG* cbData, void** data, ULONG element, bool wait, BYTE* priority);
+    ULONG count();
+    void purge();
+
+private:
+    struct Element {
+        PID pid = 0;
+        ULONG request = 0;
+        ULONG cbData = 0;
+        void* data = nullptr;
+        BYTE priority = 0;
+        bool mapped = false;  // a block mapped here on arrival; freed if purged
+    };
+
+    QueueServer(UniqueFd listener, std::string path, ino_t inode, ULONG order);
+    void push(Element element);
+    void run();
+    void receive(int socket, pid_t peer, bool& keep);
+    static void release(Element& element);
+
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<Element> elements_;
+    bool closed_ = false;
+    ULONG order_;
+    UniqueFd listener_;
+    UniqueFd wake_;
+    std::string path_;
+    ino_t inode_;
+    std::thread io_;
+};
+
+}  // namespace os2::dos

@@ -1,0 +1,70 @@
+// The desktop surface and its dirty rectangle.
+#include "gpi/desktop_surface.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace os2::gpi {
+
+DesktopSurface::DesktopSurface(int width, int height)
+    : width_(width), height_(height), pixels_(size_t(width) * size_t(height), 0) {}
+
+void DesktopSurface::addDirty(const PixelRect& r) {
+    PixelRect c{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width_),
+                std::min(r.y1, height_)};
+    if (c.empty()) return;
+    std::lock_guard lock(dirtyMutex_);
+    if (dirty_.empty()) {
+        dirty_ = c;
+    } else {
+        dirty_.x0 = std::min(dirty_.x0, c.x0);
+        dirty_.y0 = std::min(dirty_.y0, c.y0);
+        dirty_.x1 = std::max(dirty_.x1, c.x1);
+        dirty_.y1 = std::max(dirty_.y1, c.y1);
+    }
+    ++generation_;
+}
+
+std::optional<PixelRect> DesktopSurface::takeDirty() {
+    std::lock_guard lock(dirtyMutex_);
+    if (dirty_.empty()) return std::nullopt;
+    PixelRect r = dirty_;
+    dirty_ = PixelRect{};
+    return r;
+}
+
+uint64_t DesktopSurface::generation() const {
+    std::lock_guard lock(dirtyMutex_);
+    return generation_;
+}
+
+namespace {
+
+// "WxH" with sane bounds; anything else gives the default.
+void desktopSize(int& w, int& h) {
+    w = 1024;
+    h = 768;
+    const char* s = std::getenv("KORVEX_DESKTOP");
+    if (!s) return;
+    int cw = 0, ch = 0;
+    char tail = 0;
+    if (std::sscanf(s, "%dx%d%c", &cw, &ch, &tail) == 2 && cw >= 320 && ch >= 200 &&
+        cw <= 8192 && ch <= 8192) {
+        w = cw;
+        h = ch;
+    }
+}
+
+}  // namespace
+
+DesktopSurface& desktop() {
+    static DesktopSurface* surface = [] {
+        int w, h;
+        desktopSize(w, h);
+        return new DesktopSurface(w, h);  // lives as long as the process
+    }();
+    return *surface;
+}
+
+}  // namespace os2::gpi

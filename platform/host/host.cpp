@@ -1,0 +1,202 @@
+#include "host/host.h"
+
+#include "gpi/desktop_surface.h"
+#include "host/automation_server.h"
+#include "host/headless_presenter.h"
+#include "host/png_file.h"
+#include "host/sdl_presenter.h"
+#include "host/signal_watch.h"
+#include "pm/pm_host.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace os2::host {
+
+namespace {
+
+enum class PresenterKind { Sdl, Headless };
+
+// Lives until the process ends; never destroyed, so late callers on other
+// threads (drawing, notifyDirty) find it intact during exit.
+struct HostState {
+    std::once_flag started;
+    std::atomic<Presenter*> presenter{nullptr};
+    std::mutex mutex;
+    std::string title;
+    AutomationServer* server = nullptr;
+};
+
+HostState& state() {
+    static HostState* s = new HostState;
+    return *s;
+}
+
+PresenterKind chosenPresenter() {
+    const char* setting = std::getenv("KORVEX_PRESENTER");
+    if (setting && *setting) {
+        if (std::strcmp(setting, "sdl") == 0) return PresenterKind::Sdl;
+        if (std::strcmp(setting, "headless") == 0) return PresenterKind::Headless;
+        std::fprintf(stderr, "KORVEX_PRESENTER must be sdl or headless, not \"%s\"; choosing by display\n",
+                     setting);
+    }
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") ? PresenterKind::Sdl : PresenterKind::Headless;
+}
+
+std::string defaultTitle() {
+    return program_invocation_short_name ? program_invocation_short_name : "KorvEX";
+}
+
+void shutdownAtExit() {
+    HostState& s = state();
+    AutomationServer* server;
+    {
+        std::lock_guard lock(s.mutex);
+        server = s.server;
+    }
+    if (server) server->stop();
+    if (Presenter* p = s.presenter.load()) p->shutdown();
+}
+
+void removeSocketNow() {
+    HostState& s = state();
+    std::unique_lock lock(s.mutex, std::try_to_lock);
+    if (lock.owns_lock() && s.server) s.server->removeSocket();
+}
+
+void start() {
+    HostState& s = state();
+    // Created before the exit handler is registered, so it outlives it.
+    gpi::DesktopSurface& surface = gpi::desktop();
+
+    Presenter* presenter = nullptr;
+    if (chosenPresenter() == PresenterKind::Sdl) {
+        std::string title;
+        {
+            std::lock_guard lock(s.mutex);
+            title = s.title.empty() ? defaultTitle() : s.title;
+        }
+        std::string error;
+        if (auto sdl = SdlPresenter::open(surface, title, &error))
+            presenter = sdl.release();
+        else
+            std::fprintf(stderr, "No window (%s): running headless.\n", error.c_str());
+    }
+    if (!presenter) presenter = new HeadlessPresenter;
+    s.presenter.store(presenter);
+    std::atexit(shutdownAtExit);
+
+    watchTerminationSignals([] { pm::requestCloseAll(); }, removeSocketNow);
+
+    const char* socketPath = std::getenv("KORVEX_AUTOMATION");
+    if (socketPath && *socketPath) {
+        std::string error;
+        auto server = AutomationServer::start(socketPath, &error);
+        if (!server) {
+            std::fprintf(stderr, "Automation server not started: %s\n", error.c_str());
+        } else {
+            std::lock_guard lock(s.mutex);
+            s.server = server.release();
+        }
+    }
+}
+
+// The desktop's pixels in [x0, x1) x [y0, y1) (surface rows, top down).
+std::vector<uint32_t> copyDesktop(const gpi::PixelRect& r) {
+    gpi::DesktopSurface& d = gpi::desktop();
+    const int w = r.x1 - r.x0;
+    std::vector<uint32_t> out(static_cast<size_t>(w) * (r.y1 - r.y0));
+    std::lock_guard lock(d.mutex());
+    for (int y = r.y0; y < r.y1; ++y) {
+        const uint32_t* src = d.pixels() + static_cast<size_t>(y) * d.stride() + r.x0;
+        std::copy(src, src + w, out.begin() + static_cast<ptrdiff_t>(y - r.y0) * w);
+    }
+    return out;
+}
+
+}  // namespace
+
+void ensureStarted() { std::call_once(state().started, start); }
+
+void notifyDirty() {
+    if (Presenter* p = state().presenter.load()) p->notifyDirty();
+}
+
+bool isWindowed() {
+    Presenter* p = state().presenter.load();
+    return p && p->windowed();
+}
+
+void setWindowTitle(const char* text) {
+    HostState& s = state();
+    std::string title = text ? text : "";
+    {
+        std::lock_guard lock(s.mutex);
+        s.title = title;
+    }
+    if (Presenter* p = s.presenter.load()) p->setTitle(title);
+}
+
+std::string windowTitle() {
+    HostState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.title;
+}
+
+void setWindowIcon(const uint32_t* argb, int w, int h) {
+    if (!argb || w <= 0 || h <= 0) return;
+    if (Presenter* p = state().presenter.load())
+        p->setIcon(std::vector<uint32_t>(argb, argb + static_cast<size_t>(w) * h), w, h);
+}
+
+bool saveDesktopPng(const std::string& path, std::string* error) {
+    gpi::DesktopSurface& d = gpi::desktop();
+    return saveDesktopPng(path, 0, 0, d.width(), d.height(), error);
+}
+
+bool saveDesktopPng(const std::string& path, long xLeft, long yBottom, long xRight, long yTop,
+                    std::string* error) {
+    gpi::DesktopSurface& d = gpi::desktop();
+    const long w = d.width();
+    const long h = d.height();
+    xLeft = std::clamp(xLeft, 0L, w);
+    xRight = std::clamp(xRight, 0L, w);
+    yBottom = std::clamp(yBottom, 0L, h);
+    yTop = std::clamp(yTop, 0L, h);
+    // PM rows count up from the bottom; surface rows down from the top.
+    gpi::PixelRect r{static_cast<int>(xLeft), static_cast<int>(h - yTop), static_cast<int>(xRight),
+                     static_cast<int>(h - yBottom)};
+    if (r.empty()) {
+        if (error) *error = "the rectangle is outside the desktop";
+        return false;
+    }
+    std::vector<uint32_t> pixels = copyDesktop(r);
+    return writePng(path, pixels.data(), r.x1 - r.x0, r.y1 - r.y0, r.x1 - r.x0, error);
+}
+
+bool saveWindowPng(const std::string& path, std::string* error) {
+    Presenter* p = state().presenter.load();
+    if (!p || !p->windowed()) {
+        if (error) *error = "no window: the presenter is headless";
+        return false;
+    }
+    auto image = p->readWindow(error);
+    if (!image) return false;
+    return writePng(path, image->pixels.data(), image->width, image->height, image->width, error);
+}
+
+bool waitPresented(int timeoutMs) {
+    Presenter* p = state().presenter.load();
+    return !p || p->waitPresented(timeoutMs);
+}
+
+}  // namespace os2::host

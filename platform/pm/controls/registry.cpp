@@ -1,0 +1,15 @@
+// The built-in classes, registered once through the public WinRegisterClass.
+#include "pm/controls/controls.h"
+
+namespace os2::controls {
+
+void registerSystemClasses() {
+    registerFrameClasses();
+    registerButtonClass();
+    registerStaticClass();
+    registerMenuClass();
+    registerNotebookClass();
+    registerContainerClass();
+}
+
+}  // namespace os2::controls

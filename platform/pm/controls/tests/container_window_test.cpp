@@ -1,0 +1,228 @@
+// The container as a window: columns laid out, rows painted, selection by
+// mouse and keyboard, notifications to the owner, split panes that scroll
+// apart, and a long list that scrolls.
+#include "pm/controls/container.h"
+#include "pm/pm_host.h"
+
+#include <os2/os2.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Row {
+    MINIRECORDCORE core;
+    char name[32];
+    char value[32];
+    PSZ pszName;
+    PSZ pszValue;
+    ULONG number;
+};
+constexpr ULONG kExtra = sizeof(Row) - sizeof(MINIRECORDCORE);
+constexpr ULONG kCnrId = 1001;
+
+struct Note {
+    USHORT code;
+    PRECORDCORE record;
+};
+std::vector<Note> g_notes;
+
+MRESULT ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == kCnrId) {
+        const USHORT code = SHORT2FROMMP(mp1);
+        PRECORDCORE rec = nullptr;
+        if (code == CN_ENTER) rec = static_cast<NOTIFYRECORDENTER*>(PVOIDFROMMP(mp2))->pRecord;
+        if (code == CN_EMPHASIS) rec = static_cast<NOTIFYRECORDEMPHASIS*>(PVOIDFROMMP(mp2))->pRecord;
+        g_notes.push_back({code, rec});
+        return 0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class ContainerWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 0);
+        WinRegisterClass(hab, "CnrTestOwner", ownerProc, 0, 0);
+        owner = WinCreateWindow(HWND_DESKTOP, "CnrTestOwner", "", WS_VISIBLE, 0, 0, 600, 400, 0,
+                                HWND_TOP, 1, nullptr, nullptr);
+        cnr = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_READONLY | CCS_MINIRECORDCORE,
+                              10, 10, 500, 300, owner, HWND_TOP, kCnrId, nullptr, nullptr);
+        ASSERT_NE(cnr, 0u);
+        WinSetPresParam(cnr, PP_FONTNAMESIZE, 7, const_cast<char*>("8.Helv"));
+        g_notes.clear();
+    }
+    void TearDown() override {
+        WinDestroyWindow(owner);
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+    }
+
+    void pump() {
+        QMSG q;
+        for (int i = 0; i < 10000 && WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE); ++i) WinDispatchMsg(hab, &q);
+    }
+
+    void columns(bool split) {
+        auto* fi = static_cast<FIELDINFO*>(
+            PVOIDFROMMR(WinSendMsg(cnr, CM_ALLOCDETAILFIELDINFO, MPFROMLONG(3), nullptr)));
+        ASSERT_NE(fi, nullptr);
+        FIELDINFO* first = fi;
+        const struct { const char* title; ULONG data; ULONG off; } defs[3] = {
+            {"Name", CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR | CFA_SEPARATOR, offsetof(Row, pszName)},
+            {"Value", CFA_STRING | CFA_RIGHT | CFA_HORZSEPARATOR | CFA_SEPARATOR, offsetof(Row, pszValue)},
+            {"Number", CFA_ULONG | CFA_RIGHT | CFA_HORZSEPARATOR, offsetof(Row, number)},
+        };
+        for (const auto& d : defs) {
+            fi->flData = d.data;
+            fi->flTitle = CFA_CENTER;
+            fi->pTitleData = const_cast<char*>(d.title);
+            fi->offStruct = d.off;
+            if (&d == &defs[0]) leftLast = fi;
+            fi = fi->pNextFieldInfo;
+        }
+        FIELDINFOINSERT fii{sizeof fii, reinterpret_cast<PFIELDINFO>(CMA_FIRST), TRUE, 3};
+        EXPECT_EQ(LONGFROMMR(WinSendMsg(cnr, CM_INSERTDETAILFIELDINFO, MPFROMP(first), MPFROMP(&fii))), 3u);
+        CNRINFO info{};
+        info.cb = sizeof info;
+        info.pszCnrTitle = const_cast<PSZ>("Test list");
+        info.flWindowAttr = CV_DETAIL | CV_MINI | CA_CONTAINERTITLE | CA_TITLESEPARATOR | CA_TITLECENTER |
+                            CA_DETAILSVIEWTITLES;
+        ULONG flags = CMA_CNRTITLE | CMA_FLWINDOWATTR;
+        if (split) {
+            info.pFieldInfoLast = leftLast;
+            info.xVertSplitbar = 120;
+            flags |= CMA_PFIELDINFOLAST | CMA_XVERTSPLITBAR;
+        }
+        WinSendMsg(cnr, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(flags));
+    }
+
+    Row* add(const char* name, const char* value, ULONG number) {
+        auto* r = static_cast<Row*>(PVOIDFROMMR(WinSendMsg(cnr, CM_ALLOCRECORD, MPFROMLONG(kExtra), MPFROMLONG(1))));
+        if (!r) return nullptr;
+        std::snprintf(r->name, sizeof r->name, "%s", name);
+        std::snprintf(r->value, sizeof r->value, "%s", value);
+        r->pszName = r->name;
+        if (value) r->pszValue = r->value;
+        r->number = number;
+        RECORDINSERT ri{sizeof ri, reinterpret_cast<PRECORDCORE>(CMA_END), nullptr, FALSE, CMA_TOP, 1};
+        WinSendMsg(cnr, CM_INSERTRECORD, MPFROMP(r), MPFROMP(&ri));
+        return r;
+    }
+
+    // Desktop point at the middle of a record's row.
+    POINTL rowPoint(Row* r) {
+        RECTL rc{};
+        EXPECT_TRUE(os2::controls::containerRowRect(cnr, &r->core, &rc));
+        POINTL p{(rc.xLeft + rc.xRight) / 2, (rc.yBottom + rc.yTop) / 2};
+        WinMapWindowPoints(cnr, HWND_DESKTOP, &p, 1);
+        return p;
+    }
+
+    void click(POINTL p, bool twice = false) {
+        for (int i = 0; i < (twice ? 2 : 1); ++i) {
+            os2::pm::injectMouseButton(os2::pm::MouseButton::Left, true, p.x, p.y);
+            os2::pm::injectMouseButton(os2::pm::MouseButton::Left, false, p.x, p.y);
+        }
+        pump();
+    }
+
+    void key(USHORT vk) {
+        os2::pm::injectKey(vk, 0, 0, true);
+        os2::pm::injectKey(vk, 0, 0, false);
+        pump();
+    }
+
+    HAB hab = 0;
+    HMQ hmq = 0;
+    HWND owner = 0;
+    HWND cnr = 0;
+    FIELDINFO* leftLast = nullptr;
+};
+
+TEST_F(ContainerWindow, ColumnsFitTheirWidestTextAndUnsetCellsStayEmpty) {
+    columns(false);
+    add("short", "1", 5);
+    add("a much longer name here", nullptr, 4000000000u);
+    pump();
+    auto widths = os2::controls::containerColumnWidths(cnr);
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_GT(widths[0], widths[1]);  // the long name makes the first column widest
+    auto rows = os2::controls::containerRowTexts(cnr);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "short\t1\t5");
+    EXPECT_EQ(rows[1], "a much longer name here\t\t4000000000");
+}
+
+TEST_F(ContainerWindow, ClickSelectsDoubleClickAndEnterNotify) {
+    columns(false);
+    Row* a = add("alpha", "1", 1);
+    Row* b = add("beta", "2", 2);
+    WinSendMsg(cnr, CM_INVALIDATERECORD, nullptr, MPFROM2SHORT(0, CMA_NOREPOSITION));
+    pump();
+
+    click(rowPoint(b));
+    auto* sel = PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
+    EXPECT_EQ(sel, &b->core);
+    ASSERT_FALSE(g_notes.empty());
+    EXPECT_EQ(g_notes.back().code, CN_EMPHASIS);
+
+    g_notes.clear();
+    click(rowPoint(a), true);
+    bool entered = false;
+    for (const Note& n : g_notes)
+        if (n.code == CN_ENTER && n.record == reinterpret_cast<PRECORDCORE>(&a->core)) entered = true;
+    EXPECT_TRUE(entered);
+
+    // arrow down moves the selection; Enter notifies for it
+    g_notes.clear();
+    key(VK_DOWN);
+    sel = PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
+    EXPECT_EQ(sel, &b->core);
+    key(VK_ENTER);
+    ASSERT_FALSE(g_notes.empty());
+    EXPECT_EQ(g_notes.back().code, CN_ENTER);
+    EXPECT_EQ(g_notes.back().record, reinterpret_cast<PRECORDCORE>(&b->core));
+}
+
+TEST_F(ContainerWindow, SplitPanesScrollApart) {
+    columns(true);
+    for (int i = 0; i < 5; ++i) add("a name that is rather long for a pane", "a value that is long too", 123456);
+    pump();
+    EXPECT_EQ(os2::controls::containerSplitBar(cnr), 120);
+    WinSendMsg(cnr, CM_HORZSCROLLSPLITWINDOW, MPFROMSHORT(CMA_LEFT), MPFROMLONG(30));
+    EXPECT_EQ(os2::controls::containerPaneScroll(cnr, false), 30);
+    EXPECT_EQ(os2::controls::containerPaneScroll(cnr, true), 0);
+}
+
+TEST_F(ContainerWindow, TenThousandRowsScrollAndRemoveAll) {
+    columns(false);
+    char name[32];
+    for (int i = 0; i < 10000; ++i) {
+        std::snprintf(name, sizeof name, "row %d", i);
+        ASSERT_NE(add(name, "x", static_cast<ULONG>(i)), nullptr);
+    }
+    WinSendMsg(cnr, CM_INVALIDATERECORD, nullptr, MPFROM2SHORT(0, CMA_NOREPOSITION));
+    pump();
+    EXPECT_EQ(os2::controls::containerTopRow(cnr), 0);
+    WinSetFocus(HWND_DESKTOP, cnr);
+    key(VK_HOME);
+    key(VK_END);
+    const LONG top = os2::controls::containerTopRow(cnr);
+    EXPECT_GT(top, 9900);
+    auto* last = PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER)));
+    auto* sel = PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
+    EXPECT_EQ(sel, last);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(cnr, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE))), 0u);
+    EXPECT_EQ(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)), nullptr);
+    pump();
+    EXPECT_EQ(os2::controls::containerTopRow(cnr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+/* KorvEX: start-up, message loop and teardown. */
+#include "shell.h"
+
+int main(int argc, char *argv[])
+{
+    ULONG flFrame = FRAME_FLAGS;
+    QMSG qmsg;
+    BOOL fClrWheel = FALSE;
+
+    /* 1. the one switch, first argument only */
+    if (argc > 1 && IsErrSwitch(argv[1]))
+        bErrorOut = TRUE;
+
+    /* 2. the running flags of the benchmark pages start cleared (module
+     *    state of the pages, zero at load) */
+
+    /* 3. a fresh error log on every start; a missing file is no error */
+    DosDelete("error.log");
+
+    /* 4. report-log header */
+    WriteLogHeader();
+
+    /* 5. settings record */
+    success = ReadSettings();
+    iThreadPriority = success ? settings.priority : 2;
+
+    /* 6. PM */
+    hab = WinInitialize(0);
+    if (!hab) {
+        WinAlarm(HWND_DESKTOP, WA_ERROR);
+        err("WinInitialize failed!");
+    }
+
+    /* 7. message queue */
+    if (hab) {
+        hmq = WinCreateMsgQueue(hab, 0);
+        if (!hmq) {
+            WinAlarm(HWND_DESKTOP, WA_ERROR);
+            errRC(hab, "WinCreateMsgQueue");
+        }
+    }
+
+    /* 8. window classes */
+    if (hmq) {
+        WinRegisterClass(hab, "KorvEX", wpClient, CS_CLIPCHILDREN | CS_SIZEREDRAW, 0);
+        fClrWheel = WinRegisterClass(hab, "ClrWheel", ClrWheelWndProc,
+                                     CS_CLIPCHILDREN | CS_SYNCPAINT | CS_SIZEREDRAW, 16);
+        if (!fClrWheel)
+            errRC(hab, "WinRegisterClass");
+    }
+
+    /* 9. main window; its client creates the notebook and the pages */
+    if (fClrWheel)
+        hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flFrame, "KorvEX", NULL, 0, 0, ID_ICON,
+                                       &hwndClient);
+
+    /* 10. placement, first page, title */
+    if (hwndFrame) {
+        EnhanceFrame(hwndFrame);
+        if (success)
+            WinSetWindowPos(hwndFrame, 0, settings.x, settings.y, settings.cx, settings.cy,
+                            SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+        else
+            SetFramePos(hwndFrame);
+        if (TurnToFirstPage(hwndClient))
+            WinSetWindowText(hwndFrame, KORVEX_TITLE);
+    }
+
+    /* 11. message loop; WM_CLOSE of the client ends it */
+    if (hwndFrame) {
+        while (WinGetMsg(hab, &qmsg, 0, 0, 0))
+            WinDispatchMsg(hab, &qmsg);
+    }
+
+    /* 12. teardown; running benchmark workers end with the process */
+    if (hwndFrame)
+        WinDestroyWindow(hwndFrame);
+    if (hmq)
+        WinDestroyMsgQueue(hmq);
+    if (hab)
+        WinTerminate(hab);
+    return 0;
+}

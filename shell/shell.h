@@ -1,0 +1,107 @@
+/* The shell's own declarations: main window, settings record, notebook and
+ * page table, trace internals. Pages use korvex.h instead. */
+#ifndef KORVEX_SHELL_INTERNAL_H
+#define KORVEX_SHELL_INTERNAL_H
+
+#include "korvex.h"
+
+#include <bit>
+
+/* ---- settings record (user profile, "KorvEx" / "settings") ---- */
+
+#define SETTINGS_APP "KorvEx"
+#define SETTINGS_KEY "settings"
+#define SETTINGS_SIZE 540
+
+#pragma pack(push, 1)
+typedef struct _SETTINGSREC {
+    LONG x;                 /* frame position, lower-left corner, pixels */
+    LONG y;
+    LONG cx;                /* frame size, pixels */
+    LONG cy;
+    ULONG priority;         /* 1 idle, 2 regular, 3 time-critical */
+    BYTE abReserved[520];   /* kept as read */
+} SETTINGSREC;
+#pragma pack(pop)
+
+static_assert(sizeof(SETTINGSREC) == SETTINGS_SIZE, "the settings record is 540 bytes");
+static_assert(std::endian::native == std::endian::little, "the settings record is little-endian");
+
+extern SETTINGSREC settings;
+extern BOOL success;
+
+BOOL ReadSettings(void);
+void SaveSettings(HWND hwndFrame);
+
+/* ---- main window ---- */
+
+#define ID_NOTEBOOK 10
+#define ID_ICON 1
+#define FRAME_FLAGS 0x483BUL /* titlebar, sysmenu, sizeborder, min, max, tasklist, icon */
+
+extern HAB hab;
+extern HMQ hmq;
+extern HWND hwndFrame;
+extern HWND hwndClient;
+
+MRESULT EXPENTRY wpClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY ClrWheelWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+ULONG SetFramePos(HWND hwndFrame);
+
+/* title-bar drag */
+ULONG EnhanceFrame(HWND hwndFrame);
+MRESULT EXPENTRY NewFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY NewBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+/* start-up helpers of main */
+BOOL IsErrSwitch(const char *pszArg);
+void WriteLogHeader(void);
+
+/* ---- notebook and page table ---- */
+
+typedef struct _NotebookPageDef {
+    PFNWP pfnDlgProc;
+    PCSZ pszStatusText;
+    PCSZ pszTabText;
+    ULONG ulDlgId;
+    ULONG ulReserved1;
+    ULONG ulReserved2;
+    USHORT usTabKind;   /* BKA_MAJOR or BKA_MINOR */
+    USHORT usReserved;
+} NotebookPageDef;
+
+extern const NotebookPageDef nbpage[];
+extern const ULONG cNbPages;
+
+BOOL CreateNotebook(HWND hwndClient);
+ULONG SetTabDimensions(HWND hwndNotebook);
+LONG GetStringSize(HPS hps, PCSZ pszText, HWND hwnd);
+ULONG InsertNBPage(HWND hwndNotebook, ULONG i);
+HWND SetNBPage(HWND hwndClient, PPAGESELECTNOTIFY ppsn);
+HWND LoadAndAssociate(HWND hwndClient, const NotebookPageDef *pRow, PPAGESELECTNOTIFY ppsn);
+ULONG TurnToFirstPage(HWND hwndClient);
+
+/* ---- trace internals ---- */
+
+#define TRACE_THREADS 55
+#define TRACE_COLUMNS 101
+#define TRACE_MAXTEXT 300
+
+typedef struct _TraceLine {
+    LONG col;         /* current column, 0-based */
+    LONG maxcol;      /* highest column written, -1 for an empty line */
+    BOOL beep;        /* a BEL was seen in this line */
+    CHAR text[104];
+} TraceLine;
+
+static_assert(sizeof(TraceLine) == 116, "a trace line record is 116 bytes");
+
+/* Sends a finished line; returns 0 or the negative code of _printfieee. */
+typedef int (*PFNTRACESEND)(TraceLine *ptl);
+
+/* Feeds text into a line record by the column rules; sends lines through
+ * pfnSend. Returns 0, or the first failed send's code. */
+int TraceWalk(TraceLine *ptl, const char *pszText, PFNTRACESEND pfnSend);
+void TraceReset(TraceLine *ptl);
+
+#endif
