@@ -4,6 +4,7 @@
 #define KORVEX_SHELL_INTERNAL_H
 
 #include "korvex.h"
+#include "nbfallback.h"
 
 #include <bit>
 

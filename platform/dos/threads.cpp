@@ -16,6 +16,8 @@
 #include <mutex>
 #include <string>
 
+extern char** environ;
+
 namespace os2::dos {
 namespace {
 
@@ -80,7 +82,6 @@ std::string commandBlock() {
 }
 
 std::string environmentBlock() {
-    extern char** environ;
     std::string block;
     for (char** e = environ; e && *e; ++e) {
         block += *e;

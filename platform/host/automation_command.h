@@ -42,6 +42,8 @@ struct Command {
     int nth = 1;           // 1-based among the visible matches
     std::string text;      // window text, key name, typed text or path
     int timeoutMs = 10000;
+
+    bool operator==(const Command&) const = default;
 };
 
 // Parses one command line; nullopt with *error on anything wrong.

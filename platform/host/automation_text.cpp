@@ -111,8 +111,10 @@ std::string quoteIfNeeded(std::string_view text) {
 }
 
 std::string stuffLine(std::string_view line) {
-    if (!line.empty() && line.front() == '.') return "." + std::string(line);
-    return std::string(line);
+    std::string out;
+    if (!line.empty() && line.front() == '.') out += '.';
+    out.append(line);
+    return out;
 }
 
 std::string unstuffLine(std::string_view line) {

@@ -86,7 +86,7 @@ void start() {
             title = s.title.empty() ? defaultTitle() : s.title;
         }
         std::string error;
-        if (auto sdl = SdlPresenter::open(surface, title, &error))
+        if (auto sdl = SdlPresenter::open(surface, title, windowManagerInput(), &error))
             presenter = sdl.release();
         else
             std::fprintf(stderr, "No window (%s): running headless.\n", error.c_str());
@@ -97,8 +97,11 @@ void start() {
 
     watchTerminationSignals([] { pm::requestCloseAll(); }, removeSocketNow);
 
-    const char* socketPath = std::getenv("KORVEX_AUTOMATION");
-    if (socketPath && *socketPath) {
+    const char* setting = std::getenv("KORVEX_AUTOMATION");
+    if (setting && *setting) {
+        // Programs this one starts must not try to serve the same socket.
+        const std::string socketPath = setting;
+        unsetenv("KORVEX_AUTOMATION");
         std::string error;
         auto server = AutomationServer::start(socketPath, &error);
         if (!server) {

@@ -11,6 +11,21 @@
 
 namespace os2::host {
 
+// Where a presenter sends the user's input (the window manager; tests record it).
+class InputSink {
+public:
+    enum class Button { Left = 1, Right = 2, Middle = 3 };
+    virtual ~InputSink() = default;
+    // Desktop PM coordinates (origin lower left).
+    virtual void mouseMove(long x, long y) = 0;
+    virtual void mouseButton(Button button, bool down, long x, long y) = 0;
+    virtual void key(unsigned short vk, unsigned short ch, unsigned short mods, bool down) = 0;
+    virtual void closeRequested() = 0;
+};
+
+// The sink of the running program: os2::pm's input injection.
+InputSink& windowManagerInput();
+
 class Presenter {
 public:
     virtual ~Presenter() = default;

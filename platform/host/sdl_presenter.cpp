@@ -2,9 +2,9 @@
 
 #include "gpi/desktop_surface.h"
 #include "host/sdl_keys.h"
-#include "pm/pm_host.h"
 
 #include <SDL2/SDL.h>
+#include <os2/pmwin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,25 +19,26 @@ constexpr auto kStopTimeout = std::chrono::seconds(3);
 constexpr int kIdleWaitMs = 50;
 constexpr auto kCloseRepeat = std::chrono::milliseconds(300);
 
-std::optional<pm::MouseButton> buttonFromSdl(uint8_t button) {
+std::optional<InputSink::Button> buttonFromSdl(uint8_t button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return pm::MouseButton::Left;
-        case SDL_BUTTON_RIGHT: return pm::MouseButton::Right;
-        case SDL_BUTTON_MIDDLE: return pm::MouseButton::Middle;
+        case SDL_BUTTON_LEFT: return InputSink::Button::Left;
+        case SDL_BUTTON_RIGHT: return InputSink::Button::Right;
+        case SDL_BUTTON_MIDDLE: return InputSink::Button::Middle;
         default: return std::nullopt;
     }
 }
 
 }  // namespace
 
-SdlPresenter::SdlPresenter(gpi::DesktopSurface& surface)
-    : surface_(surface), width_(surface.width()), height_(surface.height()) {}
+SdlPresenter::SdlPresenter(gpi::DesktopSurface& surface, InputSink& input)
+    : surface_(surface), input_(input), width_(surface.width()), height_(surface.height()) {}
 
 SdlPresenter::~SdlPresenter() { shutdown(); }
 
 std::unique_ptr<SdlPresenter> SdlPresenter::open(gpi::DesktopSurface& surface,
-                                                 const std::string& title, std::string* error) {
-    std::unique_ptr<SdlPresenter> p(new SdlPresenter(surface));
+                                                 const std::string& title, InputSink& input,
+                                                 std::string* error) {
+    std::unique_ptr<SdlPresenter> p(new SdlPresenter(surface, input));
     auto started = std::make_shared<std::promise<std::string>>();
     auto result = started->get_future();
     p->thread_ = std::thread(&SdlPresenter::threadMain, p.get(), title,
@@ -200,13 +201,12 @@ void SdlPresenter::present() {
 void SdlPresenter::handleEvent(const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_MOUSEMOTION:
-            pm::injectMouseMove(ev.motion.x, height_ - 1 - ev.motion.y);
+            input_.mouseMove(ev.motion.x, height_ - 1 - ev.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (auto b = buttonFromSdl(ev.button.button))
-                pm::injectMouseButton(*b, ev.type == SDL_MOUSEBUTTONDOWN, ev.button.x,
-                                      height_ - 1 - ev.button.y);
+                input_.mouseButton(*b, ev.type == SDL_MOUSEBUTTONDOWN, ev.button.x, height_ - 1 - ev.button.y);
             break;
         case SDL_KEYDOWN:
             handleKey(ev, true);
@@ -231,7 +231,7 @@ void SdlPresenter::handleEvent(const SDL_Event& ev) {
 
 void SdlPresenter::handleKey(const SDL_Event& ev, bool down) {
     if (auto key = keyFromSdl(ev.key.keysym.sym, ev.key.keysym.mod))
-        pm::injectKey(key->vk, key->ch, key->mods, down);
+        input_.key(key->vk, key->ch, key->mods, down);
 }
 
 void SdlPresenter::handleText(const char* utf8) {
@@ -242,8 +242,8 @@ void SdlPresenter::handleText(const char* utf8) {
         // Space came as VK_SPACE; the window manager's characters are 8-bit.
         if (cp == ' ' || cp > 0xff || cp < 0x20) continue;
         USHORT ch = static_cast<USHORT>(cp);
-        pm::injectKey(0, ch, mods, true);
-        pm::injectKey(0, ch, mods, false);
+        input_.key(0, ch, mods, true);
+        input_.key(0, ch, mods, false);
     }
 }
 
@@ -252,7 +252,7 @@ void SdlPresenter::requestClose() {
     auto now = Clock::now();
     if (now - lastCloseRequest_ < kCloseRepeat) return;
     lastCloseRequest_ = now;
-    pm::requestCloseAll();
+    input_.closeRequested();
 }
 
 void SdlPresenter::runTasks() {
@@ -319,7 +319,8 @@ std::optional<Image> SdlPresenter::readWindow(std::string* error) {
     auto done = std::make_shared<std::promise<std::optional<Image>>>();
     auto result = done->get_future();
     auto message = std::make_shared<std::string>();
-    post([this, done, message] {
+    // Only the task holds the promise: a task that never runs breaks it at once.
+    post([this, done = std::move(done), message] {
         // Show everything drawn so far first, then read back what is shown.
         needPresent_ = true;
         present();

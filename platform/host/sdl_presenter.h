@@ -29,7 +29,7 @@ class SdlPresenter final : public Presenter {
 public:
     // Opens the window; nullptr and *error when SDL cannot show one.
     static std::unique_ptr<SdlPresenter> open(gpi::DesktopSurface& surface, const std::string& title,
-                                              std::string* error);
+                                              InputSink& input, std::string* error);
     ~SdlPresenter() override;
 
     bool windowed() const override { return true; }
@@ -43,7 +43,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    explicit SdlPresenter(gpi::DesktopSurface& surface);
+    SdlPresenter(gpi::DesktopSurface& surface, InputSink& input);
 
     // Presenter thread.
     void threadMain(std::string title, std::function<void(std::string)> started);
@@ -63,6 +63,7 @@ private:
     void wake();
 
     gpi::DesktopSurface& surface_;
+    InputSink& input_;
     const int width_;
     const int height_;
     std::thread thread_;

@@ -731,7 +731,6 @@ HMQ WinCreateMsgQueue(HAB hab, LONG cmsg);
 BOOL WinDestroyMsgQueue(HMQ hmq);
 ERRORID WinGetLastError(HAB hab);
 BOOL WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid);
-HMQ WinQueueFromID(HAB hab, PID pid, TID tid);
 
 /* classes */
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,

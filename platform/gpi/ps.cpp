@@ -1,0 +1,261 @@
+// Presentation space state, canvas access and the handle table.
+#include "gpi/ps.h"
+
+#include "gpi/desktop_surface.h"
+#include "gpi/gpi_error.h"
+#include "gpi/pattern.h"
+#include "host/host.h"
+
+namespace os2::gpi {
+namespace {
+
+// Handle kinds live in the top byte so a handle of one kind is never
+// mistaken for another.
+constexpr ULONG kTagPS = 0x50000000;
+constexpr ULONG kTagDC = 0x5D000000;
+constexpr ULONG kTagBitmap = 0x5B000000;
+constexpr ULONG kTagRegion = 0x5E000000;
+
+}  // namespace
+
+void reportInvalidHps() { reportError(err::kInvalidHps); }
+
+void PresentationSpace::resetAttributes() {
+    color = CLR_DEFAULT;
+    backColor = CLR_DEFAULT;
+    mix = FM_DEFAULT;
+    backMix = BM_DEFAULT;
+    pattern = PATSYM_DEFAULT;
+    lineType = LINETYPE_DEFAULT;
+    lineStyle = LineStyle{};
+    arc = {1, 1, 0, 0};
+    position = {0, 0};
+    colors.reset();
+    logicalFonts.clear();
+    charSet = LCID_DEFAULT;
+    charBoxSet = false;
+    if (!defaultFont.instance) defaultFont = systemFont();
+    const FontMetricsPx& m = defaultFont.instance->metrics();
+    charBox = {FIXED(m.emHeight) << 16, FIXED(m.emHeight) << 16};
+    fontValid = false;
+}
+
+const ClipList& PresentationSpace::clipFor(const Canvas& c) {
+    if (clipValid && clipCanvasHeight == c.height) return clip;
+    Region r;
+    const RECTL whole{0, 0, c.width, c.height};
+    if (kind == Kind::Window) {
+        for (const RECTL& d : deviceClip) r.add(d);
+        r.intersectWith(whole);
+    } else {
+        r.add(whole);
+    }
+    if (userClip) {
+        Region u = *userClip;
+        u.offset(origin.x, origin.y);
+        r.intersectWith(u);
+    }
+    clip.clear();
+    for (const RECTL& q : r.rects())
+        clip.push_back({int(q.xLeft), int(c.height - q.yTop), int(q.xRight),
+                        int(c.height - q.yBottom)});
+    clipValid = true;
+    clipCanvasHeight = c.height;
+    return clip;
+}
+
+const SelectedFont& PresentationSpace::font() {
+    if (fontValid) return current;
+    current = defaultFont;
+    if (charSet != LCID_DEFAULT) {
+        auto it = logicalFonts.find(charSet);
+        if (it != logicalFonts.end()) current = it->second.font;
+    }
+    if (current.outline) current = sizeOutline(current, charBox);
+    if (!current.instance) current = systemFont();
+    fontValid = true;
+    return current;
+}
+
+CanvasRef canvasOf(PresentationSpace& ps) {
+    CanvasRef r;
+    if (ps.kind == PresentationSpace::Kind::Window) {
+        DesktopSurface& d = desktop();
+        r.canvas = {d.pixels(), d.width(), d.height(), d.stride()};
+        r.mutex = &d.mutex();
+        r.desktop = true;
+    } else if (ps.kind == PresentationSpace::Kind::Memory && ps.bitmap) {
+        r.canvas = ps.bitmap->canvas();
+        r.mutex = &ps.bitmap->mutex;
+    }
+    return r;
+}
+
+void publishDirty(bool isDesktop, const Touched& touched) {
+    if (!isDesktop || touched.box.empty()) return;
+    desktop().addDirty(touched.box);
+    host::notifyDirty();
+}
+
+CanvasAccess::CanvasAccess(PresentationSpace& ps) : ps_(ps) {
+    CanvasRef r = canvasOf(ps);
+    if (!r.mutex) return;
+    lock_ = std::unique_lock(*r.mutex);
+    canvas_ = r.canvas;
+    desktop_ = r.desktop;
+    clip_ = &ps.clipFor(canvas_);
+}
+
+void CanvasAccess::narrow(const PixelRect& r) {
+    if (!clip_) return;
+    ClipList out;
+    for (const PixelRect& c : *clip_) {
+        const PixelRect i = intersect(c, r);
+        if (!i.empty()) out.push_back(i);
+    }
+    narrowed_.swap(out);
+    clip_ = &narrowed_;
+}
+
+CanvasAccess::~CanvasAccess() {
+    if (lock_.owns_lock()) lock_.unlock();
+    publishDirty(desktop_, touched_);
+}
+
+uint32_t foreground(PresentationSpace& ps) {
+    return ps.colors.resolve(ps.color, false).value_or(0x000000);
+}
+
+uint32_t background(PresentationSpace& ps) {
+    return ps.colors.resolve(ps.backColor, true).value_or(0xFFFFFF);
+}
+
+LONG foregroundMix(const PresentationSpace& ps) {
+    return ps.mix == FM_DEFAULT ? FM_OVERPAINT : ps.mix;
+}
+
+LONG backgroundMix(const PresentationSpace& ps) {
+    return ps.backMix == BM_DEFAULT ? BM_LEAVEALONE : ps.backMix;
+}
+
+AreaPaint areaPaint(PresentationSpace& ps, const Canvas& c) {
+    AreaPaint a;
+    a.fg = foreground(ps);
+    a.bg = background(ps);
+    a.fgMix = foregroundMix(ps);
+    a.bgMix = backgroundMix(ps);
+    a.pattern = patternBits(ps.pattern);
+    a.patternX = int(ps.origin.x);
+    a.patternY = c.height - 1 - int(ps.origin.y);
+    return a;
+}
+
+AreaPaint areaPaint(PresentationSpace& ps, const CanvasAccess& ca) {
+    return areaPaint(ps, ca.canvas());
+}
+
+// ------------------------------------------------------------ handles
+
+Objects& Objects::get() {
+    static Objects* objects = new Objects;  // used until the process ends
+    return *objects;
+}
+
+HPS Objects::add(std::shared_ptr<PresentationSpace> ps) {
+    std::lock_guard lock(mutex_);
+    const HPS h = kTagPS | (next_++ & 0x00FFFFFF);
+    ps->handle = h;
+    ps_[h] = std::move(ps);
+    return h;
+}
+
+std::shared_ptr<PresentationSpace> Objects::ps(HPS h) {
+    std::lock_guard lock(mutex_);
+    auto it = ps_.find(h);
+    return it == ps_.end() ? nullptr : it->second;
+}
+
+void Objects::removePS(HPS h) {
+    std::lock_guard lock(mutex_);
+    ps_.erase(h);
+}
+
+HDC Objects::add(std::shared_ptr<DeviceContext> dc) {
+    std::lock_guard lock(mutex_);
+    const HDC h = kTagDC | (next_++ & 0x00FFFFFF);
+    dc_[h] = std::move(dc);
+    return h;
+}
+
+std::shared_ptr<DeviceContext> Objects::dc(HDC h) {
+    std::lock_guard lock(mutex_);
+    auto it = dc_.find(h);
+    return it == dc_.end() ? nullptr : it->second;
+}
+
+void Objects::removeDC(HDC h) {
+    std::lock_guard lock(mutex_);
+    dc_.erase(h);
+}
+
+HBITMAP Objects::add(std::shared_ptr<Bitmap> bm) {
+    std::lock_guard lock(mutex_);
+    const HBITMAP h = kTagBitmap | (next_++ & 0x00FFFFFF);
+    bitmaps_[h] = std::move(bm);
+    return h;
+}
+
+std::shared_ptr<Bitmap> Objects::bitmap(HBITMAP h) {
+    std::lock_guard lock(mutex_);
+    auto it = bitmaps_.find(h);
+    return it == bitmaps_.end() ? nullptr : it->second;
+}
+
+void Objects::removeBitmap(HBITMAP h) {
+    std::lock_guard lock(mutex_);
+    bitmaps_.erase(h);
+}
+
+HRGN Objects::add(std::shared_ptr<Region> rgn) {
+    std::lock_guard lock(mutex_);
+    const HRGN h = kTagRegion | (next_++ & 0x00FFFFFF);
+    regions_[h] = std::move(rgn);
+    return h;
+}
+
+std::shared_ptr<Region> Objects::region(HRGN h) {
+    std::lock_guard lock(mutex_);
+    auto it = regions_.find(h);
+    return it == regions_.end() ? nullptr : it->second;
+}
+
+void Objects::removeRegion(HRGN h) {
+    std::lock_guard lock(mutex_);
+    regions_.erase(h);
+}
+
+HDC Objects::windowDC(HWND hwnd) {
+    {
+        std::lock_guard lock(mutex_);
+        auto it = windowDCs_.find(hwnd);
+        if (it != windowDCs_.end()) return it->second;
+    }
+    auto dc = std::make_shared<DeviceContext>();
+    dc->type = 0;
+    dc->hwnd = hwnd;
+    const HDC h = add(dc);
+    std::lock_guard lock(mutex_);
+    auto [it, inserted] = windowDCs_.emplace(hwnd, h);
+    if (!inserted) dc_.erase(h);  // another thread was first
+    return it->second;
+}
+
+void Objects::releaseWindowDC(HWND hwnd) {
+    std::lock_guard lock(mutex_);
+    auto it = windowDCs_.find(hwnd);
+    if (it == windowDCs_.end()) return;
+    dc_.erase(it->second);
+    windowDCs_.erase(it);
+}
+
+}  // namespace os2::gpi

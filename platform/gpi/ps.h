@@ -1,0 +1,203 @@
+// Presentation spaces, device contexts, bitmaps and regions, and the table
+// of handles that names them.
+#pragma once
+
+#include "gpi/color.h"
+#include "gpi/font_catalog.h"
+#include "gpi/raster.h"
+#include "gpi/region.h"
+
+#include <os2/pmgpi.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace os2::gpi {
+
+// Pixels of a bitmap, always kept as 0x00RRGGBB whatever its declared
+// format; rows top-down like the desktop.
+class Bitmap {
+public:
+    Bitmap(int width, int height, int bitCount, int planes)
+        : width(width), height(height), bitCount(bitCount), planes(planes),
+          pixels(size_t(width) * size_t(height), 0xFFFFFF) {}
+
+    Canvas canvas() { return {pixels.data(), width, height, width}; }
+
+    std::mutex mutex;
+    const int width;
+    const int height;
+    const int bitCount;
+    const int planes;
+    std::vector<uint32_t> pixels;
+    HPS selectedInto = 0;  // guarded by the object table
+};
+
+struct DeviceContext {
+    LONG type = OD_MEMORY;  // OD_MEMORY, OD_INFO, or 0 for a window DC
+    HWND hwnd = 0;
+    HPS associated = 0;
+};
+
+struct LogicalFont {
+    FATTRS attrs{};
+    SelectedFont font;
+};
+
+class PresentationSpace {
+public:
+    enum class Kind { Window, Memory, Unbound };
+
+    explicit PresentationSpace(Kind kind) : kind(kind) { resetAttributes(); }
+
+    void resetAttributes();
+    void invalidateClip() { clipValid = false; }
+    // The effective clip in pixels of a canvas of that size.
+    const ClipList& clipFor(const Canvas& c);
+
+    // The font that text is drawn with now.
+    const SelectedFont& font();
+    void fontChanged() { fontValid = false; }
+
+    std::mutex mutex;
+    Kind kind;
+    HPS handle = 0;
+    HWND hwnd = 0;
+    HDC hdc = 0;
+
+    // Where PS point (0, 0) lies on the canvas, in PM coordinates.
+    POINTL origin{0, 0};
+    std::vector<RECTL> deviceClip;     // window PS: visible region, canvas PM coordinates
+    std::optional<Region> userClip;    // PS coordinates; none means unlimited
+    HRGN clipRegion = 0;
+    ClipList clip;
+    bool clipValid = false;
+    int clipCanvasHeight = -1;
+
+    std::shared_ptr<Bitmap> bitmap;  // memory PS
+    HBITMAP hbitmap = 0;
+
+    // Attributes.
+    LONG color = CLR_DEFAULT;
+    LONG backColor = CLR_DEFAULT;
+    LONG mix = FM_DEFAULT;
+    LONG backMix = BM_DEFAULT;
+    LONG pattern = PATSYM_DEFAULT;
+    LONG lineType = LINETYPE_DEFAULT;
+    LineStyle lineStyle;
+    ARCPARAMS arc{1, 1, 0, 0};
+    POINTL position{0, 0};
+    ColorTable colors;
+
+    // Fonts.
+    SelectedFont defaultFont;  // lcid 0: the system font or a presentation parameter's
+    std::map<LONG, LogicalFont> logicalFonts;
+    LONG charSet = LCID_DEFAULT;
+    SIZEF charBox{};
+    bool charBoxSet = false;
+    SelectedFont current;
+    bool fontValid = false;
+};
+
+// Locks what a PS draws into and converts its coordinates to pixels; on
+// release, records the changed pixels and tells the presenter.
+class CanvasAccess {
+public:
+    explicit CanvasAccess(PresentationSpace& ps);
+    ~CanvasAccess();
+    CanvasAccess(const CanvasAccess&) = delete;
+    CanvasAccess& operator=(const CanvasAccess&) = delete;
+
+    bool valid() const { return canvas_.pixels != nullptr; }
+    const Canvas& canvas() const { return canvas_; }
+    const ClipList& clip() const { return *clip_; }
+    Touched& touched() { return touched_; }
+
+    // Limits drawing to part of the clip (pixels), for this access only.
+    void narrow(const PixelRect& r);
+
+    int px(LONG x) const { return int(ps_.origin.x + x); }
+    int py(LONG y) const { return canvas_.height - 1 - int(ps_.origin.y + y); }
+
+private:
+    PresentationSpace& ps_;
+    std::unique_lock<std::mutex> lock_;
+    Canvas canvas_;
+    const ClipList* clip_ = nullptr;
+    ClipList narrowed_;
+    bool desktop_ = false;
+    Touched touched_;
+};
+
+// The canvas behind a PS without locking it (for two-canvas transfers).
+struct CanvasRef {
+    Canvas canvas;
+    std::mutex* mutex = nullptr;
+    bool desktop = false;
+};
+CanvasRef canvasOf(PresentationSpace& ps);
+void publishDirty(bool desktop, const Touched& touched);
+
+// The handle table of every graphics object.
+class Objects {
+public:
+    static Objects& get();
+
+    HPS add(std::shared_ptr<PresentationSpace> ps);
+    std::shared_ptr<PresentationSpace> ps(HPS h);
+    void removePS(HPS h);
+
+    HDC add(std::shared_ptr<DeviceContext> dc);
+    std::shared_ptr<DeviceContext> dc(HDC h);
+    void removeDC(HDC h);
+
+    HBITMAP add(std::shared_ptr<Bitmap> bm);
+    std::shared_ptr<Bitmap> bitmap(HBITMAP h);
+    void removeBitmap(HBITMAP h);
+
+    HRGN add(std::shared_ptr<Region> rgn);
+    std::shared_ptr<Region> region(HRGN h);
+    void removeRegion(HRGN h);
+
+    HDC windowDC(HWND hwnd);
+    void releaseWindowDC(HWND hwnd);
+
+    std::mutex& mutex() { return mutex_; }
+
+private:
+    std::mutex mutex_;
+    ULONG next_ = 1;
+    std::unordered_map<HPS, std::shared_ptr<PresentationSpace>> ps_;
+    std::unordered_map<HDC, std::shared_ptr<DeviceContext>> dc_;
+    std::unordered_map<HBITMAP, std::shared_ptr<Bitmap>> bitmaps_;
+    std::unordered_map<HRGN, std::shared_ptr<Region>> regions_;
+    std::unordered_map<HWND, HDC> windowDCs_;
+};
+
+void reportInvalidHps();
+
+// Runs f on the locked PS, or reports an invalid handle and returns fail.
+template <class R, class F>
+R withPS(HPS hps, R fail, F&& f) {
+    std::shared_ptr<PresentationSpace> ps = Objects::get().ps(hps);
+    if (!ps) {
+        reportInvalidHps();
+        return fail;
+    }
+    std::lock_guard lock(ps->mutex);
+    return f(*ps);
+}
+
+// Attribute helpers shared by the drawing calls.
+uint32_t foreground(PresentationSpace& ps);
+uint32_t background(PresentationSpace& ps);
+LONG foregroundMix(const PresentationSpace& ps);
+LONG backgroundMix(const PresentationSpace& ps);
+AreaPaint areaPaint(PresentationSpace& ps, const CanvasAccess& ca);
+AreaPaint areaPaint(PresentationSpace& ps, const Canvas& c);
+
+}  // namespace os2::gpi

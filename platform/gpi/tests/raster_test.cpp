@@ -1,0 +1,276 @@
+// Fills, lines, boxes, arcs and clipping through the public calls.
+#include "gpi_test_util.h"
+
+#include <cstdlib>
+
+using gpitest::kBlack;
+using gpitest::kWhite;
+using gpitest::WindowPS;
+
+namespace {
+
+constexpr LONG kW = 200, kH = 150;
+
+class RasterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win.clear(kW, kH, CLR_BLACK);
+        GpiSetColor(win, CLR_WHITE);
+    }
+    WindowPS win{100, 100, kW, kH};
+};
+
+TEST_F(RasterTest, BoxFillCoversBothCornersExactly) {
+    POINTL a{10, 20}, b{49, 59};
+    GpiMove(win, &a);
+    ASSERT_EQ(GpiBox(win, DRO_FILL, &b, 0, 0), GPI_OK);
+    EXPECT_EQ(win.count(kWhite, 0, 0, kW, kH), 40 * 40);
+    EXPECT_EQ(win.pel(10, 20), kWhite);
+    EXPECT_EQ(win.pel(49, 59), kWhite);
+    EXPECT_EQ(win.pel(50, 59), kBlack);
+    EXPECT_EQ(win.pel(9, 20), kBlack);
+    POINTL pos;
+    GpiQueryCurrentPosition(win, &pos);
+    EXPECT_EQ(pos.x, 10);  // a box leaves the current position alone
+    EXPECT_EQ(pos.y, 20);
+}
+
+TEST_F(RasterTest, BoxOutlineDrawsOnlyTheBoundary) {
+    POINTL a{10, 10}, b{29, 19};
+    GpiMove(win, &a);
+    GpiSetMix(win, FM_XOR);  // a pixel drawn twice would vanish
+    GpiBox(win, DRO_OUTLINE, &b, 0, 0);
+    EXPECT_EQ(win.count(kWhite, 0, 0, kW, kH), 2 * 20 + 2 * 8);
+    EXPECT_EQ(win.pel(10, 10), kWhite);
+    EXPECT_EQ(win.pel(29, 19), kWhite);
+    EXPECT_EQ(win.pel(15, 15), kBlack);
+}
+
+TEST_F(RasterTest, RoundedBoxLeavesCornersOpen) {
+    POINTL a{10, 10}, b{69, 49};
+    GpiMove(win, &a);
+    GpiBox(win, DRO_FILL, &b, 20, 20);
+    EXPECT_EQ(win.pel(10, 10), kBlack);
+    EXPECT_EQ(win.pel(69, 49), kBlack);
+    EXPECT_EQ(win.pel(40, 10), kWhite);
+    EXPECT_EQ(win.pel(10, 30), kWhite);
+    EXPECT_LT(win.count(kWhite, 0, 0, kW, kH), 60 * 40);
+}
+
+TEST_F(RasterTest, HalftonePatternAlternatesColours) {
+    GpiSetBackColor(win, CLR_BLACK);
+    GpiSetBackMix(win, BM_OVERPAINT);
+    GpiSetPattern(win, PATSYM_HALFTONE);
+    POINTL a{0, 0}, b{15, 15};
+    GpiMove(win, &a);
+    GpiBox(win, DRO_FILL, &b, 0, 0);
+    EXPECT_EQ(win.count(kWhite, 0, 0, 16, 16), 128);
+    EXPECT_NE(win.pel(0, 0), win.pel(1, 0));
+    EXPECT_NE(win.pel(0, 0), win.pel(0, 1));
+    EXPECT_EQ(win.pel(0, 0), win.pel(1, 1));
+}
+
+TEST_F(RasterTest, PatternWithLeaveAloneBackgroundKeepsPixels) {
+    GpiSetColor(win, CLR_RED);
+    GpiSetBackMix(win, BM_LEAVEALONE);
+    GpiSetPattern(win, PATSYM_HALFTONE);
+    POINTL a{0, 0}, b{7, 7};
+    GpiMove(win, &a);
+    GpiBox(win, DRO_FILL, &b, 0, 0);
+    EXPECT_EQ(win.count(0xFF0000, 0, 0, 8, 8), 32);
+    EXPECT_EQ(win.count(kBlack, 0, 0, 8, 8), 32);
+}
+
+struct LineCase {
+    POINTL a, b;
+    int pixels;
+};
+
+class LineTest : public RasterTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineTest, DrawsBothEndpointsAndTheLongerAxisCount) {
+    const LineCase c = GetParam();
+    GpiSetMix(win, FM_XOR);
+    POINTL a = c.a, b = c.b;
+    GpiMove(win, &a);
+    ASSERT_EQ(GpiLine(win, &b), GPI_OK);
+    EXPECT_EQ(win.pel(c.a.x, c.a.y), kWhite);
+    EXPECT_EQ(win.pel(c.b.x, c.b.y), kWhite);
+    EXPECT_EQ(win.count(kWhite, 0, 0, kW, kH), c.pixels);
+    POINTL pos;
+    GpiQueryCurrentPosition(win, &pos);
+    EXPECT_EQ(pos.x, c.b.x);
+    EXPECT_EQ(pos.y, c.b.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineTest,
+                         ::testing::Values(LineCase{{5, 5}, {104, 5}, 100},     // horizontal
+                                           LineCase{{7, 3}, {7, 142}, 140},     // vertical
+                                           LineCase{{10, 10}, {109, 59}, 100},  // shallow
+                                           LineCase{{150, 140}, {120, 2}, 139}, // steep, backwards
+                                           LineCase{{0, 0}, {49, 49}, 50},      // diagonal
+                                           LineCase{{30, 30}, {30, 30}, 1}));   // a point
+
+TEST_F(RasterTest, ClippedLineMatchesTheUnclippedOneInsideTheClip) {
+    POINTL a{-40, -25}, b{260, 170};
+    GpiMove(win, &a);
+    GpiLine(win, &b);
+    std::vector<uint32_t> full;
+    for (LONG y = 0; y < kH; ++y)
+        for (LONG x = 0; x < kW; ++x) full.push_back(win.pel(x, y));
+
+    win.clear(kW, kH);
+    RECTL clip{60, 40, 120, 90};
+    GpiIntersectClipRectangle(win, &clip);
+    GpiMove(win, &a);
+    GpiLine(win, &b);
+    int inside = 0;
+    for (LONG y = 0; y < kH; ++y)
+        for (LONG x = 0; x < kW; ++x) {
+            const bool in = x >= clip.xLeft && x < clip.xRight && y >= clip.yBottom && y < clip.yTop;
+            const uint32_t want = in ? full[size_t(y * kW + x)] : kBlack;
+            ASSERT_EQ(win.pel(x, y), want) << x << "," << y;
+            if (in && want == kWhite) ++inside;
+        }
+    EXPECT_GT(inside, 20);
+}
+
+TEST_F(RasterTest, PolyLineConnectsPointsAndEndsAtTheLast) {
+    POINTL start{10, 10};
+    POINTL pts[3] = {{60, 10}, {60, 40}, {10, 40}};
+    GpiMove(win, &start);
+    GpiPolyLine(win, 3, pts);
+    EXPECT_EQ(win.pel(35, 10), kWhite);
+    EXPECT_EQ(win.pel(60, 25), kWhite);
+    EXPECT_EQ(win.pel(35, 40), kWhite);
+    EXPECT_EQ(win.pel(10, 25), kBlack);
+    POINTL pos;
+    GpiQueryCurrentPosition(win, &pos);
+    EXPECT_EQ(pos.x, 10);
+    EXPECT_EQ(pos.y, 40);
+}
+
+TEST_F(RasterTest, DottedLineTypeLeavesGaps) {
+    GpiSetLineType(win, LINETYPE_ALTERNATE);
+    POINTL a{0, 5}, b{99, 5};
+    GpiMove(win, &a);
+    GpiLine(win, &b);
+    EXPECT_EQ(win.count(kWhite, 0, 5, 100, 6), 50);
+}
+
+TEST_F(RasterTest, FullArcFillsACircleAroundTheCurrentPosition) {
+    POINTL c{100, 75};
+    GpiMove(win, &c);
+    ARCPARAMS ap{1, 1, 0, 0};
+    GpiSetArcParams(win, &ap);
+    ASSERT_EQ(GpiFullArc(win, DRO_FILL, MAKEFIXED(30, 0)), GPI_OK);
+    EXPECT_EQ(win.pel(100, 75), kWhite);
+    EXPECT_EQ(win.pel(130, 75), kWhite);
+    EXPECT_EQ(win.pel(70, 75), kWhite);
+    EXPECT_EQ(win.pel(100, 105), kWhite);
+    EXPECT_EQ(win.pel(131, 75), kBlack);
+    EXPECT_EQ(win.pel(122, 97), kBlack);  // outside the circle, inside its square
+    const int area = win.count(kWhite, 0, 0, kW, kH);
+    EXPECT_NEAR(area, 3.14159 * 30 * 30, 150);
+}
+
+TEST_F(RasterTest, FullArcOutlineIsAThinRing) {
+    POINTL c{100, 75};
+    GpiMove(win, &c);
+    ARCPARAMS ap{2, 1, 0, 0};  // an ellipse twice as wide as high
+    GpiSetArcParams(win, &ap);
+    GpiSetMix(win, FM_XOR);
+    GpiFullArc(win, DRO_OUTLINE, MAKEFIXED(20, 0));
+    EXPECT_EQ(win.pel(140, 75), kWhite);
+    EXPECT_EQ(win.pel(60, 75), kWhite);
+    EXPECT_EQ(win.pel(100, 95), kWhite);
+    EXPECT_EQ(win.pel(100, 75), kBlack);
+    EXPECT_NEAR(win.count(kWhite, 0, 0, kW, kH), 200, 60);  // about the perimeter
+}
+
+TEST_F(RasterTest, SetAndQueryPel) {
+    POINTL p{3, 4};
+    GpiSetColor(win, CLR_RED);
+    GpiSetPel(win, &p);
+    EXPECT_EQ(win.pel(3, 4), 0xFF0000u);
+    EXPECT_EQ(GpiQueryPel(win, &p), CLR_RED);
+}
+
+TEST_F(RasterTest, XorMixTwiceRestores) {
+    GpiSetMix(win, FM_XOR);
+    GpiSetColor(win, CLR_CYAN);
+    POINTL a{0, 0}, b{kW - 1, kH - 1};
+    GpiMove(win, &a);
+    GpiBox(win, DRO_FILL, &b, 0, 0);
+    EXPECT_EQ(win.pel(50, 50), 0x00FFFFu);
+    GpiBox(win, DRO_FILL, &b, 0, 0);
+    EXPECT_EQ(win.count(kBlack, 0, 0, kW, kH), kW * kH);
+}
+
+TEST(Clipping, SeveralVisibleRectanglesOnly) {
+    // Window at (300, 300), 100 x 100, visible in two pieces.
+    const std::vector<RECTL> clip{{300, 300, 340, 400}, {370, 350, 400, 400}};
+    WindowPS win(300, 300, 100, 100, clip);
+    {
+        WindowPS all(300, 300, 100, 100);
+        all.clear(100, 100, CLR_BLACK);
+    }
+    RECTL r{0, 0, 100, 100};
+    WinFillRect(win, &r, CLR_WHITE);
+    EXPECT_EQ(win.count(kWhite, 0, 0, 100, 100), 40 * 100 + 30 * 50);
+    EXPECT_EQ(win.pel(39, 0), kWhite);
+    EXPECT_EQ(win.pel(40, 99), kBlack);
+    EXPECT_EQ(win.pel(70, 49), kBlack);
+    EXPECT_EQ(win.pel(70, 50), kWhite);
+}
+
+TEST(Clipping, RetargetMovesTheWindow) {
+    WindowPS win(500, 500, 20, 20);
+    win.clear(20, 20, CLR_BLACK);
+    os2::gpi::WindowTarget t;
+    t.hwnd = 0x1234;
+    t.origin = {520, 500};
+    t.clip = {{520, 500, 540, 520}};
+    os2::gpi::retargetWindowPS(win, t);
+    RECTL r{0, 0, 20, 20};
+    WinFillRect(win, &r, CLR_WHITE);
+    EXPECT_EQ(win.count(kBlack, 0, 0, 20, 20), 400);  // the old place is untouched
+    EXPECT_EQ(win.count(kWhite, 20, 0, 40, 20), 400);
+}
+
+TEST(Clipping, ExcludedRectangleIsNotPainted) {
+    WindowPS win(600, 100, 50, 50);
+    win.clear(50, 50);
+    RECTL hole{10, 10, 20, 20};
+    EXPECT_EQ(GpiExcludeClipRectangle(win, &hole), RGN_COMPLEX);
+    RECTL r{0, 0, 50, 50};
+    WinFillRect(win, &r, CLR_WHITE);
+    EXPECT_EQ(win.count(kBlack, 0, 0, 50, 50), 100);
+    RECTL box;
+    EXPECT_EQ(GpiQueryClipBox(win, &box), RGN_COMPLEX);
+    EXPECT_EQ(box.xLeft, 0);
+    EXPECT_EQ(box.xRight, 50);
+}
+
+TEST(Dirty, DrawingMarksOnlyTheChangedPixels) {
+    auto& d = os2::gpi::desktop();
+    d.takeDirty();
+    WindowPS win(10, 20, 100, 100);
+    RECTL r{5, 6, 15, 26};
+    WinFillRect(win, &r, CLR_RED);
+    auto dirty = d.takeDirty();
+    ASSERT_TRUE(dirty.has_value());
+    EXPECT_EQ(dirty->x0, 15);
+    EXPECT_EQ(dirty->x1, 25);
+    EXPECT_EQ(dirty->y1, d.height() - 26);
+    EXPECT_EQ(dirty->y0, d.height() - 46);
+    EXPECT_FALSE(d.takeDirty().has_value());
+}
+
+TEST(Dirty, DefaultDesktopSize) {
+    if (std::getenv("KORVEX_DESKTOP")) GTEST_SKIP();
+    EXPECT_EQ(os2::gpi::desktop().width(), 1024);
+    EXPECT_EQ(os2::gpi::desktop().height(), 768);
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// Per-window state of the built-in controls: a C++ object whose pointer sits
+// in the window words at kStateIndex. Offsets 0..7 stay free for the
+// program (QWL_USER), as on the frame windows of dialogs.
+#pragma once
+
+#include <os2/os2.h>
+
+namespace os2::controls {
+
+inline constexpr LONG kStateIndex = 8;
+inline constexpr ULONG kWindowData = 16;
+
+template <class T>
+T* stateOf(HWND hwnd) {
+    return static_cast<T*>(WinQueryWindowPtr(hwnd, kStateIndex));
+}
+
+template <class T>
+T* attachState(HWND hwnd, T* state) {
+    WinSetWindowPtr(hwnd, kStateIndex, state);
+    return state;
+}
+
+template <class T>
+void destroyState(HWND hwnd) {
+    T* s = stateOf<T>(hwnd);
+    WinSetWindowPtr(hwnd, kStateIndex, nullptr);
+    delete s;
+}
+
+inline ULONG windowStyle(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
+inline USHORT windowId(HWND hwnd) { return WinQueryWindowUShort(hwnd, QWS_ID); }
+
+}  // namespace os2::controls

@@ -1,0 +1,43 @@
+// The first WinInitialize starts the host; the first window needs the
+// built-in control classes.
+#include "pm/window_manager.h"
+
+#include "host/host.h"
+#include "pm/controls/controls.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace os2::pm {
+
+void ensureHostStarted() {
+    static std::once_flag once;
+    std::call_once(once, [] { os2::host::ensureStarted(); });
+}
+
+void ensureSystemClasses() {
+    // Registration runs WinRegisterClass, which may look here again on the
+    // same thread; other threads wait until it is done.
+    static std::mutex m;
+    static std::condition_variable cv;
+    static int state = 0;  // 0 not yet, 1 running, 2 done
+    static std::thread::id runner;
+    {
+        std::unique_lock lock(m);
+        if (state == 2) return;
+        if (state == 1) {
+            if (runner == std::this_thread::get_id()) return;
+            cv.wait(lock, [] { return state == 2; });
+            return;
+        }
+        state = 1;
+        runner = std::this_thread::get_id();
+    }
+    os2::controls::registerSystemClasses();
+    std::lock_guard lock(m);
+    state = 2;
+    cv.notify_all();
+}
+
+}  // namespace os2::pm

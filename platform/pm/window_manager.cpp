@@ -1,0 +1,250 @@
+#include "pm/window_manager.h"
+
+#include "gpi/desktop_surface.h"
+#include "pm/desktop_window.h"
+
+#include <algorithm>
+
+namespace os2::pm {
+
+bool Window::clipsChildren() const { return (style & WS_CLIPCHILDREN) != 0; }
+bool Window::clipsSiblings() const { return (style & WS_CLIPSIBLINGS) != 0; }
+
+WindowManager& wm() {
+    static WindowManager* instance = new WindowManager();
+    return *instance;
+}
+
+WindowManager::WindowManager() {
+    auto& surface = gpi::desktop();
+    auto deskClass = std::make_shared<WindowClass>();
+    deskClass->name = WC_DESKTOP;
+    deskClass->proc = desktopWindowProc;
+    deskClass->style = CS_CLIPCHILDREN;
+    classes_[deskClass->name] = deskClass;
+    auto objClass = std::make_shared<WindowClass>();
+    objClass->name = WC_OBJECT;
+    objClass->proc = desktopWindowProc;
+    classes_[objClass->name] = objClass;
+
+    auto make = [&](HWND h, std::shared_ptr<WindowClass> cls, LONG cx, LONG cy, ULONG style) {
+        auto w = std::make_unique<Window>();
+        w->hwnd = h;
+        w->cls = cls;
+        w->proc = cls->proc;
+        w->cx = cx;
+        w->cy = cy;
+        w->style = style;
+        w->created = true;
+        Window* raw = w.get();
+        windows_[h] = std::move(w);
+        return raw;
+    };
+    desktop_ = make(HWND_DESKTOP, deskClass, surface.width(), surface.height(),
+                    WS_VISIBLE | WS_CLIPCHILDREN);
+    object_ = make(HWND_OBJECT, objClass, 0, 0, 0);
+    desktop_->update.add(desktop_->rect());
+    desktop_->paintPending = true;
+}
+
+Window* WindowManager::find(HWND hwnd) const {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end() || (it->second->destroying && !it->second->created)) return nullptr;
+    return it->second.get();
+}
+
+Window* WindowManager::newWindow() {
+    auto w = std::make_unique<Window>();
+    while (windows_.count(nextHwnd_) || nextHwnd_ < 0x10000) ++nextHwnd_;
+    w->hwnd = nextHwnd_++;
+    Window* raw = w.get();
+    windows_[raw->hwnd] = std::move(w);
+    return raw;
+}
+
+void WindowManager::eraseWindow(Window* w) { windows_.erase(w->hwnd); }
+
+bool WindowManager::isShowing(const Window* w) const {
+    for (; w; w = w->parent) {
+        if (!(w->style & WS_VISIBLE)) return false;
+        if (w == desktop_) return true;
+    }
+    return false;
+}
+
+bool WindowManager::isInputEnabled(const Window* w) const {
+    for (; w && w != desktop_; w = w->parent)
+        if (w->style & WS_DISABLED) return false;
+    return true;
+}
+
+bool WindowManager::isDescendant(const Window* w, const Window* ancestor) const {
+    for (; w; w = w->parent)
+        if (w == ancestor) return true;
+    return false;
+}
+
+Window* WindowManager::topLevel(Window* w) const {
+    while (w && w->parent && w->parent != desktop_) w = w->parent;
+    return (w && w->parent == desktop_) ? w : nullptr;
+}
+
+POINTL WindowManager::origin(const Window* w) const {
+    POINTL p{0, 0};
+    for (; w; w = w->parent) {
+        p.x += w->x;
+        p.y += w->y;
+    }
+    return p;
+}
+
+RECTL WindowManager::desktopRect(const Window* w) const {
+    POINTL o = origin(w);
+    return RECTL{o.x, o.y, o.x + w->cx, o.y + w->cy};
+}
+
+Region WindowManager::visibleRegion(const Window* w, bool clipChildren) const {
+    Region region;
+    if (!isShowing(w)) return region;
+    RECTL r = desktopRect(w);
+    for (const Window* a = w->parent; a; a = a->parent) r = rectIntersect(r, desktopRect(a));
+    if (rectEmpty(r)) return region;
+    region.add(r);
+    // Siblings above w and above each of its ancestors.
+    for (const Window* c = w; c->parent; c = c->parent) {
+        bool clipSiblings = c->parent == desktop_ || c->clipsSiblings();
+        if (!clipSiblings) continue;
+        for (const Window* s : c->parent->children) {
+            if (s == c) break;
+            if (s->style & WS_VISIBLE) region.subtract(desktopRect(s));
+        }
+        if (region.empty()) return region;
+    }
+    if (clipChildren)
+        for (const Window* ch : w->children)
+            if (ch->style & WS_VISIBLE) region.subtract(desktopRect(ch));
+    return region;
+}
+
+void WindowManager::setPaintPending(Window* w, bool pending) {
+    w->paintPending = pending;
+    if (!w->queue) return;
+    if (pending) {
+        if (w->queue->needPaint.insert(w->hwnd).second) w->queue->wake();
+    } else {
+        w->queue->needPaint.erase(w->hwnd);
+    }
+}
+
+void WindowManager::invalidate(Window* w, const Region& area, bool includeChildren) {
+    if (!(w->style & WS_VISIBLE) || area.empty()) return;
+    if (!isShowing(w)) return;
+    Region vis = visibleRegion(w);
+    vis.intersect(area);
+    if (!vis.empty()) {
+        POINTL o = origin(w);
+        vis.offset(-o.x, -o.y);
+        w->update.add(vis);
+        w->update.simplify(32);
+        setPaintPending(w, true);
+    }
+    if (includeChildren || !w->clipsChildren()) {
+        RECTL b = area.bounds();
+        for (Window* ch : w->children) {
+            if (!(ch->style & WS_VISIBLE)) continue;
+            if (rectEmpty(rectIntersect(desktopRect(ch), b))) continue;
+            invalidate(ch, area, includeChildren);
+        }
+    }
+}
+
+void WindowManager::invalidateAll(Window* w, bool includeChildren) {
+    invalidate(w, Region(desktopRect(w)), includeChildren);
+}
+
+Window* WindowManager::windowAt(Window* root, LONG x, LONG y, bool children,
+                                const Window* skip) const {
+    if (root == skip || !(root->style & WS_VISIBLE)) return nullptr;
+    if (!rectContains(desktopRect(root), x, y)) return nullptr;
+    for (Window* ch : root->children) {
+        if (ch == skip || !(ch->style & WS_VISIBLE)) continue;
+        if (!rectContains(desktopRect(ch), x, y)) continue;
+        if (!children) return ch;
+        Window* hit = windowAt(ch, x, y, true, skip);
+        if (hit) return hit;
+    }
+    return root;
+}
+
+std::shared_ptr<const WindowClass> WindowManager::findClass(const std::string& name) const {
+    auto it = classes_.find(name);
+    return it == classes_.end() ? nullptr : it->second;
+}
+
+void WindowManager::setClass(std::shared_ptr<const WindowClass> cls) { classes_[cls->name] = cls; }
+
+std::shared_ptr<MessageQueue> WindowManager::findQueue(HMQ hmq) const {
+    for (auto& q : queues)
+        if (q->hmq == hmq && q->alive) return q;
+    return nullptr;
+}
+
+void WindowManager::wakeAllQueues() {
+    for (auto& q : queues)
+        if (q->alive) q->wake();
+}
+
+gpi::WindowTarget WindowManager::targetFor(const Window* w, const Region* clip) const {
+    gpi::WindowTarget t;
+    t.hwnd = w->hwnd;
+    t.origin = origin(w);
+    Region vis = visibleRegion(w);
+    if (clip) {
+        Region c = *clip;
+        c.offset(t.origin.x, t.origin.y);
+        vis.intersect(c);
+    }
+    t.clip = vis.rects();
+    return t;
+}
+
+namespace {
+
+uint64_t g_retargetedGen = 0;
+std::mutex g_desktopPaintMutex;
+
+void flushDesktopPaint() {
+    std::lock_guard paintLock(g_desktopPaintMutex);
+    for (int i = 0; i < 4; ++i) {
+        PFNWP proc;
+        {
+            Lock lock(wm().mutex);
+            Window* d = wm().desktop();
+            if (!d->paintPending) return;
+            proc = d->proc;
+        }
+        callWindowProc(HWND_DESKTOP, proc, WM_PAINT, nullptr, nullptr);
+    }
+}
+
+}  // namespace
+
+void afterGeometryChange() {
+    std::vector<std::pair<HPS, gpi::WindowTarget>> retargets;
+    {
+        Lock lock(wm().mutex);
+        if (g_retargetedGen != wm().geometryGen()) {
+            g_retargetedGen = wm().geometryGen();
+            for (auto& [hps, info] : wm().livePS) {
+                Window* w = wm().find(info.hwnd);
+                if (!w || info.kind == LivePS::Kind::Screen) continue;
+                bool paint = info.kind != LivePS::Kind::Get;
+                retargets.emplace_back(hps, wm().targetFor(w, paint ? &info.paintClip : nullptr));
+            }
+        }
+    }
+    for (auto& [hps, target] : retargets) gpi::retargetWindowPS(hps, target);
+    flushDesktopPaint();
+}
+
+}  // namespace os2::pm

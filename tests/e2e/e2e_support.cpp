@@ -1,0 +1,208 @@
+#include "e2e_support.h"
+
+#include "host/automation_text.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace korvex::e2e {
+
+namespace fs = std::filesystem;
+namespace automation = os2::host::automation;
+
+Scratch::Scratch() {
+    std::string tmpl = (fs::temp_directory_path() / "korvex-e2e-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    root_ = buf.data();
+    work_ = root_ + "/work";
+    config_ = root_ + "/config";
+    fs::create_directories(work_);
+    fs::create_directories(config_);
+}
+
+Scratch::~Scratch() {
+    std::error_code ec;
+    fs::permissions(work_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root_, ec);
+}
+
+std::vector<std::string> Run::reply(const std::string& verb, int nth) const {
+    std::vector<std::string> out;
+    int seen = -1;
+    bool in = false;
+    bool status = false;
+    for (const std::string& l : lines) {
+        if (l.rfind("> ", 0) == 0) {
+            if (in) break;
+            std::string cmd = l.substr(2);
+            if (cmd == verb || cmd.rfind(verb + " ", 0) == 0) {
+                if (++seen == nth) {
+                    in = true;
+                    status = true;
+                }
+            }
+            continue;
+        }
+        if (!in) continue;
+        if (status) {  // the OK line
+            status = false;
+            continue;
+        }
+        out.push_back(l);
+    }
+    return out;
+}
+
+Run runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    Run run;
+    int pipefd[2];
+    if (pipe(pipefd) != 0) return run;
+
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
+    for (const std::string& kv : env) envStrings.push_back(kv);
+    std::vector<char*> envp;
+    for (std::string& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (std::string& s : args) argp.push_back(s.data());
+    argp.push_back(nullptr);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, pipefd[1], 2);
+    posix_spawn_file_actions_addclose(&fa, pipefd[0]);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, argp[0], &fa, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    close(pipefd[1]);
+    if (rc != 0) {
+        close(pipefd[0]);
+        run.output = "cannot start " + argv[0];
+        return run;
+    }
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) run.output.append(buf, size_t(n));
+    close(pipefd[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    std::istringstream in(run.output);
+    std::string line;
+    while (std::getline(in, line)) run.lines.push_back(line);
+    return run;
+}
+
+Run drive(const Scratch& s, const std::vector<std::string>& commands, const Program& p) {
+    std::vector<std::string> argv = {KORVEX_DRIVE_BIN, "--presenter", p.presenter, "--workdir", s.work(),
+                                     "--env", "KORVEX_CONFIG_DIR=" + s.config()};
+    for (const std::string& kv : p.env) {
+        argv.push_back("--env");
+        argv.push_back(kv);
+    }
+    for (const std::string& c : commands) {
+        argv.push_back("-e");
+        argv.push_back(c);
+    }
+    argv.push_back("--");
+    argv.push_back(p.nod ? KORVEX_NOD_BIN : KORVEX_BIN);
+    for (const std::string& a : p.args) argv.push_back(a);
+    return runProcess(argv);
+}
+
+std::vector<Window> parseTree(const std::vector<std::string>& lines) {
+    std::vector<Window> out;
+    for (const std::string& line : lines) {
+        size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos) continue;
+        auto words = automation::splitWords(line);
+        if (!words || words->empty() || (*words)[0].rfind("0x", 0) != 0) continue;
+        Window w;
+        w.depth = int(indent / 2);
+        w.hwnd = unsigned(std::stoul((*words)[0], nullptr, 16));
+        for (const std::string& word : *words) {
+            if (word.rfind("class=", 0) == 0) w.className = word.substr(6);
+            else if (word.rfind("id=", 0) == 0) w.id = unsigned(std::stoul(word.substr(3)));
+            else if (word.rfind("text=", 0) == 0) w.text = word.substr(5);
+            else if (word.rfind("rect=", 0) == 0)
+                std::sscanf(word.c_str() + 5, "%ld,%ld,%ld,%ld", &w.xLeft, &w.yBottom, &w.xRight, &w.yTop);
+            else if (word == "visible") w.visible = true;
+        }
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+std::vector<Window> findById(const std::vector<Window>& tree, unsigned id, bool shownOnly) {
+    std::vector<Window> out;
+    std::vector<bool> shownAt;
+    for (const Window& w : tree) {
+        size_t d = size_t(w.depth);
+        bool parent = d == 0 || (d - 1 < shownAt.size() && shownAt[d - 1]);
+        bool shown = parent && w.visible;
+        shownAt.resize(d + 1);
+        shownAt[d] = shown;
+        if (w.id == id && (shown || !shownOnly)) out.push_back(w);
+    }
+    return out;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string getSettings(const Scratch& s) {
+    std::string out = s.root() + "/settings.out";
+    std::error_code ec;
+    fs::remove(out, ec);
+    Run r = runProcess({KORVEX_PRF_BIN, "get", "KorvEx", "settings", out}, {"KORVEX_CONFIG_DIR=" + s.config()});
+    return r.status == 0 ? readFile(out) : std::string();
+}
+
+bool putSettings(const Scratch& s, const std::string& bytes) {
+    std::string in = s.root() + "/settings.in";
+    writeFile(in, bytes);
+    return runProcess({KORVEX_PRF_BIN, "put", "KorvEx", "settings", in}, {"KORVEX_CONFIG_DIR=" + s.config()})
+               .status == 0;
+}
+
+bool readPng(const std::string& path, Image& image) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+    img.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> buf(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) return false;
+    image.width = int(img.width);
+    image.height = int(img.height);
+    image.px.resize(size_t(image.width) * image.height);
+    for (size_t i = 0; i < image.px.size(); ++i)
+        image.px[i] = uint32_t(buf[i * 3]) << 16 | uint32_t(buf[i * 3 + 1]) << 8 | buf[i * 3 + 2];
+    return true;
+}
+
+}  // namespace korvex::e2e
