@@ -1,5 +1,6 @@
-// Draws the KorvEX logo (bitmap 50, 241 x 240) and the frame icon (pointer 1,
-// 32 x 32) as 8-bit .bmp files with a 256-colour palette:
+// Draws the KorvEX logo (bitmap 50, 241 x 240, 8 bits per pel with a
+// 256-colour palette) and the frame icon (pointer 1, 32 x 32, 32 bits per pel
+// with alpha) as .bmp files:
 //   g++ -std=c++20 -O2 -o /tmp/mklogo resources/mklogo.cpp && /tmp/mklogo resources
 // A bold "K" on a blue gradient disc, benchmark bars rising behind it.
 #include <algorithm>
@@ -56,6 +57,13 @@ bool inRoundRect(double x, double y, double x0, double y0, double x1, double y1,
 struct Scene {
     Rgb background;
     bool icon;
+
+    // coverage of the icon's disc (the logo is opaque)
+    double alpha(double u, double v) const {
+        if (!icon) return 1.0;
+        double dx = u - 0.5, dy = v - 0.5;
+        return dx * dx + dy * dy <= 0.48 * 0.48 ? 1.0 : 0.0;
+    }
 
     Rgb sample(double u, double v) const {
         const double cx = 0.5, cy = 0.5;
@@ -122,23 +130,31 @@ struct Scene {
     }
 };
 
-std::vector<Rgb> render(const Scene& scene, int w, int h, int ss) {
+std::vector<Rgb> render(const Scene& scene, int w, int h, int ss,
+                        std::vector<double>* coverage = nullptr) {
     std::vector<Rgb> img(size_t(w) * h);
+    if (coverage) coverage->assign(size_t(w) * h, 0.0);
     double side = std::min(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             Rgb acc;
+            double cover = 0;
             for (int j = 0; j < ss; ++j)
                 for (int i = 0; i < ss; ++i) {
-                    double px = x + (i + 0.5) / ss - (w - side) / 2;
-                    double py = y + (j + 0.5) / ss - (h - side) / 2;
-                    Rgb c = scene.sample(px / side, py / side);
-                    acc.r += c.r;
-                    acc.g += c.g;
-                    acc.b += c.b;
+                    double px = (x + (i + 0.5) / ss - (w - side) / 2) / side;
+                    double py = (y + (j + 0.5) / ss - (h - side) / 2) / side;
+                    double a = scene.alpha(px, py);
+                    Rgb c = scene.sample(px, py);
+                    acc.r += c.r * a;
+                    acc.g += c.g * a;
+                    acc.b += c.b * a;
+                    cover += a;
                 }
             double n = ss * ss;
-            img[size_t(y) * w + x] = {acc.r / n, acc.g / n, acc.b / n};
+            // colour without premultiplication; alpha in coverage
+            if (cover > 0) img[size_t(y) * w + x] = {acc.r / cover, acc.g / cover, acc.b / cover};
+            else img[size_t(y) * w + x] = scene.background;
+            if (coverage) (*coverage)[size_t(y) * w + x] = cover / n;
         }
     return img;
 }
@@ -263,6 +279,41 @@ bool writeBmp8(const std::string& path, int w, int h, const std::vector<Rgb>& im
     return std::fclose(f) == 0 && ok;
 }
 
+bool writeBmp32(const std::string& path, int w, int h, const std::vector<Rgb>& img,
+                const std::vector<double>& alpha) {
+    uint32_t offBits = 14 + 40;
+    uint32_t size = offBits + uint32_t(w) * h * 4;
+    std::vector<uint8_t> out;
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, size);
+    put32(out, 0);
+    put32(out, offBits);
+    put32(out, 40);
+    put32(out, uint32_t(w));
+    put32(out, uint32_t(h));
+    put16(out, 1);
+    put16(out, 32);
+    put32(out, 0);  // BGRA, no compression
+    put32(out, uint32_t(w) * h * 4);
+    put32(out, 2835);
+    put32(out, 2835);
+    put32(out, 0);
+    put32(out, 0);
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb& c = img[size_t(y) * w + x];
+            out.push_back(uint8_t(std::lround(std::clamp(c.b, 0.0, 255.0))));
+            out.push_back(uint8_t(std::lround(std::clamp(c.g, 0.0, 255.0))));
+            out.push_back(uint8_t(std::lround(std::clamp(c.r, 0.0, 255.0))));
+            out.push_back(uint8_t(std::lround(std::clamp(alpha[size_t(y) * w + x], 0.0, 1.0) * 255)));
+        }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,8 +322,10 @@ int main(int argc, char** argv) {
     Rgb bg = hex(0xCCCCCC);
     Scene logo{bg, false};
     Scene icon{bg, true};
+    std::vector<double> cover;
+    std::vector<Rgb> iconPx = render(icon, 32, 32, 8, &cover);
     bool ok = writeBmp8(dir + "/logo.bmp", 241, 240, render(logo, 241, 240, 4), bg) &&
-              writeBmp8(dir + "/korvex.bmp", 32, 32, render(icon, 32, 32, 8), bg);
+              writeBmp32(dir + "/korvex.bmp", 32, 32, iconPx, cover);
     if (!ok) std::fprintf(stderr, "mklogo: cannot write the bitmaps\n");
     return ok ? 0 : 1;
 }

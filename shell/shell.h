@@ -4,7 +4,6 @@
 #define KORVEX_SHELL_INTERNAL_H
 
 #include "korvex.h"
-#include "nbfallback.h"
 
 #include <bit>
 
@@ -104,5 +103,7 @@ typedef int (*PFNTRACESEND)(TraceLine *ptl);
  * pfnSend. Returns 0, or the first failed send's code. */
 int TraceWalk(TraceLine *ptl, const char *pszText, PFNTRACESEND pfnSend);
 void TraceReset(TraceLine *ptl);
+/* the line record of a thread ordinal, NULL when it has none */
+TraceLine *TraceLineOf(ULONG ulOrdinal);
 
 #endif

@@ -18,6 +18,11 @@ static PID pidOwn = 0;
 static thread_local HQUEUE hqTrace = 0;
 static thread_local PID pidQueueOwner = 0;
 
+TraceLine *TraceLineOf(ULONG ulOrdinal)
+{
+    return ulOrdinal < TRACE_THREADS ? aptlTrace[ulOrdinal] : NULL;
+}
+
 void TraceReset(TraceLine *ptl)
 {
     ptl->col = 0;

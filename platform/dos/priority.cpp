@@ -67,12 +67,12 @@ int leaveRealtimeOrIdle(pid_t tid) {
 int applyTimeCritical(pid_t tid, ULONG level) {
     int top = sched_get_priority_max(SCHED_RR);
     int priority = std::min(static_cast<int>(1 + level), top);
-    if (setPolicy(tid, SCHED_RR | SCHED_RESET_ON_FORK, priority) == 0) return 0;
+    if (setPolicy(tid, SCHED_RR, priority) == 0) return 0;
     rlimit lim {};
     if (getrlimit(RLIMIT_RTPRIO, &lim) == 0 && lim.rlim_cur > 0) {
         int allowed = lim.rlim_cur == RLIM_INFINITY ? priority
                                                      : std::min(priority, static_cast<int>(lim.rlim_cur));
-        if (setPolicy(tid, SCHED_RR | SCHED_RESET_ON_FORK, allowed) == 0) return 0;
+        if (setPolicy(tid, SCHED_RR, allowed) == 0) return 0;
     }
     // Not permitted: the best a normal thread can have.
     leaveRealtimeOrIdle(tid);

@@ -2,12 +2,12 @@
 //   idle-time       SCHED_IDLE
 //   regular         SCHED_OTHER, nice = base - level * 10 / 31
 //   foreground srv  SCHED_OTHER, nice = base - 10 - level * 10 / 31
-//   time-critical   SCHED_RR priority 1 + level (reset on fork); where the
+//   time-critical   SCHED_RR priority 1 + level; where the
 //                   process may not take it, SCHED_OTHER at the lowest nice
 //                   value it may take.
 // "base" is the process's nice value when the platform first changed a
 // priority. Nice values the process may not take are raised to the nearest
-// allowed one.
+// allowed one. Threads inherit their creator's class, as on OS/2.
 #pragma once
 
 #include <os2/os2def.h>

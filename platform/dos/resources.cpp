@@ -31,10 +31,11 @@ public:
         return it == entries_.rend() ? nullptr : *it;
     }
 
-    bool owns(const void* data) const {
+    const ResourceEntry* byData(const void* data) const {
         std::lock_guard lock(mutex_);
-        return std::any_of(entries_.begin(), entries_.end(),
-                           [&](const ResourceEntry* e) { return e->data == data; });
+        for (const ResourceEntry* e : entries_)
+            if (e->data == data) return e;
+        return nullptr;
     }
 
 private:
@@ -59,6 +60,10 @@ const ResourceEntry* findResource(ULONG type, ULONG id) {
     return registry().find(type, id);
 }
 
+const ResourceEntry* findResourceByData(const void* data) {
+    return registry().byData(data);
+}
+
 }  // namespace os2::dos
 
 extern "C" {
@@ -76,7 +81,7 @@ APIRET DosGetResource(HMODULE, ULONG idType, ULONG idName, PPVOID ppb) {
 }
 
 APIRET DosFreeResource(PVOID pb) {
-    if (!pb || !os2::dos::registry().owns(pb)) return os2::dos::kErrorInvalidParameter;
+    if (!pb || !os2::dos::findResourceByData(pb)) return os2::dos::kErrorInvalidParameter;
     return 0;
 }
 

@@ -21,4 +21,7 @@ void registerResources(const ResourceEntry* entries, size_t count);
 // Null when there is no such resource.
 const ResourceEntry* findResource(ULONG type, ULONG id);
 
+// The resource whose bytes start at data, or null.
+const ResourceEntry* findResourceByData(const void* data);
+
 }  // namespace os2::dos

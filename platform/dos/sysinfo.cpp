@@ -145,51 +145,82 @@ std::map<std::string, std::uint64_t> parseMeminfo(std::string_view text) {
     return result;
 }
 
-std::array<std::uint64_t, 24> querySystemValues() {
+namespace {
+
+// Host files read at most once per query, and only when a value needs them.
+class HostSnapshot {
+public:
+    const std::map<std::string, std::uint64_t>& meminfo() {
+        if (!meminfo_) meminfo_ = parseMeminfo(readText("/proc/meminfo"));
+        return *meminfo_;
+    }
+    std::uint64_t available() { return availableBytes(meminfo()); }
+
+private:
+    std::optional<std::map<std::string, std::uint64_t>> meminfo_;
+};
+
+KernelVersion runningKernel() {
+    static const KernelVersion kernel = [] {
+        utsname uts {};
+        return uname(&uts) == 0 ? parseKernelRelease(uts.release) : KernelVersion {};
+    }();
+    return kernel;
+}
+
+std::uint64_t systemValue(unsigned index, HostSnapshot& host) {
+    switch (index) {
+    case QSV_MAX_PATH_LENGTH: return pathLimit(_PC_PATH_MAX, 4096);
+    case QSV_MAX_TEXT_SESSIONS: return readNumber("/proc/sys/kernel/pty/max").value_or(63);
+    case QSV_MAX_PM_SESSIONS:
+        return std::min(softLimit(RLIMIT_NPROC), readNumber("/proc/sys/kernel/pid_max").value_or(32768));
+    case QSV_MAX_VDM_SESSIONS: return 0;
+    case QSV_BOOT_DRIVE: return 3;
+    case QSV_DYN_PRI_VARIATION: return 1;
+    case QSV_MAX_WAIT: return maxWaitSeconds();
+    case QSV_MIN_SLICE: return minSliceMs();
+    case QSV_MAX_SLICE: return readNumber("/proc/sys/kernel/sched_rr_timeslice_ms").value_or(100);
+    case QSV_PAGE_SIZE: return pageBytes();
+    case QSV_VERSION_MAJOR: return runningKernel().major * 10ull;
+    case QSV_VERSION_MINOR: return runningKernel().minor;
+    case QSV_VERSION_REVISION: return runningKernel().patch;
+    case QSV_MS_COUNT: return bootMillis() & 0xFFFFFFFFull;
+    case QSV_TIME_LOW: return static_cast<std::uint64_t>(time(nullptr)) & 0xFFFFFFFFull;
+    case QSV_TIME_HIGH: return static_cast<std::uint64_t>(time(nullptr)) >> 32;
+    case QSV_TOTPHYSMEM: {
+        long pages = sysconf(_SC_PHYS_PAGES);
+        return pages > 0 ? static_cast<std::uint64_t>(pages) : field(host.meminfo(), "MemTotal") / pageBytes();
+    }
+    case QSV_TOTRESMEM: {
+        const auto& info = host.meminfo();
+        return (field(info, "Unevictable") + field(info, "SUnreclaim") + field(info, "KernelStack") +
+                field(info, "PageTables")) / pageBytes();
+    }
+    case QSV_TOTAVAILMEM: return host.available() / pageBytes();
+    case QSV_MAXPRMEM: {
+        auto [vmSize, vmData] = ownVirtualSizes();
+        return std::min({host.available(), remaining(softLimit(RLIMIT_AS), vmSize),
+                         remaining(softLimit(RLIMIT_DATA), vmData)});
+    }
+    case QSV_MAXSHMEM: {
+        std::uint64_t shm = host.available();
+        struct statvfs fs {};
+        if (statvfs("/dev/shm", &fs) == 0)
+            shm = std::min(shm, static_cast<std::uint64_t>(fs.f_bavail) * static_cast<std::uint64_t>(fs.f_frsize));
+        return shm;
+    }
+    case QSV_TIMER_INTERVAL: return timerTenthsOfMs();
+    case QSV_MAX_COMP_LENGTH: return pathLimit(_PC_NAME_MAX, 255);
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+std::array<std::uint64_t, 24> querySystemValues(unsigned first, unsigned last) {
     std::array<std::uint64_t, 24> v {};
-    auto info = parseMeminfo(readText("/proc/meminfo"));
-    std::uint64_t page = pageBytes();
-    std::uint64_t avail = availableBytes(info);
-
-    v[QSV_MAX_PATH_LENGTH] = pathLimit(_PC_PATH_MAX, 4096);
-    v[QSV_MAX_TEXT_SESSIONS] = readNumber("/proc/sys/kernel/pty/max").value_or(63);
-    std::uint64_t pidMax = readNumber("/proc/sys/kernel/pid_max").value_or(32768);
-    v[QSV_MAX_PM_SESSIONS] = std::min(softLimit(RLIMIT_NPROC), pidMax);
-    v[QSV_MAX_VDM_SESSIONS] = 0;
-    v[QSV_BOOT_DRIVE] = 3;
-    v[QSV_DYN_PRI_VARIATION] = 1;
-    v[QSV_MAX_WAIT] = maxWaitSeconds();
-    v[QSV_MIN_SLICE] = minSliceMs();
-    v[QSV_MAX_SLICE] = readNumber("/proc/sys/kernel/sched_rr_timeslice_ms").value_or(100);
-    v[QSV_PAGE_SIZE] = page;
-
-    utsname uts {};
-    KernelVersion kernel = uname(&uts) == 0 ? parseKernelRelease(uts.release) : KernelVersion {};
-    v[QSV_VERSION_MAJOR] = kernel.major * 10ull;
-    v[QSV_VERSION_MINOR] = kernel.minor;
-    v[QSV_VERSION_REVISION] = kernel.patch;
-
-    v[QSV_MS_COUNT] = bootMillis() & 0xFFFFFFFFull;
-    auto now = static_cast<std::uint64_t>(time(nullptr));
-    v[QSV_TIME_LOW] = now & 0xFFFFFFFFull;
-    v[QSV_TIME_HIGH] = now >> 32;
-
-    long physPages = sysconf(_SC_PHYS_PAGES);
-    v[QSV_TOTPHYSMEM] = physPages > 0 ? static_cast<std::uint64_t>(physPages) : field(info, "MemTotal") / page;
-    v[QSV_TOTRESMEM] = (field(info, "Unevictable") + field(info, "SUnreclaim") + field(info, "KernelStack") +
-                        field(info, "PageTables")) / page;
-    v[QSV_TOTAVAILMEM] = avail / page;
-
-    auto [vmSize, vmData] = ownVirtualSizes();
-    v[QSV_MAXPRMEM] = std::min({avail, remaining(softLimit(RLIMIT_AS), vmSize), remaining(softLimit(RLIMIT_DATA), vmData)});
-    std::uint64_t shm = avail;
-    struct statvfs fs {};
-    if (statvfs("/dev/shm", &fs) == 0)
-        shm = std::min(shm, static_cast<std::uint64_t>(fs.f_bavail) * static_cast<std::uint64_t>(fs.f_frsize));
-    v[QSV_MAXSHMEM] = shm;
-
-    v[QSV_TIMER_INTERVAL] = timerTenthsOfMs();
-    v[QSV_MAX_COMP_LENGTH] = pathLimit(_PC_NAME_MAX, 255);
+    HostSnapshot host;
+    for (unsigned i = std::max(first, 1u); i <= std::min(last, 23u); ++i) v[i] = systemValue(i, host);
     return v;
 }
 
@@ -207,7 +238,7 @@ APIRET checkRange(ULONG iStart, ULONG iLast, const void* pBuf, ULONG cbBuf, ULON
 
 APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf) {
     if (APIRET rc = checkRange(iStart, iLast, pBuf, cbBuf, sizeof(ULONG))) return rc;
-    auto values = os2::dos::querySystemValues();
+    auto values = os2::dos::querySystemValues(iStart, iLast);
     auto* out = static_cast<ULONG*>(pBuf);
     for (ULONG i = iStart; i <= iLast; ++i)
         out[i - iStart] = static_cast<ULONG>(std::min<std::uint64_t>(values[i], 0xFFFFFFFFull));
@@ -216,7 +247,7 @@ APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf) {
 
 APIRET DosQuerySysInfoLL(ULONG iStart, ULONG iLast, PULONGLONG pBuf, ULONG cbBuf) {
     if (APIRET rc = checkRange(iStart, iLast, pBuf, cbBuf, sizeof(ULONGLONG))) return rc;
-    auto values = os2::dos::querySystemValues();
+    auto values = os2::dos::querySystemValues(iStart, iLast);
     for (ULONG i = iStart; i <= iLast; ++i) pBuf[i - iStart] = values[i];
     return NO_ERROR;
 }

@@ -52,7 +52,8 @@ KernelVersion parseKernelRelease(std::string_view release);
 // /proc/meminfo as field -> bytes.
 std::map<std::string, std::uint64_t> parseMeminfo(std::string_view text);
 
-// Index 1..23; element 0 is unused.
-std::array<std::uint64_t, 24> querySystemValues();
+// The values of indexes first..last (within 1..23) at their index; the
+// others are 0. Only what is asked for is read from the host.
+std::array<std::uint64_t, 24> querySystemValues(unsigned first, unsigned last);
 
 }  // namespace os2::dos

@@ -1,5 +1,7 @@
 #include "dos/thread_table.h"
 
+#include "dos/priority.h"
+
 #include <pthread.h>
 #include <unistd.h>
 
@@ -80,6 +82,7 @@ ThreadRecord& ThreadTable::current() {
         std::lock_guard lock(mutex_);
         TID ordinal = gettid() == getpid() ? 1 : freeOrdinalLocked();
         initRecord(*record, ordinal);
+        record->tib2.tib2_ulpri = priorityClassOf(gettid()) << 8;
         record->kernelTid = gettid();
         record->state = ThreadRecord::State::Running;
         threads_[ordinal] = record;
@@ -91,10 +94,12 @@ ThreadRecord& ThreadTable::current() {
 
 std::shared_ptr<ThreadRecord> ThreadTable::reserve(bool suspended) {
     // The main thread owns ordinal 1 even if it never asked for it.
+    ULONG inherited = current().tib2.tib2_ulpri;
     auto record = std::make_shared<ThreadRecord>();
     std::lock_guard lock(mutex_);
     TID ordinal = freeOrdinalLocked();
     initRecord(*record, ordinal);
+    record->tib2.tib2_ulpri = inherited;
     record->released = !suspended;
     threads_[ordinal] = record;
     return record;

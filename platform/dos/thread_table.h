@@ -35,7 +35,8 @@ public:
     // The calling thread's record; a thread that has none is adopted.
     ThreadRecord& current();
 
-    // A record with a fresh ordinal for a thread about to be created.
+    // A record with a fresh ordinal for a thread about to be created by the
+    // calling thread, whose priority it inherits.
     std::shared_ptr<ThreadRecord> reserve(bool suspended);
     // Drops a reservation whose thread could not be created.
     void cancel(TID ordinal);

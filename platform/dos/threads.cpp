@@ -49,7 +49,6 @@ size_t stackBytes(ULONG requested) {
 
 APIRET startThread(std::function<void()> body, ULONG cbStack, bool suspended, TID* ordinal) {
     ThreadTable& table = ThreadTable::instance();
-    table.current();  // the creator has an ordinal before its child
     auto record = table.reserve(suspended);
     auto* start = new StartBlock {record, std::move(body)};
 

@@ -398,6 +398,18 @@ const Glyph* FontInstance::render(unsigned char byte, unsigned codePage) const {
             g->top = -a;
             g->height = rows;
         }
+        // And inside its columns.
+        const int l = std::max(g->left, 0), r = std::min(g->left + g->width, g->advance);
+        if (g->width > 0 && (l != g->left || r != g->left + g->width)) {
+            const int cols = std::max(0, r - l);
+            std::vector<uint8_t> kept(size_t(cols) * size_t(g->height));
+            for (int y = 0; y < g->height && cols > 0; ++y)
+                std::memcpy(&kept[size_t(y) * cols], &g->coverage[size_t(y) * g->width + (l - g->left)],
+                            size_t(cols));
+            g->coverage.swap(kept);
+            g->left = l;
+            g->width = cols;
+        }
     }
     const Glyph* out = g.get();
     store_.push_back(std::move(g));

@@ -36,10 +36,15 @@ void paintRow(uint32_t* row, int y, int x0, int x1, const AreaPaint& a) {
         return;
     }
     if (a.fgMix == kOverpaint && a.bgMix == kOverpaint) {
-        uint32_t colors[8];
-        for (int i = 0; i < 8; ++i) colors[i] = patternBit(bits, a, x0 + i) ? a.fg : a.bg;
+        // One period of the row, then copies of what is already written.
         uint32_t* p = row + x0;
-        for (int i = 0; i < n; ++i) p[i] = colors[i & 7];
+        const int first = std::min(n, 8);
+        for (int i = 0; i < first; ++i) p[i] = patternBit(bits, a, x0 + i) ? a.fg : a.bg;
+        for (int done = first; done < n;) {
+            const int chunk = std::min(done, n - done);
+            std::memcpy(p + done, p, size_t(chunk) * sizeof(uint32_t));
+            done += chunk;
+        }
         return;
     }
     for (int x = x0; x < x1; ++x) {
@@ -271,6 +276,12 @@ void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int
         const int qx = xMajor ? majB : minB, qy = xMajor ? minB : majB;
         uint32_t* p = c.row(py) + px;
         const int64_t count = tb - ta + 1;
+        if (m == 0 && xMajor && style.solid()) {  // horizontal: one span
+            const int x = std::min(px, qx);
+            mixSpan(c.row(py) + x, int(count), color, mix);
+            touched.add({x, py, x + int(count), py + 1});
+            continue;
+        }
         switch (mix) {
         case 0:
         case kOverpaint:

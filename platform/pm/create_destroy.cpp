@@ -141,7 +141,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
             }
             if (w) removeWindowTree(w, orphaned);
         }
-        for (HPS hps : orphaned) gpi::destroyWindowPS(hps);
+        for (HPS hps : orphaned) os2::gpi::destroyWindowPS(hps);
         afterGeometryChange();
         setError(PMERR_WINDOW_NOT_CREATED);
         return 0;
@@ -194,7 +194,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
             removeWindowTree(w, orphaned);
         }
     }
-    for (HPS hps : orphaned) gpi::destroyWindowPS(hps);
+    for (HPS hps : orphaned) os2::gpi::destroyWindowPS(hps);
     afterGeometryChange();
     if (wasActive) activateNext(hwnd);
     return TRUE;

@@ -205,6 +205,7 @@ gpi::WindowTarget WindowManager::targetFor(const Window* w, const Region* clip) 
         vis.intersect(c);
     }
     t.clip = vis.rects();
+    if (t.clip.empty()) t.clip.push_back(RECTL{0, 0, 0, 0});  // draws nothing
     return t;
 }
 

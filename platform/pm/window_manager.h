@@ -24,6 +24,7 @@ struct LivePS {
     HWND hwnd = 0;
     Kind kind = Kind::Get;
     Region paintClip;  // window coordinates, for Paint kinds
+    bool wasGet = false;  // a WinGetPS handle lent to WinBeginPaint
 };
 
 class WindowManager {

@@ -115,7 +115,8 @@ TEST(Resources, LogoAndIconAreBitmaps)
     struct {
         ULONG type, id;
         LONG cx, cy;
-    } cases[] = {{RT_BITMAP, 50, 241, 240}, {RT_POINTER, 1, 32, 32}};
+        uint16_t bits;
+    } cases[] = {{RT_BITMAP, 50, 241, 240, 8}, {RT_POINTER, 1, 32, 32, 32}};
     for (const auto &c : cases) {
         PVOID pv = nullptr;
         ASSERT_EQ(DosGetResource(0, c.type, c.id, &pv), 0u);
@@ -129,7 +130,7 @@ TEST(Resources, LogoAndIconAreBitmaps)
         std::memcpy(&bits, pb + 28, 2);
         EXPECT_EQ(cx, c.cx);
         EXPECT_EQ(cy, c.cy);
-        EXPECT_EQ(bits, 8);
+        EXPECT_EQ(bits, c.bits);
         DosFreeResource(pv);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,7 +111,8 @@ Run runProcess(const std::vector<std::string>& argv, const std::vector<std::stri
     return run;
 }
 
-Run drive(const Scratch& s, const std::vector<std::string>& commands, const Program& p) {
+std::vector<std::string> driveArgv(const Scratch& s, const std::vector<std::string>& commands,
+                                   const Program& p) {
     std::vector<std::string> argv = {KORVEX_DRIVE_BIN, "--presenter", p.presenter, "--workdir", s.work(),
                                      "--env", "KORVEX_CONFIG_DIR=" + s.config()};
     for (const std::string& kv : p.env) {
@@ -124,7 +126,48 @@ Run drive(const Scratch& s, const std::vector<std::string>& commands, const Prog
     argv.push_back("--");
     argv.push_back(p.nod ? KORVEX_NOD_BIN : KORVEX_BIN);
     for (const std::string& a : p.args) argv.push_back(a);
-    return runProcess(argv);
+    return argv;
+}
+
+Run drive(const Scratch& s, const std::vector<std::string>& commands, const Program& p) {
+    return runProcess(driveArgv(s, commands, p));
+}
+
+XServer::XServer() {
+    const char* xvfb = "/usr/bin/Xvfb";
+    if (access(xvfb, X_OK) != 0) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {xvfb, "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<char*> argp;
+    for (std::string& a : args) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, xvfb, &fa, nullptr, argp.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return;
+    }
+    pid_ = pid;
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+}
+
+XServer::~XServer() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
 }
 
 std::vector<Window> parseTree(const std::vector<std::string>& lines) {

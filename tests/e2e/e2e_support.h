@@ -49,6 +49,25 @@ Run drive(const Scratch& s, const std::vector<std::string>& commands, const Prog
 // Runs a command line (argv[0] is the program) and gives its status and output.
 Run runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
+// The argument list of drive(), for running it elsewhere (another thread).
+std::vector<std::string> driveArgv(const Scratch& s, const std::vector<std::string>& commands,
+                                   const Program& p = {});
+
+// An X server of its own (Xvfb) for the SDL presenter; display() is empty
+// when none could be started.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    const std::string& display() const { return display_; }
+
+private:
+    int pid_ = -1;
+    std::string display_;
+};
+
 // A window line of the "tree" reply.
 struct Window {
     int depth = 0;

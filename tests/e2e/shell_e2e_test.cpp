@@ -129,5 +129,16 @@ TEST(Startup, ReportLogThatCannotBeOpenedShowsABoxAndGoesOn) {
     ASSERT_RUN_OK(r);
 }
 
+TEST(Shutdown, InterruptClosesTheFrameAndSavesTheSettings) {
+    for (const char* sig : {"INT", "TERM"}) {
+        SCOPED_TRACE(sig);
+        Scratch s;
+        Run r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+                          std::string("signal ") + sig});
+        ASSERT_RUN_OK(r);
+        EXPECT_EQ(getSettings(s).size(), 540u);
+    }
+}
+
 }  // namespace
 }  // namespace korvex::e2e

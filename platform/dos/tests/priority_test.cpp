@@ -67,8 +67,6 @@ TEST_F(PriorityTest, TimeCriticalTakesTheHighestClassAllowed) {
     getrlimit(RLIMIT_RTPRIO, &rt);
     if (geteuid() == 0 || rt.rlim_cur > 0) {
         EXPECT_EQ(policy, SCHED_RR);
-        // Children of the thread do not inherit real time.
-        EXPECT_NE(sched_getscheduler(tid) & SCHED_RESET_ON_FORK, 0);
     } else {
         EXPECT_EQ(policy, SCHED_OTHER);
     }
@@ -117,4 +115,36 @@ TEST_F(PriorityTest, ProcessScopeReachesEveryThread) {
     ASSERT_EQ(DosSetPriority(PRTYS_PROCESS, PRTYC_REGULAR, 0, 0), NO_ERROR);
     EXPECT_EQ(policyOf(gettid()), SCHED_OTHER);
     EXPECT_EQ(policyOf(kernelTidOf(worker_)), SCHED_OTHER);
+}
+
+namespace {
+
+struct Inherited {
+    int policy = -1;
+    ULONG word = 0;
+};
+
+Inherited gInherited;
+
+void childOfIdle(ULONG) {
+    PTIB tib = nullptr;
+    DosGetInfoBlocks(&tib, nullptr);
+    gInherited.policy = policyOf(gettid());
+    gInherited.word = tib->tib_ptib2->tib2_ulpri;
+}
+
+void idleParent(ULONG) {
+    DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, 0);
+    TID child = 0;
+    if (DosCreateThread(&child, childOfIdle, 0, CREATE_READY, 32768) == NO_ERROR) DosWaitThread(&child, DCWW_WAIT);
+}
+
+}  // namespace
+
+TEST(Priority, NewThreadsInheritTheCreatorsClass) {
+    TID parent = 0;
+    ASSERT_EQ(DosCreateThread(&parent, idleParent, 0, CREATE_READY, 32768), NO_ERROR);
+    ASSERT_EQ(DosWaitThread(&parent, DCWW_WAIT), NO_ERROR);
+    EXPECT_EQ(gInherited.policy, SCHED_IDLE);
+    EXPECT_EQ(gInherited.word >> 8, static_cast<ULONG>(PRTYC_IDLETIME));
 }

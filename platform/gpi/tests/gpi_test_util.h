@@ -46,6 +46,11 @@ public:
         return n;
     }
 
+    // Pixels inside the rectangle that are not of the colour.
+    int countNot(uint32_t rgb, LONG x0, LONG y0, LONG x1, LONG y1) const {
+        return (x1 - x0) * (y1 - y0) - count(rgb, x0, y0, x1, y1);
+    }
+
     void clear(LONG cx, LONG cy, LONG color = CLR_BLACK) {
         RECTL r{0, 0, cx, cy};
         WinFillRect(hps_, &r, color);

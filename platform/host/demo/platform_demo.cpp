@@ -221,7 +221,7 @@ int main(void) {
 
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
-    if (!WinRegisterClass(hab, szDemoClass, wpDemo, CS_SIZEREDRAW, 0) ||
+    if (!WinRegisterClass(hab, szDemoClass, wpDemo, CS_SIZEREDRAW | CS_FRAME, 0) ||
         !WinRegisterClass(hab, szPushClass, wpPush, 0, 0) ||
         !WinRegisterClass(hab, szLabelClass, wpLabel, 0, 0)) {
         fprintf(stderr, "platform_demo: WinRegisterClass failed, error %lx\n",

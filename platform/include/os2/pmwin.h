@@ -358,6 +358,18 @@ typedef char* PCH;
 #define SWP_FOCUSDEACTIVATE 0x4000
 #define SWP_NOAUTOCLOSE 0x8000
 
+/* WM_WINDOWPOSCHANGED mp2: the state after the change */
+#define AWP_MINIMIZED 0x00010000L
+#define AWP_MAXIMIZED 0x00020000L
+#define AWP_RESTORED 0x00040000L
+#define AWP_ACTIVATE 0x00080000L
+#define AWP_DEACTIVATE 0x00100000L
+
+/* A minimized window is shrunk to an icon box of this size at the bottom
+ * left of its parent (boxes of several minimized siblings side by side). */
+#define MINIMIZED_CX 160
+#define MINIMIZED_CY 28
+
 /* ------------------------------------------------ WinQueryWindow relations */
 
 #define QW_NEXT 0

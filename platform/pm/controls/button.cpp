@@ -218,7 +218,7 @@ void paint(HWND hwnd, ButtonState* s) {
     ULONG k = kind(hwnd);
     if (k == BS_USERBUTTON) {
         HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-        USERBUTTON ub{hwnd, hps, s->hilite ? ULONG(BDS_HILITED) : 0UL, 0};
+        USERBUTTON ub{hwnd, hps, ULONG(s->hilite ? BDS_HILITED : 0), 0};
         if (windowStyle(hwnd) & WS_DISABLED) ub.fsState |= BDS_DISABLED;
         if (windowStyle(hwnd) & BS_DEFAULT) ub.fsState |= BDS_DEFAULT;
         if (owner)

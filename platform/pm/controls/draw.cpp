@@ -12,13 +12,10 @@ LONG sysColor(LONG sysclr) { return WinQuerySysColor(HWND_DESKTOP, sysclr, 0); }
 LONG presColor(HWND hwnd, ULONG ppRgb, ULONG ppIndex, LONG sysclrDefault) {
     ULONG found = 0;
     LONG value = 0;
+    // QPF_ID2COLORINDEX: an index is handed back as RGB.
     if (WinQueryPresParam(hwnd, ppRgb, ppIndex, &found, sizeof value, &value,
-                          QPF_ID2COLORINDEX) == sizeof value) {
-        if (found == ppRgb) return value;
-        // An index the window manager did not turn into RGB: system colours
-        // are the only indexes that mean the same in every PS.
-        if (value < 0) return sysColor(value);
-    }
+                          QPF_ID2COLORINDEX) == sizeof value)
+        return value;
     return sysColor(sysclrDefault);
 }
 

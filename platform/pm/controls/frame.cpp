@@ -114,6 +114,7 @@ ULONG formatFrame(HWND frame) {
             int buttons = ((fcf & FCF_MINBUTTON) ? 1 : 0) + ((fcf & FCF_MAXBUTTON) ? 1 : 0);
             LONG w = m.button * std::max(buttons, 1);
             place(mm, right - w, top - h, w, h);
+            WinInvalidateRect(mm, nullptr, FALSE);  // maximize shows as restore
             right -= w;
             ++count;
         }
@@ -349,8 +350,9 @@ void showAfterMinimize(HWND, FrameState* s) {
     s->hiddenWhileMinimized.clear();
 }
 
-// WM_ADJUSTWINDOWPOS of a frame: turns SWP_MAXIMIZE, SWP_MINIMIZE and
-// SWP_RESTORE into a rectangle and the WS_MAXIMIZED/WS_MINIMIZED state.
+// WM_ADJUSTWINDOWPOS of a frame: the rectangle of SWP_MAXIMIZE (borders
+// outside the parent), SWP_MINIMIZE (an icon along the bottom) and
+// SWP_RESTORE. The window manager sets WS_MAXIMIZED/WS_MINIMIZED after.
 void adjustPos(HWND hwnd, FrameState* s, PSWP p) {
     ULONG style = windowStyle(hwnd);
     bool wasMin = style & WS_MINIMIZED, wasMax = style & WS_MAXIMIZED;
@@ -366,7 +368,6 @@ void adjustPos(HWND hwnd, FrameState* s, PSWP p) {
         p->cy = pr.yTop - pr.yBottom + 2 * b;
         p->fl |= SWP_MOVE | SWP_SIZE;
         if (wasMin) showAfterMinimize(hwnd, s);
-        WinSetWindowBits(hwnd, QWL_STYLE, WS_MAXIMIZED, WS_MAXIMIZED | WS_MINIMIZED);
     } else if (p->fl & SWP_MINIMIZE) {
         if (!wasMin && !wasMax) saveRestore(hwnd, s);
         POINTL slot = iconSlot(hwnd);
@@ -375,10 +376,7 @@ void adjustPos(HWND hwnd, FrameState* s, PSWP p) {
         p->cx = kIconCellWidth;
         p->cy = kIconCellHeight;
         p->fl |= SWP_MOVE | SWP_SIZE;
-        if (!wasMin) {
-            WinSetWindowBits(hwnd, QWL_STYLE, WS_MINIMIZED, WS_MAXIMIZED | WS_MINIMIZED);
-            hideForMinimize(hwnd, s);
-        }
+        if (!wasMin) hideForMinimize(hwnd, s);
     } else if (p->fl & SWP_RESTORE) {
         if ((wasMin || wasMax) && s->haveRestore) {
             p->x = s->restore.x;
@@ -387,7 +385,6 @@ void adjustPos(HWND hwnd, FrameState* s, PSWP p) {
             p->cy = s->restore.cy;
             p->fl |= SWP_MOVE | SWP_SIZE;
         }
-        WinSetWindowBits(hwnd, QWL_STYLE, 0, WS_MAXIMIZED | WS_MINIMIZED);
         if (wasMin) showAfterMinimize(hwnd, s);
     } else if ((p->fl & SWP_SIZE) && !wasMin && !wasMax) {
         POINTL minSize = minimumTrackSize(hwnd);
@@ -823,7 +820,7 @@ void registerTitleBarClass();
 void registerFrameButtonClasses();
 
 void registerFrameClasses() {
-    WinRegisterClass(0, WC_FRAME, frameProc, CS_CLIPCHILDREN | CS_FRAME, kWindowData);
+    WinRegisterClass(0, WC_FRAME, frameProc, CS_CLIPCHILDREN | CS_FRAME, kFrameWindowData);
     registerTitleBarClass();
     registerFrameButtonClasses();
 }

@@ -259,7 +259,7 @@ MRESULT EXPENTRY staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 void registerStaticClass() {
-    WinRegisterClass(0, WC_STATIC, staticProc, CS_SIZEREDRAW, kWindowData);
+    WinRegisterClass(0, WC_STATIC, staticProc, CS_SIZEREDRAW | CS_HITTEST, kWindowData);
 }
 
 }  // namespace os2::controls

@@ -9,6 +9,9 @@ namespace os2::controls {
 
 inline constexpr LONG kStateIndex = 8;
 inline constexpr ULONG kWindowData = 16;
+// Frames also carry the dialog state of a dialog window.
+inline constexpr LONG kDialogIndex = 16;
+inline constexpr ULONG kFrameWindowData = 24;
 
 template <class T>
 T* stateOf(HWND hwnd) {

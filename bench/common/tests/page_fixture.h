@@ -1,0 +1,177 @@
+// Helpers of the page tests: a PM session on the test thread, message
+// pumping, a scratch working directory for the report log, and a watcher
+// that answers the program's message boxes and keeps their texts.
+#pragma once
+
+#include <os2/os2.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace korvex::pagetest {
+
+inline HAB& sessionHab() { static HAB hab = 0; return hab; }
+inline HMQ& sessionHmq() { static HMQ hmq = 0; return hmq; }
+
+// One anchor block and queue for the test thread, kept for the process.
+inline void startPm()
+{
+    if (sessionHab())
+        return;
+    sessionHab() = WinInitialize(0);
+    ASSERT_NE(sessionHab(), 0u);
+    sessionHmq() = WinCreateMsgQueue(sessionHab(), 0);
+    ASSERT_NE(sessionHmq(), 0u);
+}
+
+inline void pump()
+{
+    QMSG qmsg;
+    for (int i = 0; i < 100000 && WinPeekMsg(sessionHab(), &qmsg, 0, 0, 0, PM_REMOVE); ++i)
+        WinDispatchMsg(sessionHab(), &qmsg);
+}
+
+// Pumps the test thread's queue until pred holds or ms pass.
+inline bool pumpUntil(const std::function<bool()>& pred, int ms = 10000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    pump();
+    return true;
+}
+
+inline std::string windowText(HWND hwnd)
+{
+    char sz[1024] = "";
+    WinQueryWindowText(hwnd, sizeof(sz), sz);
+    return sz;
+}
+
+// The current directory moved to a fresh directory for the test's logs.
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        char templ[] = "/tmp/korvex-page-XXXXXX";
+        char* made = mkdtemp(templ);
+        EXPECT_NE(made, nullptr);
+        dir_ = made ? made : "/tmp";
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof(cwd)))
+            old_ = cwd;
+        EXPECT_EQ(chdir(dir_.c_str()), 0);
+    }
+    ~ScratchDir()
+    {
+        if (!old_.empty() && chdir(old_.c_str()) != 0)
+            ADD_FAILURE() << "cannot return to " << old_;
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    static std::string read(const char* name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static std::vector<std::string> lines(const char* name)
+    {
+        std::vector<std::string> out;
+        std::istringstream in(read(name));
+        std::string line;
+        while (std::getline(in, line))
+            out.push_back(line);
+        return out;
+    }
+
+private:
+    std::string dir_, old_;
+};
+
+// Answers every message box titled "KorvEX 1.31" with OK and keeps the texts
+// of the boxes it saw, in order.
+class BoxWatcher {
+public:
+    BoxWatcher() : thread_([this] { run(); }) {}
+    ~BoxWatcher()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    BoxWatcher(const BoxWatcher&) = delete;
+    BoxWatcher& operator=(const BoxWatcher&) = delete;
+
+    std::vector<std::string> texts()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return texts_;
+    }
+    size_t count()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return texts_.size();
+    }
+
+private:
+    void run()
+    {
+        HAB hab = WinInitialize(0);
+        while (!stop_) {
+            HWND box = 0;
+            for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w && !box; w = WinQueryWindow(w, QW_NEXT))
+                if (WinIsWindowVisible(w) && windowText(w) == "KorvEX 1.31")
+                    box = w;
+            if (!box) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            std::string text;
+            for (HWND c = WinQueryWindow(box, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) {
+                char cls[16] = "";
+                WinQueryClassName(c, sizeof(cls), cls);
+                std::string t = windowText(c);
+                if (std::string(cls) == "#5" && !t.empty() && t[0] != '#')
+                    text = t;
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                texts_.push_back(text);
+            }
+            WinPostMsg(box, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+            // the same box is not counted twice: wait until it has gone
+            for (int i = 0; i < 2000 && WinIsWindowVisible(box); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (hab)
+            WinTerminate(hab);
+    }
+
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<std::string> texts_;
+    std::thread thread_;
+};
+
+}  // namespace korvex::pagetest

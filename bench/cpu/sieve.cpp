@@ -1,0 +1,178 @@
+/* The Sieve of Eratosthenes over odd numbers with a step count turned into
+ * MIPS, for 8191 flags and then 10000 to 1280000 flags. */
+#include "bench/cpu/cpukernels.h"
+
+#include "bench/common/benchclock.h"
+#include "shell/korvex.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#define SIEVE_CALIBRATION_LOOPS 256
+
+const LONG alSieveSize[SIEVE_SIZES] = {
+    8191, 10000, 20000, 40000, 80000, 160000, 320000, 640000, 1280000
+};
+LONG alSieveExpected[SIEVE_SIZES];
+LONG alSieveLoops[SIEVE_SIZES];
+double dSieveTime;
+double dSieveTime8191;
+double dSieveNullTime;
+double dSieveMips;
+BOOL bSieveTimed;
+LONG lSievePrimes;
+LONG lSieveLargest;
+double adSieveResult[SIEVE_SIZES];
+double adSieveTimer[3];
+LONG lSieveError;
+
+LONG sieve_pass(PCHAR pFlags, LONG n, PLONG plStrikes, PLONG plLargest)
+{
+    LONG i, k, lPrime, lCount, lStrikes;
+
+    memset(pFlags, 1, (size_t)n + 1);
+    lCount = 0;
+    lStrikes = 0;
+    for (i = 0; i <= n; i++) {
+        if (pFlags[i]) {
+            lPrime = i + i + 3;
+            lCount++;
+            *plLargest = lPrime;
+            for (k = i + lPrime; k <= n; k += lPrime) {
+                pFlags[k] = 0;
+                lStrikes++;
+            }
+        }
+    }
+    *plStrikes = lStrikes;
+    return lCount;
+}
+
+void sieve_set_expected(void)
+{
+    static const LONG alExpected[SIEVE_SIZES] = {
+        0, 2261, 4202, 7836, 14683, 27607, 52073, 98609, 187133
+    };
+
+    memcpy(alSieveExpected, alExpected, sizeof(alSieveExpected));
+}
+
+LONG sieve_factor(double t)
+{
+    return t <= 0.125 ? 8 : 1;
+}
+
+void sieve_set_loops(LONG k)
+{
+    alSieveLoops[0] = 256 * k;
+    alSieveLoops[1] = 256 * k;
+    alSieveLoops[2] = 128 * k;
+    alSieveLoops[3] = 64 * k;
+    alSieveLoops[4] = 32 * k;
+    alSieveLoops[5] = 16 * k;
+    alSieveLoops[6] = 8 * k;
+    alSieveLoops[7] = 4 * k;
+    alSieveLoops[8] = 2 * k;
+}
+
+void sieve_measure(LONG lSize, LONG lLoops, LONG lTrace)
+{
+    PCHAR pFlags;
+    LONG n, lLoop, lSum, lCount, lStrikes;
+    double t;
+
+    n = lSize - 1;
+    pFlags = (PCHAR)malloc((size_t)lSize);
+    lSieveError = 0;
+    lSievePrimes = 0;
+    lSieveLargest = 0;
+    if (!pFlags) {
+        lSieveError = 2;
+        return;
+    }
+
+    sieve_time(adSieveTimer);
+    sieve_time(adSieveTimer);
+    dSieveNullTime = adSieveTimer[1];
+    if (dSieveNullTime < 0.0)
+        dSieveNullTime = 0.0;
+    sieve_time(adSieveTimer);
+
+    lSum = 0;
+    lCount = 0;
+    lStrikes = 0;
+    for (lLoop = 1; lLoop <= lLoops; lLoop++) {
+        lCount = sieve_pass(pFlags, n, &lStrikes, &lSieveLargest);
+        lSum += lCount;
+    }
+
+    sieve_time(adSieveTimer);
+    free(pFlags);
+
+    t = (adSieveTimer[1] - dSieveNullTime) * 10.0 / (double)lLoops;
+    dSieveTime = t;
+    if (lSize == 8191)
+        dSieveTime8191 = t;
+    lSievePrimes = lSum / lLoops;
+
+    /* a measurement that reads no time has no rate */
+    bSieveTimed = t > 0.0;
+    if (bSieveTimed)
+        dSieveMips = 0.00001 * (9.0 * n + 9.0 * lCount + 5.0 * lStrikes) / t;
+    else
+        dSieveMips = 0.0;
+
+    if (lTrace) {
+        _printfieee("  %9ld   %8ld     %8ld  ", (long)lSize, (long)lSievePrimes,
+                    (long)lSieveLargest);
+        _printfieee("%9.3f  %9.3f  %6.1f\n", (double)lSize / 8191.0 * dSieveTime8191, t,
+                    dSieveMips);
+    }
+}
+
+double zel_sieve(void)
+{
+    BOOL abTimed[SIEVE_SIZES];
+    LONG j, k, cResults;
+    double dMax, dMin;
+    BOOL fAny;
+
+    sieve_set_expected();
+    sieve_measure(alSieveSize[0], SIEVE_CALIBRATION_LOOPS, 0);
+    k = sieve_factor(dSieveTime);
+    sieve_set_loops(k);
+
+    sieve_measure(alSieveSize[0], alSieveLoops[0], k);
+    adSieveResult[0] = dSieveMips;
+    abTimed[0] = bSieveTimed;
+    lSieveError = 0;
+    cResults = 1;
+    for (j = 1; j < SIEVE_SIZES; j++) {
+        sieve_measure(alSieveSize[j], alSieveLoops[j], k);
+        adSieveResult[j] = dSieveMips;
+        abTimed[j] = bSieveTimed;
+        if (!lSieveError && lSievePrimes != alSieveExpected[j])
+            err("Internal error 1 in sieve test");
+        if (lSieveError)
+            break;
+        cResults = j + 1;
+    }
+    if (lSieveError == 2)
+        err("Unable to allocate array for sieve test");
+
+    dMax = 0.0;
+    dMin = 1000000.0;
+    fAny = FALSE;
+    for (j = 0; j < cResults; j++) {
+        if (!abTimed[j])
+            continue;
+        fAny = TRUE;
+        if (adSieveResult[j] > dMax)
+            dMax = adSieveResult[j];
+        if (adSieveResult[j] < dMin)
+            dMin = adSieveResult[j];
+    }
+    if (!fAny)
+        return 0.0;
+    return (7.0 * dMax + 3.0 * dMin) / 10.0 * 1000000.0;
+}

@@ -1,0 +1,69 @@
+// What the host and the automation driver ask of the window manager.
+#include "pm/pm_host.h"
+#include "pm/window_manager.h"
+
+#include <os2/pmwin.h>
+
+namespace os2::pm {
+
+namespace {
+
+bool isFrame(const Window* w) { return (w->cls->style & CS_FRAME) || w->cls->name == WC_FRAME; }
+
+void collect(const Window* w, int depth, std::vector<WindowInfo>& out) {
+    for (const Window* ch : w->children) {
+        if (ch->destroying) continue;
+        WindowInfo info;
+        info.hwnd = ch->hwnd;
+        info.parent = w->hwnd;
+        info.owner = ch->owner;
+        info.id = ch->id;
+        info.className = ch->cls->name;
+        info.text = ch->text;
+        info.rect = wm().desktopRect(ch);
+        info.visible = wm().isShowing(ch);
+        info.enabled = !(ch->style & WS_DISABLED);
+        info.depth = depth;
+        out.push_back(std::move(info));
+        collect(ch, depth + 1, out);
+    }
+}
+
+}  // namespace
+
+void requestCloseAll() {
+    std::vector<HWND> frames;
+    {
+        Lock lock(wm().mutex);
+        for (const Window* w : wm().desktop()->children)
+            if ((w->style & WS_VISIBLE) && !w->destroying && isFrame(w)) frames.push_back(w->hwnd);
+    }
+    for (HWND h : frames) WinPostMsg(h, WM_CLOSE, nullptr, nullptr);
+}
+
+bool isIdle() {
+    Lock lock(wm().mutex);
+    WindowManager& m = wm();
+    if (!m.input.events.empty()) return false;
+    if (m.desktop()->paintPending) return false;
+    for (const auto& q : m.queues) {
+        if (!q->alive) continue;
+        if (!q->posted.empty() || !q->sent.empty()) return false;
+        for (HWND h : q->needPaint) {
+            const Window* w = m.find(h);
+            if (w && !w->update.empty() && m.isShowing(w)) return false;
+        }
+        const ThreadContext* t = q->thread;
+        if (t->dispatching > 0 && t->waiting == 0) return false;
+    }
+    return true;
+}
+
+std::vector<WindowInfo> windowTree() {
+    std::vector<WindowInfo> out;
+    Lock lock(wm().mutex);
+    collect(wm().desktop(), 0, out);
+    return out;
+}
+
+}  // namespace os2::pm
