@@ -21,6 +21,8 @@ LONG charString(PresentationSpace& ps, LONG count, const char* text) {
         return GPI_ERROR;
     }
     const SelectedFont font = ps.font();
+    // Render missing glyphs before the canvas is locked.
+    font.instance->textWidth(text, size_t(count), font.codePage);
     CanvasAccess ca(ps);
     const int w = drawString(ca, font, ps.position.x, ps.position.y, text, size_t(count),
                              textStyleOf(ps));

@@ -114,7 +114,7 @@ std::string ChildProcess::describeEnd() const {
     if (!ended_) return "still running";
     if (WIFEXITED(status_)) return "exited with status " + std::to_string(WEXITSTATUS(status_));
     if (WIFSIGNALED(status_)) {
-        std::string s = "killed by signal " + std::to_string(WTERMSIG(status_));
+        std::string s = "was killed by signal " + std::to_string(WTERMSIG(status_));
         if (const char* name = strsignal(WTERMSIG(status_))) s += std::string(" (") + name + ")";
         if (WCOREDUMP(status_)) s += ", core dumped";
         return s;

@@ -1,7 +1,7 @@
-/* platform_demo: a small PM program of the platform's own. One top-level
- * window with a push area, two labels and some GPI drawing; it counts
- * clicks, shows the last key and ends on WM_CLOSE. The automation tests
- * drive it. */
+/* platform_demo: a small PM program of the platform's own. One standard
+ * frame window whose client has a push area, two labels and some GPI
+ * drawing; it counts clicks, shows the last key and ends on WM_CLOSE. The
+ * automation tests drive it. */
 #include <os2/os2.h>
 
 #include <stdio.h>
@@ -16,9 +16,7 @@
 #define DEMO_Y 140
 #define DEMO_CX 640
 #define DEMO_CY 400
-#define TITLE_CY 22
-
-static const char szDemoClass[] = "DemoWindow";
+static const char szDemoClass[] = "DemoClient";
 static const char szPushClass[] = "DemoPush";
 static const char szLabelClass[] = "DemoLabel";
 static const char szTitle[] = "KorvEX platform demo";
@@ -104,7 +102,7 @@ static MRESULT EXPENTRY wpLabel(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 static void paintDemo(HWND hwnd) {
-    RECTL rcl, rclBand, rclBox;
+    RECTL rcl, rclBox;
     POINTL ptl;
     static const LONG alColors[] = {CLR_RED, CLR_GREEN, CLR_BLUE, CLR_YELLOW, CLR_CYAN, CLR_PINK};
     int i;
@@ -112,15 +110,6 @@ static void paintDemo(HWND hwnd) {
 
     WinQueryWindowRect(hwnd, &rcl);
     WinFillRect(hps, &rcl, CLR_PALEGRAY);
-    drawBevel(hps, &rcl, TRUE);
-
-    /* a title-bar-like band along the top */
-    rclBand.xLeft = 3;
-    rclBand.xRight = rcl.xRight - 3;
-    rclBand.yTop = rcl.yTop - 3;
-    rclBand.yBottom = rclBand.yTop - TITLE_CY;
-    WinFillRect(hps, &rclBand, CLR_DARKBLUE);
-    drawCentredText(hps, &rclBand, szTitle, CLR_WHITE);
 
     /* a row of colour boxes, filled and outlined */
     for (i = 0; i < 6; ++i) {
@@ -216,30 +205,34 @@ static MRESULT EXPENTRY wpDemo(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 int main(void) {
     HMQ hmq;
-    HWND hwndMain;
+    HWND hwndFrame, hwndClient;
+    ULONG flFrame = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST;
     QMSG qmsg;
 
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
-    if (!WinRegisterClass(hab, szDemoClass, wpDemo, CS_SIZEREDRAW | CS_FRAME, 0) ||
+    if (!WinRegisterClass(hab, szDemoClass, wpDemo, CS_SIZEREDRAW, 0) ||
         !WinRegisterClass(hab, szPushClass, wpPush, 0, 0) ||
         !WinRegisterClass(hab, szLabelClass, wpLabel, 0, 0)) {
         fprintf(stderr, "platform_demo: WinRegisterClass failed, error %lx\n",
                 (unsigned long)WinGetLastError(hab));
         return 1;
     }
-    hwndMain = WinCreateWindow(HWND_DESKTOP, szDemoClass, szTitle, WS_VISIBLE, DEMO_X, DEMO_Y, DEMO_CX,
-                               DEMO_CY, NULLHANDLE, HWND_TOP, ID_MAIN, NULL, NULL);
-    if (!hwndMain) {
-        fprintf(stderr, "platform_demo: WinCreateWindow failed, error %lx\n",
+    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flFrame, szDemoClass, szTitle, 0, NULLHANDLE, ID_MAIN,
+                                   &hwndClient);
+    if (!hwndFrame) {
+        fprintf(stderr, "platform_demo: WinCreateStdWindow failed, error %lx\n",
                 (unsigned long)WinGetLastError(hab));
         return 1;
     }
-    WinSetFocus(HWND_DESKTOP, hwndMain);
+    /* a fixed place, so every run draws the same scene */
+    WinSetWindowPos(hwndFrame, HWND_TOP, DEMO_X, DEMO_Y, DEMO_CX, DEMO_CY,
+                    SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+    WinSetFocus(HWND_DESKTOP, hwndClient);
 
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
 
-    WinDestroyWindow(hwndMain);
+    WinDestroyWindow(hwndFrame);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     return 0;

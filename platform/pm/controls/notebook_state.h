@@ -44,8 +44,7 @@ struct Notebook {
     size_t majorFirst = 0, minorFirst = 0;  // tab strip scroll positions
     std::vector<ULONG> shownMajors;         // page ids of the major tabs laid out
     std::vector<ULONG> shownMinors;
-    size_t majorSelected = static_cast<size_t>(-1);  // into all major tabs
-    size_t minorSelected = static_cast<size_t>(-1);  // into the section's minor tabs
+    ULONG selectedMajorId = 0;              // the major page of the section on top
     std::map<ULONG, HWND> tabWindows;       // page id -> its tab's window
     HWND buttons[6] = {};                   // PageBack ... MinorScrollForward
     bool hasFocus = false;

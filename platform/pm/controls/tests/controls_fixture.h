@@ -33,6 +33,46 @@ public:
     HMQ hmq = 0;
 };
 
+inline RECTL desktopRect(HWND hwnd) {
+    RECTL r;
+    WinQueryWindowRect(hwnd, &r);
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&r), 2);
+    return r;
+}
+
+inline POINTL centre(HWND hwnd) {
+    RECTL r = desktopRect(hwnd);
+    return POINTL{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+}
+
+inline void press(LONG x, LONG y, os2::pm::MouseButton b = os2::pm::MouseButton::Left) {
+    os2::pm::injectMouseMove(x, y);
+    os2::pm::injectMouseButton(b, true, x, y);
+}
+inline void release(LONG x, LONG y, os2::pm::MouseButton b = os2::pm::MouseButton::Left) {
+    os2::pm::injectMouseMove(x, y);
+    os2::pm::injectMouseButton(b, false, x, y);
+}
+inline void click(LONG x, LONG y) {
+    press(x, y);
+    release(x, y);
+}
+inline void click(HWND hwnd) {
+    POINTL c = centre(hwnd);
+    click(c.x, c.y);
+}
+inline void key(USHORT vk, USHORT ch = 0, USHORT mods = 0) {
+    os2::pm::injectKey(vk, ch, mods, true);
+    os2::pm::injectKey(vk, ch, mods, false);
+}
+
+// The first visible window of a class whose text matches.
+inline HWND findWindow(const std::string& cls, const std::string& text) {
+    for (const auto& w : os2::pm::windowTree())
+        if (w.visible && w.className == cls && w.text == text) return w.hwnd;
+    return 0;
+}
+
 class ControlsTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -76,46 +116,6 @@ protected:
     void settle() {
         pumpUntil([] { return false; }, 30);
         pumpUntil([] { return os2::pm::isIdle(); }, 2000);
-    }
-
-    static RECTL desktopRect(HWND hwnd) {
-        RECTL r;
-        WinQueryWindowRect(hwnd, &r);
-        WinMapWindowPoints(hwnd, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&r), 2);
-        return r;
-    }
-
-    static POINTL centre(HWND hwnd) {
-        RECTL r = desktopRect(hwnd);
-        return POINTL{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
-    }
-
-    static void press(LONG x, LONG y, os2::pm::MouseButton b = os2::pm::MouseButton::Left) {
-        os2::pm::injectMouseMove(x, y);
-        os2::pm::injectMouseButton(b, true, x, y);
-    }
-    static void release(LONG x, LONG y, os2::pm::MouseButton b = os2::pm::MouseButton::Left) {
-        os2::pm::injectMouseMove(x, y);
-        os2::pm::injectMouseButton(b, false, x, y);
-    }
-    static void click(LONG x, LONG y) {
-        press(x, y);
-        release(x, y);
-    }
-    static void click(HWND hwnd) {
-        POINTL c = centre(hwnd);
-        click(c.x, c.y);
-    }
-    static void key(USHORT vk, USHORT ch = 0, USHORT mods = 0) {
-        os2::pm::injectKey(vk, ch, mods, true);
-        os2::pm::injectKey(vk, ch, mods, false);
-    }
-
-    // The first visible window of a class whose text matches.
-    static HWND findWindow(const std::string& cls, const std::string& text) {
-        for (const auto& w : os2::pm::windowTree())
-            if (w.visible && w.className == cls && w.text == text) return w.hwnd;
-        return 0;
     }
 
     PmThread pm_;

@@ -1,0 +1,233 @@
+// Frame windows: frame controls, client sizing, min/max/restore with
+// WM_ADJUSTFRAMEPOS, moving and sizing with the mouse, the system menu.
+#include "controls_fixture.h"
+
+#include "host/host.h"
+
+namespace controls_test {
+namespace {
+
+constexpr ULONG kMainFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON |
+                             FCF_MAXBUTTON | FCF_TASKLIST | FCF_ICON;
+
+std::vector<SIZEL> gClientSizes;
+int gClientCloses = 0;
+std::vector<ULONG> gAdjustFlags;
+PFNWP gOldFrameProc = nullptr;
+
+MRESULT EXPENTRY clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_SIZE) gClientSizes.push_back(SIZEL{SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)});
+    if (msg == WM_CLOSE) ++gClientCloses;
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT EXPENTRY subclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_ADJUSTFRAMEPOS) gAdjustFlags.push_back(static_cast<PSWP>(PVOIDFROMMP(mp1))->fl);
+    return gOldFrameProc(hwnd, msg, mp1, mp2);
+}
+
+class FrameTest : public ControlsTest {
+protected:
+    void SetUp() override {
+        gClientSizes.clear();
+        gClientCloses = 0;
+        gAdjustFlags.clear();
+        WinRegisterClass(pm_.hab, "FrameTestClient", clientProc, CS_CLIPCHILDREN | CS_SIZEREDRAW, 0);
+    }
+
+    HWND create(ULONG flags, HWND* client) {
+        return keep(WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "FrameTestClient", nullptr, 0, 0, 1,
+                                       client));
+    }
+
+    static SWP pos(HWND hwnd) {
+        SWP swp{};
+        WinQueryWindowPos(hwnd, &swp);
+        return swp;
+    }
+};
+
+TEST_F(FrameTest, StandardFrameHasItsControlsAndStaysHiddenAndUntitled) {
+    HWND client = 0;
+    HWND frame = create(kMainFlags, &client);
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
+    for (ULONG id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX}) EXPECT_TRUE(WinWindowFromID(frame, id)) << id;
+    EXPECT_FALSE(WinWindowFromID(frame, FID_MENU));
+    settle();
+    EXPECT_FALSE(WinIsWindowVisible(frame));
+    EXPECT_EQ(WinQueryWindowTextLength(WinWindowFromID(frame, FID_TITLEBAR)), 0);
+    ULONG style = WinQueryWindowULong(frame, QWL_STYLE);
+    EXPECT_TRUE(style & FS_SIZEBORDER);
+    EXPECT_TRUE(style & FS_TASKLIST);
+    WinSetWindowText(frame, "KorvEX 1.31");
+    char title[32] = {};
+    WinQueryWindowText(WinWindowFromID(frame, FID_TITLEBAR), sizeof title, title);
+    EXPECT_STREQ(title, "KorvEX 1.31");
+    // The first top-level frame is the program's main window.
+    EXPECT_EQ(os2::host::windowTitle(), "KorvEX 1.31");
+}
+
+TEST_F(FrameTest, ClientGetsTheFrameRectangleLessBordersAndTitle) {
+    HWND client = 0;
+    HWND frame = create(kMainFlags, &client);
+    ASSERT_TRUE(frame);
+    struct Case {
+        LONG cx, cy;
+    } cases[] = {{666, 400}, {500, 300}, {800, 420}};
+    for (const Case& c : cases) {
+        WinSetWindowPos(frame, 0, 20, 20, c.cx, c.cy, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+        RECTL r{0, 0, c.cx, c.cy};
+        ASSERT_TRUE(WinCalcFrameRect(frame, &r, TRUE));
+        ASSERT_FALSE(gClientSizes.empty());
+        EXPECT_EQ(gClientSizes.back().cx, r.xRight - r.xLeft);
+        EXPECT_EQ(gClientSizes.back().cy, r.yTop - r.yBottom);
+        SWP cs = pos(client);
+        EXPECT_EQ(cs.x, r.xLeft);
+        EXPECT_EQ(cs.y, r.yBottom);
+        // Back from client to frame.
+        ASSERT_TRUE(WinCalcFrameRect(frame, &r, FALSE));
+        EXPECT_EQ(r.xRight - r.xLeft, c.cx);
+        EXPECT_EQ(r.yTop - r.yBottom, c.cy);
+    }
+    SWP tb = pos(WinWindowFromID(frame, FID_TITLEBAR));
+    SWP cs = pos(client);
+    EXPECT_EQ(tb.y, cs.y + cs.cy);  // the title bar sits on top of the client
+}
+
+TEST_F(FrameTest, BorderOnlyFrameHasNoTitle) {
+    HWND client = 0;
+    ULONG flags = FCF_BORDER;
+    HWND frame = keep(WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "FrameTestClient", "KorvEx", 0, 0,
+                                         9000, &client));
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(WinWindowFromID(frame, FID_TITLEBAR));
+    EXPECT_FALSE(WinWindowFromID(frame, FID_SYSMENU));
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    SWP cs = pos(client);
+    EXPECT_EQ(cs.x, 1);
+    EXPECT_EQ(cs.y, 1);
+    EXPECT_EQ(cs.cx, 298);
+    EXPECT_EQ(cs.cy, 198);
+}
+
+TEST_F(FrameTest, SubclassSeesAdjustFramePosOnMaximizeAndRestore) {
+    HWND client = 0;
+    HWND frame = create(kMainFlags, &client);
+    ASSERT_TRUE(frame);
+    WinSetWindowPos(frame, 0, 30, 40, 500, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    gOldFrameProc = WinSubclassWindow(frame, subclassProc);
+    ASSERT_TRUE(gOldFrameProc);
+    gAdjustFlags.clear();
+
+    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    ASSERT_FALSE(gAdjustFlags.empty());
+    EXPECT_TRUE(gAdjustFlags.back() & SWP_MAXIMIZE);
+    EXPECT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MAXIMIZED);
+    RECTL desk;
+    WinQueryWindowRect(HWND_DESKTOP, &desk);
+    RECTL cr = desktopRect(client);
+    EXPECT_EQ(cr.xLeft, 0);
+    EXPECT_EQ(cr.xRight, desk.xRight);
+    EXPECT_EQ(cr.yBottom, 0);
+
+    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    EXPECT_TRUE(gAdjustFlags.back() & SWP_RESTORE);
+    EXPECT_FALSE(WinQueryWindowULong(frame, QWL_STYLE) & (WS_MAXIMIZED | WS_MINIMIZED));
+    SWP p = pos(frame);
+    EXPECT_EQ(p.x, 30);
+    EXPECT_EQ(p.y, 40);
+    EXPECT_EQ(p.cx, 500);
+    EXPECT_EQ(p.cy, 300);
+
+    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    EXPECT_TRUE(gAdjustFlags.back() & SWP_MINIMIZE);
+    EXPECT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
+    EXPECT_FALSE(WinIsWindowVisible(client));
+    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    EXPECT_TRUE(WinIsWindowVisible(client));
+    EXPECT_EQ(pos(frame).cx, 500);
+    WinSubclassWindow(frame, gOldFrameProc);
+}
+
+TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrame) {
+    HWND client = 0;
+    HWND frame = create(kMainFlags, &client);
+    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    settle();
+    POINTL c = centre(WinWindowFromID(frame, FID_TITLEBAR));
+    press(c.x, c.y);
+    os2::pm::injectMouseMove(c.x + 20, c.y - 10);
+    os2::pm::injectMouseMove(c.x + 50, c.y - 30);
+    release(c.x + 50, c.y - 30);
+    ASSERT_TRUE(pumpUntil([&] { return pos(frame).x == 150 && pos(frame).y == 70; }))
+        << pos(frame).x << "," << pos(frame).y;
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), HWND(0));
+}
+
+TEST_F(FrameTest, DraggingTheBorderSizesTheFrame) {
+    HWND client = 0;
+    HWND frame = create(kMainFlags, &client);
+    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    settle();
+    // The middle of the right border, then the bottom-left corner.
+    press(100 + 400 - 2, 250);
+    release(100 + 400 + 38, 250);
+    ASSERT_TRUE(pumpUntil([&] { return pos(frame).cx == 440; })) << pos(frame).cx;
+    EXPECT_EQ(pos(frame).cy, 300);
+    press(101, 101);
+    release(91, 81);
+    ASSERT_TRUE(pumpUntil([&] { return pos(frame).x == 90 && pos(frame).y == 80; }));
+    EXPECT_EQ(pos(frame).cx, 450);
+    EXPECT_EQ(pos(frame).cy, 320);
+    EXPECT_EQ(gClientSizes.back().cx, pos(client).cx);
+}
+
+TEST_F(FrameTest, MaximizeButtonAndTitleDoubleClick) {
+    HWND client = 0;
+    HWND frame = create(kMainFlags, &client);
+    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    settle();
+    RECTL mm = desktopRect(WinWindowFromID(frame, FID_MINMAX));
+    // The right one of the two buttons maximizes.
+    click(mm.xRight - 4, (mm.yBottom + mm.yTop) / 2);
+    ASSERT_TRUE(pumpUntil([&] { return (WinQueryWindowULong(frame, QWL_STYLE) & WS_MAXIMIZED) != 0; }));
+    pumpFor(600);
+    POINTL c = centre(WinWindowFromID(frame, FID_TITLEBAR));
+    click(c.x, c.y);
+    click(c.x, c.y);
+    ASSERT_TRUE(pumpUntil([&] { return !(WinQueryWindowULong(frame, QWL_STYLE) & WS_MAXIMIZED); }));
+    EXPECT_EQ(pos(frame).cx, 400);
+}
+
+TEST_F(FrameTest, SystemMenuCloseReachesTheClientAndEndsTheLoop) {
+    HWND client = 0;
+    HWND frame = create(kMainFlags, &client);
+    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    settle();
+    click(WinWindowFromID(frame, FID_SYSMENU));
+    HWND menu = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const auto& w : os2::pm::windowTree())
+            if (w.visible && w.className == "#4") menu = w.hwnd;
+        return menu != 0;
+    }));
+    // "Close" is the last line of the menu.
+    RECTL mr = desktopRect(menu);
+    click((mr.xLeft + mr.xRight) / 2, mr.yBottom + 8);
+    ASSERT_TRUE(pumpUntil([&] { return gClientCloses == 1 && quits == 1; }));
+    EXPECT_FALSE(WinIsWindow(0, menu));
+}
+
+TEST_F(FrameTest, AltF4PostsClose) {
+    HWND client = 0;
+    HWND frame = create(kMainFlags, &client);
+    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    WinSetFocus(HWND_DESKTOP, client);
+    key(VK_F4, 0, KC_ALT);
+    ASSERT_TRUE(pumpUntil([&] { return gClientCloses == 1; }));
+}
+
+}  // namespace
+}  // namespace controls_test
