@@ -51,9 +51,11 @@ double zel_dhry(int Number_Of_Runs)
     Str_30 Str_1_Loc;
     Str_30 Str_2_Loc;
     int Run_Index;
-    double dRating;
 
-    /* Initializations */
+    /* Initializations; the records of the previous run are released here,
+     * so that a run's records can be looked at after it */
+    free(Next_Ptr_Glob);
+    free(Ptr_Glob);
     Next_Ptr_Glob = (Rec_Pointer)malloc(sizeof(Rec_Type));
     Ptr_Glob = (Rec_Pointer)malloc(sizeof(Rec_Type));
     if (!Next_Ptr_Glob || !Ptr_Glob) {
@@ -135,13 +137,7 @@ double zel_dhry(int Number_Of_Runs)
     memcpy(Str_2_Loc_Final, Str_2_Loc, sizeof(Str_30));
 
     User_Time = End_Time - Begin_Time;
-    dRating = dhry_rating(Number_Of_Runs, User_Time);
-
-    free(Next_Ptr_Glob);
-    free(Ptr_Glob);
-    Next_Ptr_Glob = NULL;
-    Ptr_Glob = NULL;
-    return dRating;
+    return dhry_rating(Number_Of_Runs, User_Time);
 }
 
 DHRY_NOINLINE void Proc_1(Rec_Pointer Ptr_Val_Par)

@@ -6,6 +6,8 @@
 
 #include <os2/pmgpi.h>
 
+#include <algorithm>
+
 namespace os2::gpi {
 namespace {
 

@@ -7,7 +7,9 @@
 
 #include <os2/pmgpi.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace os2::gpi {
 namespace {

@@ -5,6 +5,7 @@
 
 #include <os2/pmgpi.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace os2::gpi {

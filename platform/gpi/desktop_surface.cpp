@@ -8,7 +8,8 @@
 namespace os2::gpi {
 
 DesktopSurface::DesktopSurface(int width, int height)
-    : width_(width), height_(height), pixels_(size_t(width) * size_t(height), 0) {}
+    : width_(width), height_(height), stride_(width + 16),
+      pixels_(size_t(stride_) * size_t(height), 0) {}
 
 void DesktopSurface::addDirty(const PixelRect& r) {
     PixelRect c{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width_),

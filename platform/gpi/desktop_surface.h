@@ -25,7 +25,9 @@ public:
     // 0x00RRGGBB pixels, row 0 is the top row of the screen.
     uint32_t* pixels() { return pixels_.data(); }
     const uint32_t* pixels() const { return pixels_.data(); }
-    int stride() const { return width_; }  // in pixels
+    // In pixels; rows are padded so that a column does not fall into one
+    // cache set (vertical lines stay fast).
+    int stride() const { return stride_; }
 
     // Held while drawing into or reading from the pixels.
     std::mutex& mutex() { return mutex_; }
@@ -40,6 +42,7 @@ public:
 private:
     int width_;
     int height_;
+    int stride_;
     std::vector<uint32_t> pixels_;
     std::mutex mutex_;
     mutable std::mutex dirtyMutex_;

@@ -7,6 +7,7 @@
 
 #include <os2/pmgpi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 

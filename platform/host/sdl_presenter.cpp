@@ -7,6 +7,7 @@
 #include <os2/pmwin.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 
@@ -83,6 +84,15 @@ bool SdlPresenter::openWindow(const std::string& title, std::string& error) {
     {
         std::lock_guard lock(sdlMutex_);
         sdlAlive_ = true;
+    }
+    // Without a display SDL falls back to drivers that show nothing; only
+    // an explicit SDL_VIDEODRIVER may ask for them.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strcmp(asked, driver) == 0)) {
+        error = "no display";
+        return false;
     }
     uint32_t ev = SDL_RegisterEvents(1);
     if (ev == static_cast<uint32_t>(-1)) {

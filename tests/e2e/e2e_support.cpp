@@ -40,7 +40,7 @@ Scratch::~Scratch() {
     fs::remove_all(root_, ec);
 }
 
-std::vector<std::string> Run::reply(const std::string& verb, int nth) const {
+std::vector<std::string> RunResult::reply(const std::string& verb, int nth) const {
     std::vector<std::string> out;
     int seen = -1;
     bool in = false;
@@ -67,8 +67,8 @@ std::vector<std::string> Run::reply(const std::string& verb, int nth) const {
     return out;
 }
 
-Run runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-    Run run;
+RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    RunResult run;
     int pipefd[2];
     if (pipe(pipefd) != 0) return run;
 
@@ -129,7 +129,7 @@ std::vector<std::string> driveArgv(const Scratch& s, const std::vector<std::stri
     return argv;
 }
 
-Run drive(const Scratch& s, const std::vector<std::string>& commands, const Program& p) {
+RunResult drive(const Scratch& s, const std::vector<std::string>& commands, const Program& p) {
     return runProcess(driveArgv(s, commands, p));
 }
 
@@ -222,7 +222,7 @@ std::string getSettings(const Scratch& s) {
     std::string out = s.root() + "/settings.out";
     std::error_code ec;
     fs::remove(out, ec);
-    Run r = runProcess({KORVEX_PRF_BIN, "get", "KorvEx", "settings", out}, {"KORVEX_CONFIG_DIR=" + s.config()});
+    RunResult r = runProcess({KORVEX_PRF_BIN, "get", "KorvEx", "settings", out}, {"KORVEX_CONFIG_DIR=" + s.config()});
     return r.status == 0 ? readFile(out) : std::string();
 }
 

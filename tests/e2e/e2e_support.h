@@ -26,7 +26,7 @@ private:
     std::string root_, work_, config_;
 };
 
-struct Run {
+struct RunResult {
     int status = -1;             // korvex-drive's exit status
     std::string output;          // stdout and stderr of the driver
     std::vector<std::string> lines;
@@ -44,10 +44,10 @@ struct Program {
 
 // Runs the program in s.work() with s.config() as its profile directory and
 // the commands as a driver script.
-Run drive(const Scratch& s, const std::vector<std::string>& commands, const Program& p = {});
+RunResult drive(const Scratch& s, const std::vector<std::string>& commands, const Program& p = {});
 
 // Runs a command line (argv[0] is the program) and gives its status and output.
-Run runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
 // The argument list of drive(), for running it elsewhere (another thread).
 std::vector<std::string> driveArgv(const Scratch& s, const std::vector<std::string>& commands,

@@ -25,14 +25,14 @@ TEST(SdlWindow, HostWindowHasTitleAndIconAndShowsTheDesktop) {
     std::vector<std::string> argv = driveArgv(
         s, {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "screenshot-window " + shot, "sleep 3000"},
         p);
-    Run run;
+    RunResult run;
     std::thread driver([&] { run = runProcess(argv, {"DISPLAY=" + x.display()}); });
 
     // the X window named after the frame's title
     std::string wid;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (wid.empty() && std::chrono::steady_clock::now() < deadline) {
-        Run tree = runProcess({"/usr/bin/xwininfo", "-display", x.display(), "-root", "-tree"});
+        RunResult tree = runProcess({"/usr/bin/xwininfo", "-display", x.display(), "-root", "-tree"});
         for (const std::string& l : tree.lines)
             if (l.find("\"KorvEX 1.31\"") != std::string::npos) {
                 size_t at = l.find("0x");
@@ -42,7 +42,7 @@ TEST(SdlWindow, HostWindowHasTitleAndIconAndShowsTheDesktop) {
     }
     std::string icon;
     if (!wid.empty()) {
-        Run prop = runProcess({"/usr/bin/xprop", "-display", x.display(), "-id", wid, "_NET_WM_ICON"});
+        RunResult prop = runProcess({"/usr/bin/xprop", "-display", x.display(), "-id", wid, "_NET_WM_ICON"});
         icon = prop.output;
     }
     driver.join();

@@ -39,7 +39,7 @@ TEST(Startup, HeaderIsAppendedOnEveryStart) {
     Scratch s;
     writeFile(s.file("KorvEx.log"), "kept from before\n");
     for (int i = 0; i < 2; ++i) {
-        Run r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle"});
+        RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle"});
         ASSERT_RUN_OK(r);
     }
     auto lines = linesOf(readFile(s.file("KorvEx.log")));
@@ -59,17 +59,19 @@ TEST(Startup, ErrorLogIsDeletedWithOrWithoutTheSwitch) {
         writeFile(s.file("error.log"), "old failure\n");
         Program p;
         if (*arg) p.args = {arg};
-        Run r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle"}, p);
+        RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle"}, p);
         ASSERT_RUN_OK(r);
         std::string log = readFile(s.file("error.log"));
         EXPECT_EQ(log.find("old failure"), std::string::npos);
-        if (!*arg) EXPECT_FALSE(fs::exists(s.file("error.log")));
+        if (!*arg) {
+            EXPECT_FALSE(fs::exists(s.file("error.log")));
+        }
     }
 }
 
 TEST(Startup, FirstStartPlacesTheFrameAtTheDefault) {
     Scratch s;
-    Run r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"});
+    RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"});
     ASSERT_RUN_OK(r);
     auto tree = parseTree(r.reply("tree"));
     const Window* f = mainFrame(tree);
@@ -100,7 +102,7 @@ TEST(Startup, StoredRecordPlacesTheFrameAndKeepsReservedBytes) {
     for (size_t i = 20; i < 540; ++i) rec[i] = char((i * 7 + 3) & 0xFF);
     ASSERT_TRUE(putSettings(s, rec));
 
-    Run r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"});
+    RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"});
     ASSERT_RUN_OK(r);
     const Window* f = mainFrame(parseTree(r.reply("tree")));
     ASSERT_NE(f, nullptr) << r.output;
@@ -125,7 +127,7 @@ TEST(Startup, ReportLogThatCannotBeOpenedShowsABoxAndGoesOn) {
     }
     cmds.push_back("expect-window \"" + std::string(kTitle) + "\" 20000");
     cmds.push_back("wait-idle");
-    Run r = drive(s, cmds);
+    RunResult r = drive(s, cmds);
     ASSERT_RUN_OK(r);
 }
 
@@ -133,7 +135,7 @@ TEST(Shutdown, InterruptClosesTheFrameAndSavesTheSettings) {
     for (const char* sig : {"INT", "TERM"}) {
         SCOPED_TRACE(sig);
         Scratch s;
-        Run r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+        RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
                           std::string("signal ") + sig});
         ASSERT_RUN_OK(r);
         EXPECT_EQ(getSettings(s).size(), 540u);

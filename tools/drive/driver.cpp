@@ -119,6 +119,8 @@ void Driver::removeSocketDir() {
 bool Driver::startProgram() {
     Launch launch;
     launch.argv = options_.program;
+    // A program path means the driver's directory, even with --workdir.
+    if (launch.argv[0].find('/') != std::string::npos) launch.argv[0] = absolutePath(launch.argv[0]);
     launch.workdir = options_.workdir;
     launch.env.push_back({"KORVEX_PRESENTER", options_.presenter});
     launch.env.push_back({"KORVEX_AUTOMATION", socketPath_});

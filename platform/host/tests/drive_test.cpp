@@ -3,11 +3,15 @@
 #include "host/png_file.h"
 #include "run_process.h"
 
+#include <os2/os2def.h>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +23,7 @@ using testing::RunResult;
 
 constexpr int kRunTimeoutMs = 90000;
 
-// The demo's window: lower left (120, 140), 640 x 400, on a 1024 x 768 desktop.
 constexpr int kDesktopHeight = 768;
-constexpr int kDemoX = 120;
-constexpr int kDemoY = 140;
 
 class DriveTest : public ::testing::Test {
 protected:
@@ -55,6 +56,17 @@ protected:
 // The pixel at desktop PM coordinates in a desktop screenshot.
 uint32_t pmPixel(const Image& image, int x, int y) { return image.at(x, kDesktopHeight - 1 - y); }
 
+// The lower-left corner of the window of that class in a tree reply.
+std::optional<POINTL> cornerOf(const std::string& out, const std::string& className) {
+    size_t at = out.find("class=\"" + className + "\"");
+    if (at == std::string::npos) return std::nullopt;
+    size_t rect = out.find(" rect=", at);
+    long x = 0, y = 0;
+    if (rect == std::string::npos || std::sscanf(out.c_str() + rect, " rect=%ld,%ld", &x, &y) != 2)
+        return std::nullopt;
+    return POINTL{static_cast<LONG>(x), static_cast<LONG>(y)};
+}
+
 TEST_F(DriveTest, HeadlessClickKeysTreeAndScreenshot) {
     auto r = drive({
         "wait-idle",
@@ -77,7 +89,7 @@ TEST_F(DriveTest, HeadlessClickKeysTreeAndScreenshot) {
         "wait-idle",
         "text 101",
         "screenshot shot.png",
-        "screenshot part.png 140 360 60 60",
+        "screenshot part.png 150 360 60 60",
     },
                    {"--presenter", "headless"});
     ASSERT_FALSE(r.timedOut) << r.out;
@@ -86,25 +98,35 @@ TEST_F(DriveTest, HeadlessClickKeysTreeAndScreenshot) {
     // Every command is echoed and answered.
     EXPECT_NE(r.out.find("> click-text \"Press me\"\nOK\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("> text 101\nOK\n\"Clicks: 2\"\n"), std::string::npos) << r.out;
-    // The tree shows the demo with its children, indented under it.
-    EXPECT_NE(r.out.find("class=\"DemoWindow\" id=1 text=\"KorvEX platform demo\""), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("class=\"DemoPush\" id=100 text=\"Press me\""), std::string::npos) << r.out;
+    // The tree shows the frame at the top level, its title bar and client
+    // one level down, and the client's children below that.
+    EXPECT_NE(r.out.find("\n0x"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" class=\"#1\" id=1 text=\"KorvEX platform demo\" rect=120,140,760,540 visible"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n  0x"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" class=\"#9\" id=32771 text=\"KorvEX platform demo\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n    0x"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" class=\"DemoPush\" id=100 text=\"Press me\""), std::string::npos) << r.out;
+    auto client = cornerOf(r.out, "DemoClient");
+    ASSERT_TRUE(client) << r.out;
 
     // The screenshot lands beside the driver, not in the program's directory.
     auto shot = readPng(std::filesystem::current_path() / "shot.png");
     ASSERT_TRUE(shot) << "shot.png";
     EXPECT_EQ(shot->width, 1024);
     EXPECT_EQ(shot->height, kDesktopHeight);
-    // The first colour box (red) at window (20..79, 220..279); the title band is dark blue.
-    EXPECT_EQ(pmPixel(*shot, kDemoX + 50, kDemoY + 250), 0xff0000u);
-    EXPECT_EQ(pmPixel(*shot, kDemoX + 8, kDemoY + 400 - 6), 0x000080u);
+    // The client's first colour box (red) at (20..79, 220..279), the well at (180..619, 20..99).
+    EXPECT_EQ(pmPixel(*shot, client->x + 50, client->y + 250), 0xff0000u);
+    EXPECT_EQ(pmPixel(*shot, client->x + 19, client->y + 250), pmPixel(*shot, client->x + 10, client->y + 10));
+    EXPECT_EQ(pmPixel(*shot, client->x + 400, client->y + 30), 0xffffffu);
 
     auto part = readPng(std::filesystem::current_path() / "part.png");
     ASSERT_TRUE(part);
     EXPECT_EQ(part->width, 60);
     EXPECT_EQ(part->height, 60);
     for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 60; ++x) ASSERT_EQ(part->at(x, y), shot->at(140 + x, kDesktopHeight - 420 + y));
+        for (int x = 0; x < 60; ++x) ASSERT_EQ(part->at(x, y), shot->at(150 + x, kDesktopHeight - 420 + y));
     std::filesystem::remove(std::filesystem::current_path() / "shot.png");
     std::filesystem::remove(std::filesystem::current_path() / "part.png");
 }

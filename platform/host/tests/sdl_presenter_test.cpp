@@ -73,8 +73,13 @@ void fill(gpi::DesktopSurface& s, gpi::PixelRect r, uint32_t seed, bool markDirt
 }
 
 std::vector<uint32_t> snapshot(gpi::DesktopSurface& s) {
+    std::vector<uint32_t> out;
     std::lock_guard lock(s.mutex());
-    return std::vector<uint32_t>(s.pixels(), s.pixels() + static_cast<size_t>(s.width()) * s.height());
+    for (int y = 0; y < s.height(); ++y) {
+        const uint32_t* row = s.pixels() + static_cast<size_t>(y) * s.stride();
+        out.insert(out.end(), row, row + s.width());
+    }
+    return out;
 }
 
 class SdlPresenterTest : public ::testing::Test {

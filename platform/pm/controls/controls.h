@@ -7,9 +7,7 @@ namespace os2::controls {
 
 void registerSystemClasses();
 
-// One per control module; registerSystemClasses calls them all. The notebook
-// and container modules provide theirs (defaults that register nothing exist
-// while those modules are absent).
+// One per control module; registerSystemClasses calls them all.
 void registerFrameClasses();   // WC_FRAME, WC_TITLEBAR, the system menu and min/max buttons
 void registerButtonClass();    // WC_BUTTON
 void registerStaticClass();    // WC_STATIC

@@ -261,7 +261,8 @@ HWND openPopupMenu(HWND owner, LONG x, LONG yTop, std::vector<MenuItem> items, b
         s->focusBefore = WinQueryFocus(HWND_DESKTOP);
     }
     WinSetWindowPos(menu, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER);
-    WinSetFocus(HWND_DESKTOP, menu);
+    // The keys go to the menu; its frame stays the active window.
+    WinFocusChange(HWND_DESKTOP, menu, FC_NOSETACTIVE | FC_NOLOSEACTIVE);
     WinSetCapture(HWND_DESKTOP, menu);
     return menu;
 }

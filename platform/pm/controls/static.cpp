@@ -113,7 +113,27 @@ void paintIcon(HWND hwnd, StaticState* s, Painter& p, const RECTL& rc) {
     drawImage(p, img, rc.xLeft + (w - img.width) / 2, rc.yBottom + (h - img.height) / 2, bg);
 }
 
+// The group box's own background: its whole rectangle except where other
+// controls lie over it (the buttons it surrounds paint themselves).
+void fillGroupBackground(HWND hwnd, Painter& p, const RECTL& rc) {
+    SWP me{};
+    WinQueryWindowPos(hwnd, &me);
+    HENUM e = WinBeginEnumWindows(WinQueryWindow(hwnd, QW_PARENT));
+    while (HWND h = WinGetNextWindow(e)) {
+        if (h == hwnd || !(windowStyle(h) & WS_VISIBLE)) continue;
+        SWP o{};
+        WinQueryWindowPos(h, &o);
+        RECTL r{o.x - me.x, o.y - me.y, o.x - me.x + o.cx, o.y - me.y + o.cy};
+        if (r.xRight <= rc.xLeft || r.xLeft >= rc.xRight || r.yTop <= rc.yBottom || r.yBottom >= rc.yTop)
+            continue;
+        GpiExcludeClipRectangle(p.hps(), &r);
+    }
+    WinEndEnumWindows(e);
+    p.fill(rc, background(hwnd));
+}
+
 void paintGroupBox(HWND hwnd, Painter& p, const RECTL& rc, bool disabled) {
+    fillGroupBackground(hwnd, p, rc);
     TextMetrics tm = p.metrics();
     std::string text = windowText(hwnd);
     LONG dark = sysColor(SYSCLR_BUTTONDARK), light = sysColor(SYSCLR_BUTTONLIGHT);

@@ -20,8 +20,11 @@ MRESULT EXPENTRY subclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return g_oldProc(hwnd, msg, mp1, mp2);
 }
 
+HWND g_refused = 0;
+
 MRESULT EXPENTRY refusingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Log::get().add(Entry{hwnd, msg, mp1, mp2, std::this_thread::get_id()});
+    g_refused = hwnd;
     if (msg == WM_CREATE) return MRFROMSHORT(TRUE);
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -73,6 +76,7 @@ TEST(Windows, SubclassChainsToTheOldProcedure) {
     PmThread pm;
     HWND w = makeWindow(HWND_OBJECT, 0, 0, 1, 1, 0);
     LONG seenByOld = 0;
+    g_subclassSeen = 0;
     Log::get().setHandler(w, [&](HWND, ULONG msg, MPARAM mp1, MPARAM) -> std::optional<MRESULT> {
         if (msg != WM_USER) return std::nullopt;
         seenByOld = LONG(LONGFROMMP(mp1));
@@ -153,8 +157,10 @@ TEST(Windows, RefusedCreateLeavesNoWindowAndNoDestroy) {
                              nullptr, nullptr);
     EXPECT_EQ(w, HWND(0));
     EXPECT_EQ(lastError(), PMERR_WINDOW_NOT_CREATED);
-    auto created = Log::get().messages(0, 0, 0);
-    (void)created;
+    ASSERT_NE(g_refused, HWND(0));
+    EXPECT_EQ(Log::get().count(g_refused, WM_CREATE), 1u);
+    EXPECT_EQ(Log::get().count(g_refused, WM_DESTROY), 0u);
+    EXPECT_FALSE(WinIsWindow(pm.hab, g_refused));
     CLASSINFO ci;
     ASSERT_TRUE(WinQueryClassInfo(pm.hab, "Refusing", &ci));
     EXPECT_EQ(ci.pfnWindowProc, &refusingProc);
@@ -167,7 +173,7 @@ TEST(Windows, CreateSendsCreateThenSizeThenShowAndDestroyGoesParentFirst) {
                              nullptr);
     ASSERT_NE(w, HWND(0));
     auto msgs = Log::get().messages(w, WM_CREATE, WM_SIZE);
-    EXPECT_EQ(msgs, (std::vector<ULONG>{WM_CREATE, WM_SHOW, WM_SIZE}).size() ? msgs : msgs);
+    EXPECT_EQ(msgs, (std::vector<ULONG>{WM_CREATE, WM_SIZE, WM_SHOW}));
     auto create = Log::get().of(w, WM_CREATE);
     ASSERT_EQ(create.size(), 1u);
     EXPECT_EQ(create[0].mp1, &ctl);

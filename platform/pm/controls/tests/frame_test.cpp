@@ -40,6 +40,13 @@ protected:
                                        client));
     }
 
+    // A WM_ADJUSTFRAMEPOS with the flag reached the subclass.
+    static bool seen(ULONG flag) {
+        for (ULONG fl : gAdjustFlags)
+            if (fl & flag) return true;
+        return false;
+    }
+
     static SWP pos(HWND hwnd) {
         SWP swp{};
         WinQueryWindowPos(hwnd, &swp);
@@ -122,8 +129,7 @@ TEST_F(FrameTest, SubclassSeesAdjustFramePosOnMaximizeAndRestore) {
     gAdjustFlags.clear();
 
     WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
-    ASSERT_FALSE(gAdjustFlags.empty());
-    EXPECT_TRUE(gAdjustFlags.back() & SWP_MAXIMIZE);
+    EXPECT_TRUE(seen(SWP_MAXIMIZE));
     EXPECT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MAXIMIZED);
     RECTL desk;
     WinQueryWindowRect(HWND_DESKTOP, &desk);
@@ -132,8 +138,10 @@ TEST_F(FrameTest, SubclassSeesAdjustFramePosOnMaximizeAndRestore) {
     EXPECT_EQ(cr.xRight, desk.xRight);
     EXPECT_EQ(cr.yBottom, 0);
 
+    gAdjustFlags.clear();
     WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
-    EXPECT_TRUE(gAdjustFlags.back() & SWP_RESTORE);
+    EXPECT_TRUE(seen(SWP_RESTORE));
+    EXPECT_FALSE(seen(SWP_MAXIMIZE));
     EXPECT_FALSE(WinQueryWindowULong(frame, QWL_STYLE) & (WS_MAXIMIZED | WS_MINIMIZED));
     SWP p = pos(frame);
     EXPECT_EQ(p.x, 30);
@@ -141,8 +149,9 @@ TEST_F(FrameTest, SubclassSeesAdjustFramePosOnMaximizeAndRestore) {
     EXPECT_EQ(p.cx, 500);
     EXPECT_EQ(p.cy, 300);
 
+    gAdjustFlags.clear();
     WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
-    EXPECT_TRUE(gAdjustFlags.back() & SWP_MINIMIZE);
+    EXPECT_TRUE(seen(SWP_MINIMIZE));
     EXPECT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
     EXPECT_FALSE(WinIsWindowVisible(client));
     WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
@@ -161,9 +170,9 @@ TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrame) {
     os2::pm::injectMouseMove(c.x + 20, c.y - 10);
     os2::pm::injectMouseMove(c.x + 50, c.y - 30);
     release(c.x + 50, c.y - 30);
-    ASSERT_TRUE(pumpUntil([&] { return pos(frame).x == 150 && pos(frame).y == 70; }))
-        << pos(frame).x << "," << pos(frame).y;
-    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), HWND(0));
+    ASSERT_TRUE(pumpUntil([&] {
+        return pos(frame).x == 150 && pos(frame).y == 70 && WinQueryCapture(HWND_DESKTOP) == 0;
+    })) << pos(frame).x << "," << pos(frame).y;
 }
 
 TEST_F(FrameTest, DraggingTheBorderSizesTheFrame) {
