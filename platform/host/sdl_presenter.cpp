@@ -124,7 +124,7 @@ bool SdlPresenter::openWindow(const std::string& title, std::string& error) {
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
         mode.refresh_rate > 0)
         refresh = std::clamp(mode.refresh_rate, 24, 240);
-    frame_ = std::chrono::milliseconds(1000 / refresh);
+    frame_ = std::chrono::microseconds(1000000 / refresh);
     SDL_StartTextInput();
     return true;
 }
@@ -154,8 +154,7 @@ void SdlPresenter::loop() {
         wakePending_.store(false);
         int timeout = kIdleWaitMs;
         if (presentDue()) {
-            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(lastFrame_ + frame_ -
-                                                                              Clock::now());
+            auto wait = std::chrono::ceil<std::chrono::milliseconds>(lastFrame_ + frame_ - Clock::now());
             timeout = static_cast<int>(std::clamp<long>(wait.count(), 0, kIdleWaitMs));
         }
         SDL_Event ev;

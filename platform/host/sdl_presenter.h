@@ -90,7 +90,7 @@ private:
     std::vector<uint32_t> staging_;
     bool needFullUpload_ = true;
     bool needPresent_ = true;
-    std::chrono::milliseconds frame_{16};
+    std::chrono::microseconds frame_{16667};  // one display refresh
     Clock::time_point lastFrame_{};
     Clock::time_point lastCloseRequest_{};
 };

@@ -195,8 +195,9 @@ TEST_F(SettingsPage, ShowsTheTwentyTwoRowsOfTheRunningSystem)
         EXPECT_EQ(recs[i]->pszTopic, recs[i]->szTopic);
         EXPECT_EQ(recs[i]->pszValue, recs[i]->szValue);
         // the clock, the time and the memory figures move between the two queries
-        if (i != 12 && i != 13 && i != 16 && i != 17 && i != 18 && i != 19)
+        if (i != 12 && i != 13 && i != 16 && i != 17 && i != 18 && i != 19) {
             EXPECT_STREQ(recs[i]->szValue, szValue) << szTopic;
+        }
     }
     EXPECT_STREQ(recs[4]->szValue, "C:");
     EXPECT_STREQ(recs[9]->szValue, "4096");

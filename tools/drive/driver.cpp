@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kExpectPatienceMs = 2000;
 constexpr auto kRetryInterval = std::chrono::milliseconds(25);
+constexpr auto kCloseRepeat = std::chrono::milliseconds(1000);
 
 void out(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -144,7 +145,23 @@ bool Driver::startProgram() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (options_.waitForWindow) waitForFirstWindow(deadline);
     return true;
+}
+
+void Driver::waitForFirstWindow(Clock::time_point deadline) {
+    // The socket is served from the program's first WinInitialize, before
+    // it has made its windows; scripts start once one is on the desktop.
+    while (child_.running() && Clock::now() < deadline) {
+        std::string error;
+        auto reply = client_.call("tree", options_.replyTimeoutMs, &error);
+        if (!reply) return;
+        for (const auto& e : parseTree(reply->lines))
+            if (e.depth == 0 && e.shown) return;
+        std::this_thread::sleep_for(kRetryInterval);
+    }
+    if (child_.running())
+        std::fprintf(stderr, "korvex-drive: the program shows no window; running the script anyway\n");
 }
 
 void Driver::printReply(const Reply& reply) {
@@ -243,7 +260,7 @@ Driver::Step Driver::sendSignal(const std::vector<std::string>& words) {
     int sig = signalByName(words[1]);
     if (!sig) return failed("unknown signal " + automation::quote(words[1]));
     child_.sendSignal(sig);
-    closeSent_ = true;
+    signalSent_ = true;
     out("OK");
     return Step::Ended;
 }
@@ -286,24 +303,35 @@ Driver::Step Driver::runLine(const ScriptLine& line) {
 }
 
 void Driver::finishProgram() {
-    if (!child_.running()) {
-        client_.disconnect();
-    } else {
-        if (!closeSent_ && client_.connected()) {
-            std::string error;
-            auto reply = client_.call("close", 5000, &error);
-            closeSent_ = reply && reply->ok;
-        }
-        if (!closeSent_) child_.sendSignal(SIGTERM);
-        if (!child_.waitFor(options_.exitTimeoutMs)) {
+    // A close can come before the program shows its window and so find
+    // nothing to close: ask again until it ends. After a signal of the
+    // script's, the program must end on its own.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(options_.exitTimeoutMs);
+    auto nextClose = closeSent_ ? Clock::now() + kCloseRepeat : Clock::now();
+    bool terminated = false;
+    while (child_.running()) {
+        const auto now = Clock::now();
+        if (now >= deadline) {
             std::fprintf(stderr, "korvex-drive: the program did not end within %d ms; killing it\n",
                          options_.exitTimeoutMs);
             child_.sendSignal(SIGKILL);
             child_.waitFor(5000);
             programFailed_ = true;
+            break;
         }
-        client_.disconnect();
+        if (!signalSent_ && now >= nextClose) {
+            std::string error;
+            if (client_.connected()) {
+                client_.call("close", 2000, &error);
+            } else if (!terminated) {
+                child_.sendSignal(SIGTERM);
+                terminated = true;
+            }
+            nextClose = now + kCloseRepeat;
+        }
+        child_.waitFor(20);
     }
+    client_.disconnect();
     if (!child_.endedWell()) {
         std::fprintf(stderr, "korvex-drive: the program %s\n", child_.describeEnd().c_str());
         programFailed_ = true;

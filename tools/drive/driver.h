@@ -4,6 +4,7 @@
 #include "automation_client.h"
 #include "child_process.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct Options {
     int startTimeoutMs = 30000;
     int exitTimeoutMs = 15000;
     bool keepGoing = false;
+    bool waitForWindow = true;  // start the script once a window is shown
 };
 
 // Exit statuses of korvex-drive.
@@ -40,6 +42,7 @@ private:
     bool makeSocketDir();
     void removeSocketDir();
     bool startProgram();
+    void waitForFirstWindow(std::chrono::steady_clock::time_point deadline);
     Step runLine(const ScriptLine& line);
     Step forward(const std::string& line, const std::vector<std::string>& words);
     Step expectText(const std::vector<std::string>& words);
@@ -56,6 +59,7 @@ private:
     AutomationClient client_;
     bool anyFailed_ = false;
     bool closeSent_ = false;
+    bool signalSent_ = false;
     bool programFailed_ = false;
 };
 

@@ -15,10 +15,11 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvex-drive [--presenter sdl|headless] [--env K=V]... [--workdir DIR]\n"
     "                    [--script FILE | -e CMD]... [--timeout SEC] [--start-timeout SEC]\n"
-    "                    [--exit-timeout SEC] [--keep-going] -- PROGRAM [ARGS]\n"
+    "                    [--exit-timeout SEC] [--keep-going] [--no-window-wait] -- PROGRAM [ARGS]\n"
     "\n"
-    "Starts PROGRAM with KORVEX_AUTOMATION set, runs the commands in order, prints each\n"
-    "command (\"> ...\") and its reply, then closes the program and waits for its end.\n"
+    "Starts PROGRAM with KORVEX_AUTOMATION set, waits for its first window, runs the\n"
+    "commands in order, prints each command (\"> ...\") and its reply, then closes the\n"
+    "program and waits for its end.\n"
     "Exit status: 0 all well, 1 a command failed, 2 the program failed (crash, non-zero\n"
     "status, no end), 3 it could not be run.\n"
     "\n"
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
             options.exitTimeoutMs = seconds(value("--exit-timeout"));
         } else if (a == "--keep-going") {
             options.keepGoing = true;
+        } else if (a == "--no-window-wait") {
+            options.waitForWindow = false;
         } else {
             usage(("unknown option " + a).c_str());
         }

@@ -163,8 +163,9 @@ TEST(Sieve, MeasurementResultsAndTraceLine)
     EXPECT_EQ(lSievePrimes, 1899);
     EXPECT_EQ(lSieveLargest, 16381);
     EXPECT_DOUBLE_EQ(dSieveTime8191, dSieveTime);
-    if (!bSieveTimed)
+    if (!bSieveTimed) {
         EXPECT_EQ(dSieveMips, 0.0);
+    }
 
     std::vector<std::string> lines = queue.lines();
     ASSERT_EQ(lines.size(), 1u);

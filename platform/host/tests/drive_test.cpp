@@ -155,8 +155,12 @@ TEST_F(DriveTest, FailedCommandsGiveStatusOne) {
 }
 
 TEST_F(DriveTest, SignalsAndCloseEndTheProgramCleanly) {
-    for (const char* last : {"signal TERM", "signal INT", "close", "quit"}) {
-        auto r = drive({"wait-idle", last});
+    // The script's end closes the program too, even right after its start.
+    const std::vector<std::vector<std::string>> scripts{
+        {"wait-idle", "signal TERM"}, {"wait-idle", "signal INT"}, {"wait-idle", "close"}, {"quit"}, {"ping"}};
+    for (const auto& script : scripts) {
+        const std::string last = script.back();
+        auto r = drive(script);
         ASSERT_FALSE(r.timedOut) << r.out;
         EXPECT_EQ(r.exitCode, 0) << last << "\n" << r.out;
     }

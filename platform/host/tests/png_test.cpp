@@ -140,6 +140,10 @@ TEST(DesktopScreenshot, WindowShotNeedsAWindow) {
     std::string error;
     EXPECT_FALSE(saveWindowPng("/tmp/never-written.png", &error));
     EXPECT_NE(error.find("headless"), std::string::npos) << error;
+
+    // Without a window the title is only kept.
+    setWindowTitle("KorvEX 1.31");
+    EXPECT_EQ(windowTitle(), "KorvEX 1.31");
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ struct FrameState {
     Track track = Track::None;
     bool keyboardTrack = false;
     HWND focusBeforeTrack = 0;
+    HWND focusSave = 0;  // the window inside that had the focus when the frame went inactive
     ULONG edges = 0;  // TF_* of the edges that follow the pointer
     POINTL startPointer{};
     SWP startPos{};
@@ -502,11 +503,24 @@ bool keyboardTrackKey(HWND hwnd, FrameState* s, USHORT fs, USHORT vk) {
     }
 }
 
-// Where the focus goes when the frame becomes active.
-void restoreFocus(HWND hwnd) {
+// Where the focus goes when the frame becomes active: back where it was
+// when the frame lost it, else to the client.
+void restoreFocus(HWND hwnd, FrameState* s) {
     HWND focus = WinQueryFocus(HWND_DESKTOP);
-    if (focus && WinIsChild(focus, hwnd)) return;
+    if (focus && focus != hwnd && WinIsChild(focus, hwnd)) return;
+    HWND saved = s->focusSave;
+    s->focusSave = 0;
+    if (saved && WinIsWindow(0, saved) && WinIsChild(saved, hwnd) && WinIsWindowVisible(saved) &&
+        WinIsWindowEnabled(saved)) {
+        WinSetFocus(HWND_DESKTOP, saved);
+        return;
+    }
     if (HWND client = child(hwnd, FID_CLIENT)) WinSetFocus(HWND_DESKTOP, client);
+}
+
+void saveFocus(HWND hwnd, FrameState* s) {
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (focus && focus != hwnd && WinIsWindow(0, focus) && WinIsChild(focus, hwnd)) s->focusSave = focus;
 }
 
 MRESULT EXPENTRY frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -605,7 +619,10 @@ MRESULT EXPENTRY frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             setTitleHilite(hwnd, active || s->flashing);
             if (windowStyle(hwnd) & WS_MINIMIZED) WinInvalidateRect(hwnd, nullptr, FALSE);
             if (windowStyle(hwnd) & FS_SIZEBORDER) WinInvalidateRect(hwnd, nullptr, FALSE);
-            if (active) restoreFocus(hwnd);
+            if (active)
+                restoreFocus(hwnd, s);
+            else
+                saveFocus(hwnd, s);
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
         }
 
@@ -666,7 +683,12 @@ MRESULT EXPENTRY frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_CHAR: {
             USHORT fs = SHORT1FROMMP(mp1);
             if (keyboardTrackKey(hwnd, s, fs, SHORT2FROMMP(mp2))) return MRFROMLONG(TRUE);
-            if (systemKey(hwnd, fs, SHORT2FROMMP(mp2), SHORT1FROMMP(mp2))) return MRFROMLONG(TRUE);
+            // System keys belong to the top-level frame (a dialog on a page
+            // passes them up through its owner).
+            HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+            if ((parent == HWND_DESKTOP || !parent) &&
+                systemKey(hwnd, fs, SHORT2FROMMP(mp2), SHORT1FROMMP(mp2)))
+                return MRFROMLONG(TRUE);
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
         }
 

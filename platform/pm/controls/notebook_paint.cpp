@@ -174,9 +174,12 @@ void paintTab(const Notebook& nb, const NotebookPart& part, HWND hwndPart, Paint
     }
     POINTL end = at(0, L - 2);
     p.line(prev.x, prev.y, end.x, end.y, pal.outline);
-    // a light edge inside the outline on the first side for some relief
-    POINTL l0 = at(selected ? 0 : 1, 1), l1 = at(D - 2 - insetAt(1), 1);
-    p.line(l0.x, l0.y, l1.x, l1.y, major ? pal.light : pal.shadow);
+    // a light edge inside the outline on the upper (or left) side
+    const POINTL lowSide = at(0, 1), highSide = at(0, L - 3);
+    const bool lowIsUpper = lowSide.y > highSide.y || (lowSide.y == highSide.y && lowSide.x < highSide.x);
+    const LONG lb = lowIsUpper ? 1 : L - 3;
+    POINTL l0 = at(selected ? 0 : 1, lb), l1 = at(D - 2 - insetAt(lb), lb);
+    p.line(l0.x, l0.y, l1.x, l1.y, pal.light);
 
     // the interior for the text or bitmap
     POINTL i0 = at(1, 1), i1 = at(D - 3, L - 3);

@@ -98,6 +98,30 @@ TEST(DialogParser, ReadsSeveralDialogsWithTitlesFlagsAndNumbers) {
     EXPECT_EQ(dialogs[1].dialog.items.size(), 1u);
 }
 
+TEST(DialogParser, KnowsTheStylesOfEveryControlThePagesUse) {
+    struct Case {
+        const char* expr;
+        uint32_t value;
+    } cases[] = {
+        {"WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT | BKS_ROUNDEDTABS | "
+         "BKS_SPIRALBIND | BKS_STATUSTEXTCENTER", 0x80032511u},
+        {"MLS_READONLY | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL", 0x1eu},
+        {"CBS_DROPDOWN", 0x2u},
+        {"CCS_READONLY | CCS_MINIRECORDCORE | CCS_MINIICONS", 0x860u},
+        {"ES_READONLY | ES_MARGIN", 0x28u},
+        {"LS_HORZSCROLL", 0x8u},
+        {"FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST | FCF_ICON",
+         0x483bu},
+        {"SS_TEXT | DT_CENTER | DT_VCENTER | DT_WORDBREAK", 0x4501u},
+    };
+    for (const Case& c : cases) {
+        std::string src = std::string("DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nCONTROL 1, WC_MLE, \"\", 0, 0, 1, 1, ") +
+                          c.expr + "\nEND\n";
+        auto d = parseDialogs("t.dlg", src);
+        EXPECT_EQ(d[0].dialog.items[1].style, c.value) << c.expr;
+    }
+}
+
 TEST(DialogTemplate, EncodesAndDecodesEveryField) {
     auto dialogs = parseDialogs("t.dlg",
         "DIALOG 7, 1, 2, 3, 4, WS_VISIBLE, \"8.Helv\", TITLE \"T\"\nBEGIN\n"

@@ -102,6 +102,26 @@ TEST_F(RenderTest, DialogShowsItsBitmapButtonsAndBackground) {
     EXPECT_GT(ink, 20);
 }
 
+TEST_F(RenderTest, StaticBitmapTakesAHandle) {
+    HWND dlg = keep(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, plainDlgProc, 0, 100, nullptr));
+    ASSERT_TRUE(dlg);
+    settle();
+    HWND st = WinWindowFromID(dlg, 50);
+    HBITMAP loaded = LONGFROMMR(WinSendMsg(st, SM_QUERYHANDLE, MPVOID, MPVOID));
+    EXPECT_NE(loaded, 0u);  // "#50" was loaded at the first paint
+    HPS hps = WinGetPS(st);
+    HBITMAP other = GpiLoadBitmap(hps, 0, 50, 0, 0);
+    WinReleasePS(hps);
+    ASSERT_NE(other, 0u);
+    EXPECT_TRUE(LONGFROMMR(WinSendMsg(st, SM_SETHANDLE, MPFROMLONG(other), MPVOID)));
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(st, SM_QUERYHANDLE, MPVOID, MPVOID)), other);
+    settle();
+    POINTL bm = centre(st);
+    EXPECT_EQ(pixelAt(bm.x, bm.y), 0x2080c0u);
+    WinDestroyWindow(dlg);
+    GpiDeleteBitmap(other);  // a handle given with SM_SETHANDLE stays the caller's
+}
+
 TEST_F(RenderTest, CheckedRadioButtonShowsItsDot) {
     HWND dlg = keep(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, plainDlgProc, 0, 100, nullptr));
     ASSERT_TRUE(dlg);

@@ -229,6 +229,23 @@ TEST_F(FrameTest, SystemMenuCloseReachesTheClientAndEndsTheLoop) {
     EXPECT_FALSE(WinIsWindow(0, menu));
 }
 
+TEST_F(FrameTest, FocusComesBackToWhereItWasOnReactivation) {
+    HWND clientA = 0, clientB = 0;
+    HWND a = create(kMainFlags, &clientA);
+    HWND b = create(kMainFlags, &clientB);
+    WinSetWindowPos(a, HWND_TOP, 10, 10, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    HWND button = WinCreateWindow(clientA, WC_BUTTON, "Log", WS_VISIBLE, 5, 5, 60, 20, clientA,
+                                  HWND_TOP, 2, nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, button);
+    WinSetWindowPos(b, HWND_TOP, 400, 10, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), b);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), clientB);
+    WinSetActiveWindow(HWND_DESKTOP, a);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), button);
+    EXPECT_TRUE(LONGFROMMR(WinSendMsg(WinWindowFromID(a, FID_TITLEBAR), TBM_QUERYHILITE, MPVOID, MPVOID)));
+    EXPECT_FALSE(LONGFROMMR(WinSendMsg(WinWindowFromID(b, FID_TITLEBAR), TBM_QUERYHILITE, MPVOID, MPVOID)));
+}
+
 TEST_F(FrameTest, AltF4PostsClose) {
     HWND client = 0;
     HWND frame = create(kMainFlags, &client);

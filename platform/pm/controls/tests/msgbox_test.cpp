@@ -138,6 +138,33 @@ TEST_F(MessageBoxTest, LongTextWrapsAndTheBoxGrowsWithIt) {
     EXPECT_NEAR(shortBox.x + shortBox.cx / 2, desk.xRight / 2, 1);
 }
 
+TEST_F(MessageBoxTest, OnlyAMoveableBoxFollowsItsTitleBar) {
+    struct Case {
+        ULONG style;
+        bool moves;
+    } cases[] = {{MB_OK | MB_MOVEABLE, true}, {MB_OK, false}};
+    for (const Case& c : cases) {
+        std::atomic<LONG> dx{-1};
+        BoxDriver driver("Drag", [&](HWND box) {
+            SWP before{}, after{};
+            WinQueryWindowPos(box, &before);
+            POINTL t = centre(WinWindowFromID(box, FID_TITLEBAR));
+            press(t.x, t.y);
+            os2::pm::injectMouseMove(t.x + 30, t.y);
+            release(t.x + 40, t.y);
+            for (int i = 0; i < 300; ++i) {
+                WinQueryWindowPos(box, &after);
+                if (after.x != before.x || (!c.moves && i > 100)) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            dx = after.x - before.x;
+            click(buttonOf(box, MBID_OK));
+        });
+        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Drag me", "Drag", 1, c.style), ULONG(MBID_OK));
+        EXPECT_EQ(dx.load(), c.moves ? 40 : 0);
+    }
+}
+
 TEST_F(MessageBoxTest, WorksOnAThreadWithoutAQueue) {
     std::atomic<ULONG> r{0};
     BoxDriver driver("Worker", [&](HWND box) { click(buttonOf(box, MBID_OK)); });

@@ -47,7 +47,7 @@ TEST(NotebookLayout, FitTabStrip) {
         {0, 20, 10, 100, 0, npos, 20, 0, 0, false},     // nothing to show
         {4, 20, 10, 100, 0, npos, 20, 0, 4, false},     // all fit as they are
         {8, 20, 10, 100, 0, npos, 12, 0, 8, false},     // all fit made smaller
-        {16, 25, 17, 338, 0, 15, 21, 0, 16, false},     // the shell's 16 major tabs
+        {19, 25, 17, 335, 0, 18, 17, 0, 19, false},     // the shell's 19 major tabs
         {20, 20, 10, 116, 0, 0, 10, 0, 10, true},       // arrows, from the start
         {20, 20, 10, 116, 0, 14, 10, 5, 10, true},      // moved to show tab 14
         {20, 20, 10, 116, 9, 3, 10, 3, 10, true},       // moved back to show tab 3
@@ -147,22 +147,22 @@ TEST(NotebookLayout, TabsSitOnTheEdgesTheStyleNames) {
     }
 }
 
-// The shell: 16 major tabs and at most 3 minor tabs in a section, on the
+// The shell: 19 major tabs and at most 3 minor tabs in a section, on the
 // client of a 666 x 400 frame and on larger ones.
 TEST(NotebookLayout, ShellBookShowsEveryMajorTab) {
     for (SIZEL client : {SIZEL{658, 372}, SIZEL{800, 500}, SIZEL{1016, 740}}) {
-        for (size_t sel = 0; sel < 16; ++sel) {
+        for (size_t sel = 0; sel < 19; ++sel) {
             NotebookLayoutInput in;
             in.style = kShellStyle;
             in.cx = client.cx;
             in.cy = client.cy;
             in.metrics = shellMetrics();
-            in.majors = 16;
+            in.majors = 19;
             in.minors = 3;
             in.majorSelected = sel;
             in.minorSelected = 2;
             const NotebookLayout l = layoutNotebook(in);
-            ASSERT_EQ(l.majorTabs.size(), 16u) << client.cx;
+            ASSERT_EQ(l.majorTabs.size(), 19u) << client.cx;
             EXPECT_FALSE(l.majorStrip.arrows);
             const RECTL win{0, 0, client.cx, client.cy};
             for (size_t i = 0; i < l.majorTabs.size(); ++i) {
@@ -186,19 +186,19 @@ TEST(NotebookLayout, ShellBookShowsEveryMajorTab) {
 }
 
 TEST(NotebookLayout, SmallBookScrollsItsTabsAndKeepsTheSelectedOneShown) {
-    for (size_t sel = 0; sel < 16; ++sel) {
+    for (size_t sel = 0; sel < 19; ++sel) {
         NotebookLayoutInput in;
         in.style = kShellStyle;
         in.cx = 400;
         in.cy = 200;
         in.metrics = shellMetrics();
-        in.majors = 16;
+        in.majors = 19;
         in.minors = 9;
         in.majorSelected = sel;
         in.minorSelected = (sel * 7) % 9;
         const NotebookLayout l = layoutNotebook(in);
         EXPECT_TRUE(l.majorStrip.arrows);
-        EXPECT_LT(l.majorStrip.count, 16u);
+        EXPECT_LT(l.majorStrip.count, 19u);
         EXPECT_GE(sel, l.majorStrip.first);
         EXPECT_LT(sel, l.majorStrip.first + l.majorStrip.count);
         EXPECT_GE(in.minorSelected, l.minorStrip.first);
