@@ -195,6 +195,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
         }
     }
     for (HPS hps : orphaned) os2::gpi::destroyWindowPS(hps);
+    os2::gpi::releaseWindowDC(hwnd);
     afterGeometryChange();
     if (wasActive) activateNext(hwnd);
     return TRUE;

@@ -15,7 +15,10 @@ namespace os2::pm {
 
 namespace {
 
+// How long input waits for a thread that took an event and did not come back,
+// and for a thread that does not take the event meant for it.
 constexpr auto kOwnerPatience = std::chrono::seconds(2);
+constexpr auto kHeadPatience = std::chrono::seconds(5);
 constexpr USHORT kCharKeyBase = 0x100;
 
 UCHAR scanCode(USHORT vk, USHORT ch) {
@@ -208,9 +211,22 @@ InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, cons
     Route r = route(e, dblTime, cxDbl, cyDbl);
     if (!r.target || !r.target->queue || !r.target->queue->alive) {
         in.events.pop_front();
+        in.headWaiting = false;
         return InputTake::Retry;
     }
     if (r.target->queue->thread != self.get()) {
+        // A thread that owns windows but does not read its queue must not
+        // hold up everyone's input for long.
+        auto now = Clock::now();
+        if (!in.headWaiting) {
+            in.headWaiting = true;
+            in.headWaitingSince = now;
+        } else if (now - in.headWaitingSince > kHeadPatience) {
+            in.events.pop_front();
+            in.headWaiting = false;
+            return InputTake::Retry;
+        }
+        wakeAt = std::min(wakeAt, in.headWaitingSince + kHeadPatience);
         r.target->queue->wake();
         return InputTake::None;
     }
@@ -220,6 +236,7 @@ InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, cons
         return InputTake::Got;
     }
     in.events.pop_front();
+    in.headWaiting = false;
     in.owner = self;
     in.ownerSince = Clock::now();
     commit(e, r);

@@ -28,6 +28,9 @@ struct InputState {
     // one yet; later events wait for it so focus changes apply in order.
     std::weak_ptr<ThreadContext> owner;
     Clock::time_point ownerSince{};
+    // Since when the first event waits for a thread that does not take it.
+    Clock::time_point headWaitingSince{};
+    bool headWaiting = false;
     POINTL pointer{};
     // double clicks
     int lastButton = 0;

@@ -219,6 +219,14 @@ BOOL WinReleasePS(HPS hps) {
     return TRUE;
 }
 
+HDC WinOpenWindowDC(HWND hwnd) {
+    {
+        Lock lock(wm().mutex);
+        if (!lookup(lock, hwnd)) return 0;
+    }
+    return os2::gpi::windowDC(hwnd);
+}
+
 // Without saved bits the scrolled area is simply redrawn.
 LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PRECTL prclScroll, PRECTL prclClip, HRGN,
                      PRECTL prclUpdate, ULONG rgfsw) {

@@ -17,6 +17,8 @@ WindowManager& wm() {
 
 WindowManager::WindowManager() {
     auto& surface = gpi::desktop();
+    // Failing Gpi calls report through the caller's last error too.
+    gpi::setErrorSink([](ULONG code) { setError(USHORT(code)); });
     auto deskClass = std::make_shared<WindowClass>();
     deskClass->name = WC_DESKTOP;
     deskClass->proc = desktopWindowProc;
@@ -212,6 +214,7 @@ gpi::WindowTarget WindowManager::targetFor(const Window* w, const Region* clip) 
 namespace {
 
 uint64_t g_retargetedGen = 0;
+std::mutex g_retargetMutex;  // so that the newest targets are applied last
 std::mutex g_desktopPaintMutex;
 
 void flushDesktopPaint() {
@@ -232,6 +235,7 @@ void flushDesktopPaint() {
 
 void afterGeometryChange() {
     std::vector<std::pair<HPS, gpi::WindowTarget>> retargets;
+    std::unique_lock retargetLock(g_retargetMutex);
     {
         Lock lock(wm().mutex);
         if (g_retargetedGen != wm().geometryGen()) {
@@ -245,6 +249,7 @@ void afterGeometryChange() {
         }
     }
     for (auto& [hps, target] : retargets) gpi::retargetWindowPS(hps, target);
+    retargetLock.unlock();
     flushDesktopPaint();
 }
 

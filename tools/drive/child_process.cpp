@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,7 @@ bool ChildProcess::start(const Launch& launch, std::string* error) {
         return false;
     }
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
         if (error) *error = std::string("fork: ") + std::strerror(errno);
@@ -60,6 +62,9 @@ bool ChildProcess::start(const Launch& launch, std::string* error) {
     if (pid == 0) {
         close(report[0]);
         signal(SIGPIPE, SIG_DFL);
+        // Should the driver die, the program is asked to end as well.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
         if (!launch.workdir.empty() && chdir(launch.workdir.c_str()) != 0) childFail(report[1], "chdir");
         for (const auto& [key, value] : launch.env)
             if (setenv(key.c_str(), value.c_str(), 1) != 0) childFail(report[1], "setenv");

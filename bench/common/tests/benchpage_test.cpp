@@ -232,6 +232,7 @@ TEST_F(BenchPage, WithoutAllTheFirstCheckedTestRunsAndRowsAreOnlyAdded)
     EXPECT_EQ(rows(pageA), expected);
 
     // the selection is read when the worker starts
+    check(pageA, kFirstTest + 2, false);
     check(pageA, kFirstTest + 3, true);
     press(pageA, BENCH_ID_CALC(kDialog));
     ASSERT_TRUE(pumpUntil([] { return bRunningA == 0; }));

@@ -115,9 +115,12 @@ private:
 class BoxWatcher {
 public:
     BoxWatcher() : thread_([this] { run(); }) {}
+    // The watcher reads window texts by sending to the windows' threads, so
+    // the test thread keeps serving its queue until the watcher has ended.
     ~BoxWatcher()
     {
         stop_ = true;
+        pumpUntil([this] { return done_.load(); }, 60000);
         thread_.join();
     }
     BoxWatcher(const BoxWatcher&) = delete;
@@ -166,9 +169,11 @@ private:
         }
         if (hab)
             WinTerminate(hab);
+        done_ = true;
     }
 
     std::atomic<bool> stop_{false};
+    std::atomic<bool> done_{false};
     std::mutex mutex_;
     std::vector<std::string> texts_;
     std::thread thread_;

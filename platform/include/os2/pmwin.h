@@ -840,6 +840,8 @@ BOOL WinEndPaint(HPS hps);
 HPS WinGetPS(HWND hwnd);
 HPS WinGetScreenPS(HWND hwndDesktop);
 BOOL WinReleasePS(HPS hps);
+/* The device context of a window (for DevQueryCaps, GpiCreatePS). */
+HDC WinOpenWindowDC(HWND hwnd);
 LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PRECTL prclScroll, PRECTL prclClip,
                      HRGN hrgnUpdate, PRECTL prclUpdate, ULONG rgfsw);
 

@@ -45,6 +45,14 @@ void setCheck(HWND hwnd, ButtonState* s, ULONG check) {
     invalidate(hwnd);
 }
 
+// Only one auto radio button of a group is checked.
+void uncheckGroup(HWND hwnd) {
+    for (HWND other : groupOf(hwnd))
+        if (other != hwnd && isAutoRadio(other) &&
+            SHORT1FROMMR(WinSendMsg(other, BM_QUERYCHECK, MPVOID, MPVOID)))
+            WinSendMsg(other, BM_SETCHECK, MPFROMSHORT(0), MPVOID);
+}
+
 // What a completed click does: change the state of auto buttons, then tell
 // the owner.
 void click(HWND hwnd, ButtonState* s, bool fromPointer) {
@@ -64,10 +72,8 @@ void click(HWND hwnd, ButtonState* s, bool fromPointer) {
     } else if (k == BS_AUTO3STATE) {
         setCheck(hwnd, s, (s->check + 1) % 3);
     } else if (k == BS_AUTORADIOBUTTON) {
-        for (HWND other : groupOf(hwnd))
-            if (other != hwnd && isAutoRadio(other))
-                WinSendMsg(other, BM_SETCHECK, MPFROMSHORT(0), MPVOID);
         setCheck(hwnd, s, 1);
+        uncheckGroup(hwnd);
     }
     if (owner)
         WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(id, BN_CLICKED), MPFROMHWND(hwnd));
@@ -362,7 +368,11 @@ MRESULT EXPENTRY buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
         case BM_SETCHECK: {
             ULONG old = s->check;
-            setCheck(hwnd, s, std::min<ULONG>(SHORT1FROMMP(mp1), 2));
+            ULONG check = std::min<ULONG>(SHORT1FROMMP(mp1), 2);
+            setCheck(hwnd, s, check);
+            // Checking an auto radio button clears the rest of its group, as a
+            // click would (without telling the owner).
+            if (check && kind(hwnd) == BS_AUTORADIOBUTTON) uncheckGroup(hwnd);
             return MRFROMSHORT(USHORT(old));
         }
 

@@ -82,6 +82,12 @@ Selection selectionOf(const Notebook& nb) {
 
 bool pageWindowAlive(const NotebookPage& p) { return p.window && WinIsWindow(0, p.window); }
 
+const NotebookPage* pageOfWindow(const Notebook& nb, HWND hwnd) {
+    for (const NotebookPage& p : nb.model.pages())
+        if (p.window == hwnd) return &p;
+    return nullptr;
+}
+
 // Sizes the page's window to the page (a real position change, so that the
 // page sees WM_ADJUSTWINDOWPOS and lays itself out).
 void placePageWindow(const Notebook& nb, const NotebookPage& p, bool force) {
@@ -94,13 +100,20 @@ void placePageWindow(const Notebook& nb, const NotebookPage& p, bool force) {
     WinSetWindowPos(p.window, 0, r.xLeft, r.yBottom, cx, cy, SWP_SIZE | SWP_MOVE);
 }
 
+// The page windows with whether each should show; taken first because
+// showing and sizing run the pages' code, which may change the book.
+std::vector<std::pair<HWND, bool>> pageWindows(const Notebook& nb) {
+    std::vector<std::pair<HWND, bool>> out;
+    for (const NotebookPage& p : nb.model.pages())
+        if (pageWindowAlive(p)) out.emplace_back(p.window, p.id == nb.model.top());
+    return out;
+}
+
 void showPageWindows(const Notebook& nb) {
-    const ULONG top = nb.model.top();
-    for (const NotebookPage& p : nb.model.pages()) {
-        if (!pageWindowAlive(p)) continue;
-        const bool shown = (WinQueryWindowULong(p.window, QWL_STYLE) & WS_VISIBLE) != 0;
-        const bool want = p.id == top;
-        if (shown != want) WinShowWindow(p.window, want);
+    for (auto [hwnd, want] : pageWindows(nb)) {
+        if (!WinIsWindow(0, hwnd)) continue;
+        const bool shown = (WinQueryWindowULong(hwnd, QWL_STYLE) & WS_VISIBLE) != 0;
+        if (shown != want) WinShowWindow(hwnd, want);
     }
 }
 
@@ -180,7 +193,10 @@ void relayout(Notebook& nb, bool ensureSelectedShown) {
     setButtonEnabled(nb.buttons[5], nb.minorFirst + l.minorStrip.count < sel.minors.size());
 
     if (!sameRect(oldPage, l.pageWindow)) {
-        for (const NotebookPage& p : nb.model.pages()) placePageWindow(nb, p, false);
+        for (auto [hwnd, top] : pageWindows(nb)) {
+            (void)top;
+            if (const NotebookPage* p = pageOfWindow(nb, hwnd)) placePageWindow(nb, *p, false);
+        }
         if (hadLayout) notifyOwner(nb, BKN_NEWPAGESIZE, MPFROMHWND(nb.hwnd));
     }
     WinInvalidateRect(nb.hwnd, nullptr, FALSE);
@@ -200,7 +216,7 @@ BOOL setPageWindow(Notebook& nb, ULONG pageId, HWND hwnd) {
     p->window = hwnd;
     p->dialogPending = false;
     if (!hwnd) return TRUE;
-    if (WinQueryWindow(hwnd, QW_PARENT) != nb.hwnd) WinSetParent(hwnd, nb.hwnd, FALSE);
+    if (WinQueryWindow(hwnd, QW_PARENT) != nb.hwnd) WinSetParent(hwnd, nb.hwnd, TRUE);
     if (nb.layoutCx < 0) relayout(nb, true);
     placePageWindow(nb, *p, true);
     // placing may have run the page's code; look the page up again
@@ -664,6 +680,9 @@ MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             break;
         case WM_QUERYDLGCODE:
             return MRFROMLONG(0);
+        case WM_HELP:
+            notifyOwner(*nb, BKN_HELP, MPFROMLONG(nb->model.top()));
+            return nullptr;
         default:
             break;
     }
@@ -715,6 +734,7 @@ BOOL turnToPage(Notebook& nb, ULONG pageId) {
     if (focusOnOldPage) WinSetFocus(HWND_DESKTOP, nb.hwnd);
     invalidateTabs(nb);
     loadPendingDialog(nb, pageId);
+    if (nb.model.top() != pageId) return TRUE;  // a page's code turned on meanwhile
     PAGESELECTNOTIFY done{nb.hwnd, old, pageId};
     notifyOwner(nb, BKN_PAGESELECTED, &done);
     return TRUE;

@@ -166,7 +166,9 @@ NotebookLayout layoutNotebook(const NotebookLayoutInput& in) {
     const Direction minorDefault = directionOf(map.pel(0, minorV0), map.pel(1, minorV0));
     const bool minorFromHigh = minorDefault == Direction::Up || minorDefault == Direction::Left;
 
-    const LONG majorMin = std::max<LONG>(8, m.fontHeight + 4);
+    // Tabs one above the other may lose height down to the text's; tabs side
+    // by side keep their width, which the text needs.
+    const LONG majorMin = t ? majorAlong : std::max<LONG>(8, m.fontHeight + 4);
     l.majorStrip = fitTabStrip(in.majors, majorAlong, majorMin, majorHi - majorLo, kArrowExtent, in.majorFirst,
                                in.ensureSelectedShown ? in.majorSelected : static_cast<size_t>(-1));
     l.minorStrip = fitTabStrip(in.minors, minorAlong, minorAlong, minorHi - minorLo, kArrowExtent, in.minorFirst,

@@ -326,3 +326,19 @@ TEST(Coordinates, MapWindowPointsBetweenWindows) {
     EXPECT_EQ(r.xRight, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
     EXPECT_EQ(r.yTop, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
 }
+
+TEST(Windows, WindowDeviceContextAndGpiErrorsReachTheLastError) {
+    PmThread pm;
+    HWND w = makeWindow(HWND_DESKTOP, 0, 0, 50, 50);
+    HDC hdc = WinOpenWindowDC(w);
+    ASSERT_NE(hdc, HDC(0));
+    EXPECT_EQ(WinOpenWindowDC(w), hdc) << "one device context per window";
+    LONG width = 0;
+    EXPECT_TRUE(DevQueryCaps(hdc, CAPS_WIDTH, 1, &width));
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(WinOpenWindowDC(0xBAD0BAD), HDC(0));
+    EXPECT_EQ(lastError(), PMERR_INVALID_HWND);
+    WinGetLastError(pm.hab);
+    EXPECT_FALSE(GpiSetColor(0x7654321, CLR_RED));
+    EXPECT_NE(lastError(), 0) << "a failing Gpi call sets the thread's last error";
+}

@@ -89,6 +89,14 @@ TEST_F(ButtonTest, RadioClicksCheckOneButtonOfTheGroup) {
     EXPECT_EQ(checkOf(r3), 1u);
     EXPECT_EQ(checkOf(other), 1u);  // another group keeps its check
     EXPECT_EQ(SHORT(SHORT1FROMMR(WinSendMsg(r1, BM_QUERYCHECKINDEX, MPVOID, MPVOID))), 2);
+    // Checking one by message also clears the others, without a notification.
+    WinSendMsg(r2, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+    EXPECT_EQ(checkOf(r2), 1u);
+    EXPECT_EQ(checkOf(r3), 0u);
+    EXPECT_EQ(checkOf(other), 1u);
+    EXPECT_EQ(count(WM_CONTROL, 41, BN_CLICKED), 0u);
+    WinSendMsg(r2, BM_SETCHECK, MPFROMSHORT(0), MPVOID);
+    EXPECT_EQ(SHORT(SHORT1FROMMR(WinSendMsg(r1, BM_QUERYCHECKINDEX, MPVOID, MPVOID))), -1);
 }
 
 TEST_F(ButtonTest, DoubleClickSendsBnDblclicked) {

@@ -636,3 +636,73 @@ TEST_F(NotebookWindow, CalcPageRectBothWays) {
 
 }  // namespace
 }  // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+TEST_F(NotebookWindow, FontPresentationParameterChangesTheLayout) {
+    insertShellPages();
+    HWND page = attachPage(ids[0]);
+    WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(ids[0]), nullptr);
+    settle();
+    const RECTL small = pageRect();
+    const size_t adjusts = gAdjust[page].size();
+    char big[] = "24.Helv";
+    ASSERT_TRUE(WinSetPresParam(book, PP_FONTNAMESIZE, sizeof big, big));
+    settle();
+    const RECTL large = pageRect();
+    EXPECT_GT(large.yBottom, small.yBottom) << "a taller status line";
+    EXPECT_GT(gAdjust[page].size(), adjusts) << "the page window is sized again";
+    SWP swp{};
+    WinQueryWindowPos(page, &swp);
+    EXPECT_EQ(swp.y, large.yBottom);
+    EXPECT_EQ(swp.cy, large.yTop - large.yBottom);
+}
+
+TEST_F(NotebookWindow, PageInfoSetsAndQueriesSeveralFieldsAtOnce) {
+    insertShellPages();
+    HWND page = WinCreateWindow(client, "NbTestPage", "", WS_VISIBLE, 0, 0, 5, 5, client, HWND_TOP, 901, nullptr,
+                                nullptr);
+    static int marker;
+    PAGEINFO pi{};
+    pi.cb = sizeof pi;
+    pi.fl = BFA_PAGEDATA | BFA_STATUSLINE | BFA_MAJORTABTEXT | BFA_PAGEFROMHWND;
+    pi.ulPageData = reinterpret_cast<uintptr_t>(&marker);
+    pi.pszStatusLine = const_cast<PSZ>("New status");
+    pi.pszMajorTab = const_cast<PSZ>("~New tab");
+    pi.hwndPage = page;
+    ASSERT_TRUE(WinSendMsg(book, BKM_SETPAGEINFO, MPFROMLONG(ids[1]), MPFROMP(&pi)));
+    EXPECT_EQ(PVOIDFROMMR(WinSendMsg(book, BKM_QUERYPAGEDATA, MPFROMLONG(ids[1]), nullptr)), &marker);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ids[1]), nullptr)), page);
+    EXPECT_EQ(WinQueryWindow(page, QW_PARENT), book);
+    char status[32] = {}, tab[32] = {};
+    PAGEINFO q{};
+    q.cb = sizeof q;
+    q.fl = BFA_PAGEDATA | BFA_STATUSLINE | BFA_MAJORTABTEXT | BFA_PAGEFROMHWND;
+    q.pszStatusLine = status;
+    q.cbStatusLine = sizeof status;
+    q.pszMajorTab = tab;
+    q.cbMajorTab = sizeof tab;
+    ASSERT_TRUE(WinSendMsg(book, BKM_QUERYPAGEINFO, MPFROMLONG(ids[1]), MPFROMP(&q)));
+    EXPECT_EQ(q.ulPageData, reinterpret_cast<uintptr_t>(&marker));
+    EXPECT_EQ(q.hwndPage, page);
+    EXPECT_STREQ(status, "New status");
+    EXPECT_STREQ(tab, "~New tab");
+    EXPECT_FALSE(WinSendMsg(book, BKM_QUERYPAGEINFO, MPFROMLONG(ids.back() + 99), MPFROMP(&q)));
+}
+
+TEST_F(NotebookWindow, CountsPagesOfASection) {
+    insertShellPages();
+    struct Case {
+        size_t from;
+        USHORT kind;
+        ULONG want;
+    } cases[] = {{14, BKA_MAJOR, 4}, {15, BKA_MINOR, 1}, {14, BKA_END, 12}, {2, BKA_MAJOR, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGECOUNT, MPFROMLONG(ids[c.from]), MPFROMSHORT(c.kind))),
+                  c.want)
+            << kRows[c.from].tab;
+}
+
+}  // namespace
+}  // namespace controls_test
