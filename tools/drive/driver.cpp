@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -96,6 +97,28 @@ int signalByName(std::string name) {
     return 0;
 }
 
+// For the signal handler: what to remove when the driver is interrupted.
+char gSocketPath[256];
+char gSocketDir[256];
+
+void onInterrupt(int sig) {
+    // The program follows by its parent-death signal.
+    unlink(gSocketPath);
+    rmdir(gSocketDir);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void removeOnInterrupt(const std::string& dir, const std::string& path) {
+    if (dir.size() >= sizeof gSocketDir || path.size() >= sizeof gSocketPath) return;
+    std::memcpy(gSocketDir, dir.c_str(), dir.size() + 1);
+    std::memcpy(gSocketPath, path.c_str(), path.size() + 1);
+    struct sigaction sa{};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
 }  // namespace
 
 bool Driver::makeSocketDir() {
@@ -108,6 +131,7 @@ bool Driver::makeSocketDir() {
     if (!mkdtemp(buf.data())) return false;
     socketDir_ = buf.data();
     socketPath_ = socketDir_ + "/automation.sock";
+    removeOnInterrupt(socketDir_, socketPath_);
     return true;
 }
 
