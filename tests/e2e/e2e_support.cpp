@@ -70,7 +70,7 @@ std::vector<std::string> RunResult::reply(const std::string& verb, int nth) cons
 RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     RunResult run;
     int pipefd[2];
-    if (pipe(pipefd) != 0) return run;
+    if (pipe2(pipefd, O_CLOEXEC) != 0) return run;
 
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) envStrings.push_back(*e);
