@@ -124,7 +124,7 @@ std::vector<std::string> driveArgv(const Scratch& s, const std::vector<std::stri
         argv.push_back(c);
     }
     argv.push_back("--");
-    argv.push_back(p.nod ? KORVEX_NOD_BIN : KORVEX_BIN);
+    argv.push_back(!p.binary.empty() ? p.binary : p.nod ? KORVEX_NOD_BIN : KORVEX_BIN);
     for (const std::string& a : p.args) argv.push_back(a);
     return argv;
 }

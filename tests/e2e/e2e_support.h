@@ -37,6 +37,7 @@ struct RunResult {
 
 struct Program {
     bool nod = false;                 // korvex_nod instead of korvex
+    std::string binary;               // another program than these two
     std::vector<std::string> args;    // the program's arguments
     std::string presenter = "headless";
     std::vector<std::string> env;     // more KEY=VALUE for the program

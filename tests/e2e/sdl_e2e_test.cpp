@@ -48,7 +48,9 @@ TEST(SdlWindow, HostWindowHasTitleAndIconAndShowsTheDesktop) {
     driver.join();
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_FALSE(wid.empty()) << "no X window titled \"KorvEX 1.31\"";
-    EXPECT_NE(icon.find("32, 32"), std::string::npos) << icon;
+    // xprop draws the icon as "Icon (32 x 32):" or lists "32, 32, ..."
+    EXPECT_TRUE(icon.find("(32 x 32)") != std::string::npos || icon.find("= 32, 32") != std::string::npos)
+        << icon;
 
     Image img;
     ASSERT_TRUE(readPng(shot, img));

@@ -69,6 +69,32 @@ TEST(Startup, ErrorLogIsDeletedWithOrWithoutTheSwitch) {
     }
 }
 
+TEST(Startup, SlashErrInAnyCaseAsFirstArgumentEnablesTheErrorLog) {
+    struct {
+        std::vector<std::string> args;
+        bool enabled;
+    } cases[] = {{{"/err"}, true}, {{"/Err"}, true}, {{"/ERR", "more"}, true}, {{}, false},
+                 {{"x", "/ERR"}, false}, {{"/ERRX"}, false}};
+    for (const auto& c : cases) {
+        std::string name;
+        for (const auto& a : c.args) name += a + " ";
+        SCOPED_TRACE(name);
+        Scratch s;
+        Program p;
+        p.binary = KORVEX_ERRPROBE_BIN;
+        p.args = c.args;
+        RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle"}, p);
+        ASSERT_RUN_OK(r);
+        std::string log = readFile(s.file("error.log"));
+        if (c.enabled) {
+            EXPECT_EQ(log.rfind("LoadAndAssociate WinLoadDlg RC(", 0), 0u) << log;
+            EXPECT_EQ(log.back(), '\n');
+        } else {
+            EXPECT_FALSE(fs::exists(s.file("error.log"))) << log;
+        }
+    }
+}
+
 TEST(Startup, FirstStartPlacesTheFrameAtTheDefault) {
     Scratch s;
     RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"});
@@ -129,6 +155,98 @@ TEST(Startup, ReportLogThatCannotBeOpenedShowsABoxAndGoesOn) {
     cmds.push_back("wait-idle");
     RunResult r = drive(s, cmds);
     ASSERT_RUN_OK(r);
+}
+
+const std::vector<std::string> kTabs = {
+    "KorvEX", "~Settings", "~Modules", "~References", "Semaph~ores", "Sh~ared mem", "Proc~esses",
+    "~Threads", "~Hardware", "~PM", "~Devcaps", "~WPS", "Dri~ve Info", "Driv~e Info", "~Diskbench",
+    "Diskbench ~1", "Diskbench ~2", "Diskbench ~3", "~CPU bench", "~FPU bench", "~Graphic bench",
+    "~Mem bench", "Dive benc~h", "Monito~r", "CONFIG.S~YS", "About"};
+
+// Tab texts of the notebook, in page order (the tree lists them front to back).
+std::vector<std::string> tabTexts(const std::vector<Window>& tree) {
+    std::vector<std::string> tabs;
+    for (const Window& w : tree)
+        if (w.className == "#40.part" && (w.id == 32513 || w.id == 32514)) tabs.insert(tabs.begin(), w.text);
+    return tabs;
+}
+
+TEST(Notebook, TabsOfBothPrograms) {
+    for (bool nod : {false, true}) {
+        SCOPED_TRACE(nod ? "korvex_nod" : "korvex");
+        Scratch s;
+        Program p;
+        p.nod = nod;
+        RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"}, p);
+        ASSERT_RUN_OK(r);
+        std::vector<std::string> expected = kTabs;
+        if (nod) expected.erase(expected.begin() + 22);
+        EXPECT_EQ(tabTexts(parseTree(r.reply("tree"))), expected);
+    }
+}
+
+TEST(Notebook, TurningToAPageTwiceLoadsItsDialogOnce) {
+    Scratch s;
+    RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree",
+                            "click-text About", "wait-idle", "click-text KorvEX", "wait-idle",
+                            "click-text About", "wait-idle", "tree"});
+    ASSERT_RUN_OK(r);
+    auto before = parseTree(r.reply("tree", 0));
+    EXPECT_EQ(findById(before, 900, false).size(), 1u);
+    EXPECT_EQ(findById(before, 60000, false).size(), 0u) << "the About page is not loaded before it is shown";
+    auto after = parseTree(r.reply("tree", 1));
+    EXPECT_EQ(findById(after, 900, false).size(), 1u);
+    EXPECT_EQ(findById(after, 60000, false).size(), 1u);
+    EXPECT_EQ(findById(after, 60000, true).size(), 1u) << "the About page is on top";
+    EXPECT_EQ(findById(after, 900, true).size(), 0u);
+}
+
+// The radio buttons' glyphs (the left end of each button) in a
+// screenshot of the About page: the checked one differs from the other two.
+std::vector<std::vector<uint32_t>> radioGlyphs(const RunResult& r, const std::string& shot) {
+    std::vector<std::vector<uint32_t>> out;
+    auto tree = parseTree(r.reply("tree"));
+    Image img;
+    if (!readPng(shot, img)) return out;
+    for (unsigned id : {60004u, 60005u, 60006u}) {
+        auto w = findById(tree, id);
+        if (w.size() != 1) return {};
+        // the glyph, short of where the text begins
+        long side = (w[0].yTop - w[0].yBottom) * 3 / 4;
+        std::vector<uint32_t> px;
+        for (long y = w[0].yBottom; y < w[0].yTop; ++y)
+            for (long x = w[0].xLeft; x < w[0].xLeft + side; ++x) px.push_back(img.at(int(x), img.height - 1 - int(y)));
+        out.push_back(px);
+    }
+    return out;
+}
+
+// Index of the glyph unlike the two others, or -1.
+int checkedIndex(const std::vector<std::vector<uint32_t>>& g) {
+    if (g.size() != 3) return -1;
+    if (g[1] == g[2] && g[0] != g[1]) return 0;
+    if (g[0] == g[2] && g[1] != g[0]) return 1;
+    if (g[0] == g[1] && g[2] != g[0]) return 2;
+    return -1;
+}
+
+TEST(AboutPage, PriorityChoiceSurvivesARestart) {
+    Scratch s;
+    std::string shot1 = s.root() + "/about1.png", shot2 = s.root() + "/about2.png";
+    RunResult first = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+                                "click-text About", "wait-idle", "tree", "screenshot " + shot1,
+                                "click-id 60004", "wait-idle"});
+    ASSERT_RUN_OK(first);
+    EXPECT_EQ(checkedIndex(radioGlyphs(first, shot1)), 1) << "regular is the default";
+    std::string rec = getSettings(s);
+    ASSERT_EQ(rec.size(), 540u);
+    EXPECT_EQ(rec[16], 1) << "idle was saved";
+
+    RunResult second = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+                                 "click-text About", "wait-idle", "tree", "screenshot " + shot2});
+    ASSERT_RUN_OK(second);
+    EXPECT_EQ(checkedIndex(radioGlyphs(second, shot2)), 0) << "idle is checked after the restart";
+    EXPECT_EQ(getSettings(s)[16], 1);
 }
 
 TEST(Shutdown, InterruptClosesTheFrameAndSavesTheSettings) {

@@ -122,14 +122,26 @@ TEST(Sieve, CalibrationTables)
               (std::vector<LONG>{ 256, 256, 128, 64, 32, 16, 8, 4, 2 }));
 }
 
-// Reads the trace lines that reach the queue "\QUEUES\PRINTF32".
+// Reads the trace lines that reach the queue "\QUEUES\PRINTF32", in a
+// queue directory of the test's own.
 class TraceQueue {
 public:
-    TraceQueue() { ok_ = DosCreateQueue(&hq_, 0, "\\QUEUES\\PRINTF32") == NO_ERROR; }
+    TraceQueue()
+    {
+        char templ[] = "/tmp/korvex-trace-XXXXXX";
+        if (mkdtemp(templ))
+            dir_ = templ;
+        setenv("KORVEX_QUEUE_DIR", dir_.c_str(), 1);
+        ok_ = !dir_.empty() && DosCreateQueue(&hq_, 0, "\\QUEUES\\PRINTF32") == NO_ERROR;
+    }
     ~TraceQueue()
     {
         if (ok_)
             DosCloseQueue(hq_);
+        unsetenv("KORVEX_QUEUE_DIR");
+        std::error_code ec;
+        if (!dir_.empty())
+            std::filesystem::remove_all(dir_, ec);
     }
     bool ok() const { return ok_; }
     std::vector<std::string> lines()
@@ -150,6 +162,7 @@ public:
     }
 
 private:
+    std::string dir_;
     HQUEUE hq_ = 0;
     bool ok_ = false;
 };

@@ -84,8 +84,6 @@ Container* find(HWND hwnd) {
 LONG signedX(MPARAM mp) { return static_cast<SHORT>(SHORT1FROMMP(mp)); }
 LONG signedY(MPARAM mp) { return static_cast<SHORT>(SHORT2FROMMP(mp)); }
 
-ULONG windowStyle(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
-
 // ------------------------------------------------------------ fonts, widths
 
 void loadFont(Container& c) {
