@@ -66,6 +66,12 @@ struct Scene {
     }
 
     Rgb sample(double u, double v) const {
+        // the logo is drawn a little smaller and lower: a page too short for
+        // the bitmap cuts its top first
+        if (!icon) {
+            u = 0.5 + (u - 0.5) * (0.465 / 0.45);
+            v = 0.5 + (v - 0.535) * (0.465 / 0.45);
+        }
         const double cx = 0.5, cy = 0.5;
         const double R = icon ? 0.48 : 0.465;
         double dx = u - cx, dy = v - cy;

@@ -58,8 +58,6 @@ void ErrorBox(const char *pszFormat, ...)
 {
     char *pszText;
     va_list args;
-    HAB habBox;
-    HMQ hmqBox;
 
     pszText = (char *)malloc(ERRORBOX_SIZE);
     if (!pszText) {
@@ -71,17 +69,8 @@ void ErrorBox(const char *pszFormat, ...)
     va_end(args);
     pszText[ERRORBOX_SIZE - 1] = '\0';
 
-    /* A thread without a message queue (main before WinInitialize) gets
-     * one for the time of the box; a thread that has one keeps it. */
-    habBox = WinInitialize(0);
-    hmqBox = WinCreateMsgQueue(habBox, 0);
-
     WinAlarm(HWND_DESKTOP, WA_ERROR);
+    /* also before WinInitialize: the box then brings its own queue */
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, pszText, KORVEX_TITLE, 1, MB_OK | MB_MOVEABLE);
-
-    if (hmqBox)
-        WinDestroyMsgQueue(hmqBox);
-    if (habBox)
-        WinTerminate(habBox);
     free(pszText);
 }

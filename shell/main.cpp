@@ -1,5 +1,6 @@
 /* KorvEX: start-up, message loop and teardown. */
 #include "shell.h"
+#include "bench/common/benchpage.h"
 
 int main(int argc, char *argv[])
 {
@@ -11,8 +12,16 @@ int main(int argc, char *argv[])
     if (argc > 1 && IsErrSwitch(argv[1]))
         bErrorOut = TRUE;
 
-    /* 2. the running flags of the benchmark pages start cleared (module
-     *    state of the pages, zero at load) */
+    /* 2. no benchmark page has a worker */
+    bThread12Running = 0;
+    bThread12_1Running = 0;
+    bThread12_2Running = 0;
+    bThread12_3Running = 0;
+    bThread13Running = 0;
+    bThread14Running = 0;
+    bThread15Running = 0;
+    bThread16Running = 0;
+    bThread17Running = 0;
 
     /* 3. a fresh error log on every start; a missing file is no error */
     DosDelete("error.log");

@@ -51,7 +51,7 @@ LONG GetStringSize(HPS hps, PCSZ pszText, HWND hwnd)
     POINTL aptl[TXTBOX_COUNT];
 
     (void)hwnd; /* only names the anchor block for error codes */
-    if (!GpiQueryTextBox(hps, (LONG)strlen(pszText), (PCH)pszText, TXTBOX_COUNT, aptl))
+    if (!GpiQueryTextBox(hps, (LONG)strlen(pszText), pszText, TXTBOX_COUNT, aptl))
         return 0;
     return aptl[TXTBOX_CONCAT].x;
 }

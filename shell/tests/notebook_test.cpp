@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,38 @@ TEST_F(MainWindow, NotebookHasOnePagePerRowInOrder)
         EXPECT_EQ(PVOIDFROMMR(WinSendMsg(notebook(), BKM_QUERYPAGEDATA, MPFROMLONG(ids[i]), MPVOID)),
                   (const void *)&nbpage[i]);
     }
+}
+
+TEST_F(MainWindow, MajorTabsAreAsWideAsTheWidestMajorTextPlusFive)
+{
+    HPS hps = WinGetPS(notebook());
+    ASSERT_NE(hps, 0u);
+    LONG cxMajor = 0;
+    for (ULONG i = 0; i < cNbPages; i++)
+        if (nbpage[i].usTabKind == BKA_MAJOR)
+            cxMajor = std::max(cxMajor, GetStringSize(hps, nbpage[i].pszTabText, notebook()));
+    // the tilde is measured as a character
+    EXPECT_GT(GetStringSize(hps, "~Graphic bench", notebook()), GetStringSize(hps, "Graphic bench", notebook()));
+    WinReleasePS(hps);
+    ASSERT_GT(cxMajor, 0);
+
+    // the notebook's major tabs are child windows of their own
+    int tabs = 0;
+    HENUM henum = WinBeginEnumWindows(notebook());
+    for (HWND h; (h = WinGetNextWindow(henum)) != 0;) {
+        char szText[64] = "";
+        WinQueryWindowText(h, sizeof(szText), szText);
+        SWP swp;
+        WinQueryWindowPos(h, &swp);
+        for (ULONG i = 0; i < cNbPages; i++)
+            if (nbpage[i].usTabKind == BKA_MAJOR && std::string(szText) == nbpage[i].pszTabText &&
+                WinIsWindowVisible(h)) {
+                EXPECT_EQ(swp.cx, cxMajor + 5) << szText;
+                tabs++;
+            }
+    }
+    WinEndEnumWindows(henum);
+    EXPECT_EQ(tabs, 19);
 }
 
 TEST_F(MainWindow, FirstPageIsLoadedOnceAndOthersOnDemand)

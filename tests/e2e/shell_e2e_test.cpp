@@ -143,6 +143,29 @@ TEST(Startup, StoredRecordPlacesTheFrameAndKeepsReservedBytes) {
     EXPECT_EQ(after.substr(20), rec.substr(20));
 }
 
+TEST(Startup, RecordOfAnotherSizeIsNotUsed) {
+    for (size_t size : {16u, 539u, 541u}) {
+        SCOPED_TRACE(size);
+        Scratch s;
+        std::string rec(size, '\0');
+        int32_t v[4] = {300, 200, 100, 100};
+        std::memcpy(rec.data(), v, sizeof v);
+        ASSERT_TRUE(putSettings(s, rec));
+        RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"});
+        ASSERT_RUN_OK(r);
+        const Window* f = mainFrame(parseTree(r.reply("tree")));
+        ASSERT_NE(f, nullptr) << r.output;
+        EXPECT_EQ(f->xLeft, 20);
+        EXPECT_EQ(f->yBottom, 20);
+        EXPECT_EQ(f->xRight - f->xLeft, 666);
+        std::string after = getSettings(s);
+        ASSERT_EQ(after.size(), 540u);
+        int32_t prio;
+        std::memcpy(&prio, after.data() + 16, 4);
+        EXPECT_EQ(prio, 2);
+    }
+}
+
 TEST(Startup, ReportLogThatCannotBeOpenedShowsABoxAndGoesOn) {
     Scratch s;
     fs::create_directory(s.file("KorvEx.log"));  // fopen of a directory fails, also for root
@@ -247,6 +270,50 @@ TEST(AboutPage, PriorityChoiceSurvivesARestart) {
     ASSERT_RUN_OK(second);
     EXPECT_EQ(checkedIndex(radioGlyphs(second, shot2)), 0) << "idle is checked after the restart";
     EXPECT_EQ(getSettings(s)[16], 1);
+}
+
+// The frame's place after the commands, from the last tree of the run.
+const Window* frameAfter(const RunResult& r, int nthTree, std::vector<Window>& keep) {
+    keep = parseTree(r.reply("tree", nthTree));
+    return mainFrame(keep);
+}
+
+TEST(TitleBar, DragWithAnyButtonMovesTheFrame) {
+    // the default frame is at (20, 20) 666 x 400; its title bar is near the top
+    for (const char* button : {"left", "right", "middle"}) {
+        SCOPED_TRACE(button);
+        Scratch s;
+        RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+                                std::string("drag 300 406 400 456 ") + button, "wait-idle", "tree"});
+        ASSERT_RUN_OK(r);
+        std::vector<Window> tree;
+        const Window* f = frameAfter(r, 0, tree);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->xLeft, 120);
+        EXPECT_EQ(f->yBottom, 70);
+        EXPECT_EQ(f->xRight - f->xLeft, 666);
+    }
+}
+
+TEST(TitleBar, ClickWithoutMovementOrDragWhenMaximizedDoesNotMove) {
+    Scratch s;
+    RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+                            "click 300 406 right", "wait-idle", "tree",
+                            "dblclick 300 406", "wait-idle", "tree",
+                            "drag 300 750 400 700 right", "wait-idle", "tree"});
+    ASSERT_RUN_OK(r);
+    std::vector<Window> t0, t1, t2;
+    const Window* clicked = frameAfter(r, 0, t0);
+    ASSERT_NE(clicked, nullptr);
+    EXPECT_EQ(clicked->xLeft, 20);
+    EXPECT_EQ(clicked->yBottom, 20);
+    const Window* maxed = frameAfter(r, 1, t1);
+    ASSERT_NE(maxed, nullptr);
+    if (maxed->xRight - maxed->xLeft <= 666) GTEST_SKIP() << "a double click on the title bar did not maximize";
+    const Window* dragged = frameAfter(r, 2, t2);
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_EQ(dragged->xLeft, maxed->xLeft);
+    EXPECT_EQ(dragged->yBottom, maxed->yBottom);
 }
 
 TEST(Shutdown, InterruptClosesTheFrameAndSavesTheSettings) {

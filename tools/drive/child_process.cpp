@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -69,6 +70,9 @@ bool ChildProcess::start(const Launch& launch, std::string* error) {
         for (const auto& [key, value] : launch.env)
             if (setenv(key.c_str(), value.c_str(), 1) != 0) childFail(report[1], "setenv");
         if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) childFail(report[1], "dup2");
+        // Descriptors the driver was given (a test harness's pipes, say) stay
+        // with the driver: a program holding them would keep them from ending.
+        close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
         execvp(argv[0], argv.data());
         childFail(report[1], launch.argv[0].c_str());
     }
