@@ -25,6 +25,9 @@ public:
     // Removes the socket file only; safe at any time.
     void removeSocket();
 
+    const std::string& path() const { return path_; }
+    ino_t inode() const { return inode_; }
+
 private:
     AutomationServer(std::string path, int listenFd, int stopRead, int stopWrite, ino_t inode);
     void run();

@@ -67,10 +67,14 @@ void shutdownAtExit() {
     if (Presenter* p = s.presenter.load()) p->shutdown();
 }
 
-void removeSocketNow() {
-    HostState& s = state();
-    std::unique_lock lock(s.mutex, std::try_to_lock);
-    if (lock.owns_lock() && s.server) s.server->removeSocket();
+// The first SIGINT/SIGTERM closes the program as its user would; one that
+// shows no window has nothing to close and ends at once.
+bool closeOnSignal() {
+    const auto tree = pm::windowTree();
+    const bool shown = std::any_of(tree.begin(), tree.end(),
+                                   [](const pm::WindowInfo& w) { return w.depth == 0 && w.visible; });
+    if (shown) pm::requestCloseAll();
+    return shown;
 }
 
 void start() {
@@ -95,7 +99,7 @@ void start() {
     s.presenter.store(presenter);
     std::atexit(shutdownAtExit);
 
-    watchTerminationSignals([] { pm::requestCloseAll(); }, removeSocketNow);
+    watchTerminationSignals(closeOnSignal);
 
     const char* setting = std::getenv("KORVEX_AUTOMATION");
     if (setting && *setting) {
@@ -107,6 +111,7 @@ void start() {
         if (!server) {
             std::fprintf(stderr, "Automation server not started: %s\n", error.c_str());
         } else {
+            removeOnSignalExit(server->path(), server->inode());
             std::lock_guard lock(s.mutex);
             s.server = server.release();
         }

@@ -107,8 +107,17 @@ bool SdlPresenter::openWindow(const std::string& title, std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // The desktop is shown 1:1 without scaling, which SDL's software renderer
+    // does as well as any, without a GL driver's start-up and shader
+    // compiling (slow with software GL on a virtual display). SDL_RENDER_DRIVER
+    // still picks another.
+    const char* wanted = std::getenv("SDL_RENDER_DRIVER");
+    const bool software = !(wanted && *wanted);
+    // The software renderer draws into the window's own frame buffer (XShm
+    // on X11), not one SDL would build on GL.
+    if (software) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    renderer_ = SDL_CreateRenderer(window_, -1, software ? SDL_RENDERER_SOFTWARE : 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
         error = SDL_GetError();
         return false;

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <thread>
 
 namespace os2::host {
@@ -12,43 +15,61 @@ namespace os2::host {
 namespace {
 
 int gWritePipe = -1;
+std::atomic<bool> gClosing{false};
+
+// Read by the signal handler: plain storage, written before it is armed.
+char gSocketPath[256];
+std::atomic<ino_t> gSocketInode{0};
+
+void removeSocketFile() {
+    struct stat st;
+    const ino_t inode = gSocketInode.load();
+    if (inode != 0 && lstat(gSocketPath, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == inode)
+        unlink(gSocketPath);
+}
+
+// Ends the process as the signal does by default. In the handler the signal
+// is blocked, so it strikes on return; on the watch thread at once.
+void endBySignal(int sig) {
+    removeSocketFile();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
 
 void onSignal(int sig) {
+    if (gClosing.load()) {
+        endBySignal(sig);
+        return;
+    }
     int saved = errno;
     unsigned char byte = static_cast<unsigned char>(sig);
     if (gWritePipe >= 0) (void)!write(gWritePipe, &byte, 1);
     errno = saved;
 }
 
-void watch(int readPipe, std::function<void()> onClose, std::function<void()> beforeKill) {
-    bool closing = false;
+void watch(int readPipe, std::function<bool()> onClose) {
     while (true) {
         unsigned char byte = 0;
         ssize_t n = read(readPipe, &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
-        if (!closing) {
-            closing = true;
-            onClose();
-            continue;
-        }
-        // Second signal: end now, the way the signal ends a process by default.
-        if (beforeKill) beforeKill();
-        signal(byte, SIG_DFL);
-        raise(byte);
+        // A byte while closing is a second signal that came before the
+        // handler knew of the first.
+        if (!gClosing.exchange(true) && onClose()) continue;
+        endBySignal(byte);
         _exit(128 + byte);
     }
 }
 
 }  // namespace
 
-void watchTerminationSignals(std::function<void()> onClose, std::function<void()> beforeKill) {
+void watchTerminationSignals(std::function<bool()> onClose) {
     if (gWritePipe >= 0) return;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     fcntl(fds[1], F_SETFL, O_NONBLOCK);
     gWritePipe = fds[1];
-    std::thread(watch, fds[0], std::move(onClose), std::move(beforeKill)).detach();
+    std::thread(watch, fds[0], std::move(onClose)).detach();
 
     struct sigaction sa{};
     sa.sa_handler = onSignal;
@@ -56,6 +77,13 @@ void watchTerminationSignals(std::function<void()> onClose, std::function<void()
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+}
+
+void removeOnSignalExit(const std::string& path, ino_t inode) {
+    if (path.size() >= sizeof gSocketPath) return;
+    gSocketInode.store(0);
+    std::memcpy(gSocketPath, path.c_str(), path.size() + 1);
+    gSocketInode.store(inode);
 }
 
 }  // namespace os2::host

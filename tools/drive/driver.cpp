@@ -346,8 +346,9 @@ void Driver::finishProgram() {
         if (!signalSent_ && now >= nextClose) {
             std::string error;
             if (client_.connected()) {
-                client_.call("close", 2000, &error);
-            } else if (!terminated) {
+                if (client_.call("close", 2000, &error)) closeSent_ = true;
+            } else if (!closeSent_ && !terminated) {
+                // The close never reached it: end it as a user's Ctrl-C would.
                 child_.sendSignal(SIGTERM);
                 terminated = true;
             }

@@ -4,8 +4,15 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace os2::host {
 namespace {
@@ -18,16 +25,36 @@ char readByte(int fd) {
     return 0;
 }
 
+bool exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
 struct SignalCase {
     int first;
     int second;
+    bool somethingToClose;
+    bool stuck = false;  // the close never returns (a hung window manager)
 };
 
-class TerminationSignals : public ::testing::TestWithParam<SignalCase> {};
+class TerminationSignals : public ::testing::TestWithParam<SignalCase> {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/korvex-sig-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        socket_ = dir_ + "/s";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string dir_;
+    std::string socket_;
+};
 
 // In a child process of its own: the first signal asks to close and the
-// process lives on; the second ends it, the way that signal ends a process.
-TEST_P(TerminationSignals, FirstAsksToCloseSecondEnds) {
+// process lives on; the second ends it, the way that signal ends a process,
+// and takes its socket file with it. With nothing to close the first one
+// already ends it.
+TEST_P(TerminationSignals, CloseFirstThenEnd) {
     const SignalCase c = GetParam();
     int report[2];
     ASSERT_EQ(pipe(report), 0);
@@ -36,31 +63,51 @@ TEST_P(TerminationSignals, FirstAsksToCloseSecondEnds) {
     if (pid == 0) {
         close(report[0]);
         const int fd = report[1];
-        watchTerminationSignals([fd] { (void)!write(fd, "c", 1); }, [fd] { (void)!write(fd, "k", 1); });
+        int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, socket_.c_str(), sizeof addr.sun_path - 1);
+        struct stat st;
+        if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || lstat(socket_.c_str(), &st) != 0)
+            _exit(3);
+        removeOnSignalExit(socket_, st.st_ino);
+        const bool close = c.somethingToClose;
+        const bool stuck = c.stuck;
+        watchTerminationSignals([fd, close, stuck] {
+            (void)!write(fd, "c", 1);
+            while (stuck) pause();
+            return close;
+        });
         (void)!write(fd, "r", 1);
         while (true) pause();
     }
     close(report[1]);
     ASSERT_EQ(readByte(report[0]), 'r');
+    ASSERT_TRUE(exists(socket_));
 
     kill(pid, c.first);
     EXPECT_EQ(readByte(report[0]), 'c');
     int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the first signal must not end the process";
-
-    kill(pid, c.second);
-    EXPECT_EQ(readByte(report[0]), 'k');
+    int ended = c.first;
+    if (c.somethingToClose) {
+        EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the first signal must not end the process";
+        EXPECT_TRUE(exists(socket_));
+        kill(pid, c.second);
+        ended = c.second;
+    }
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status));
     if (WIFSIGNALED(status)) {
-        EXPECT_EQ(WTERMSIG(status), c.second);
+        EXPECT_EQ(WTERMSIG(status), ended);
     }
+    EXPECT_FALSE(exists(socket_));
     close(report[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, TerminationSignals,
-                         ::testing::Values(SignalCase{SIGTERM, SIGTERM}, SignalCase{SIGINT, SIGINT},
-                                           SignalCase{SIGINT, SIGTERM}));
+                         ::testing::Values(SignalCase{SIGTERM, SIGTERM, true}, SignalCase{SIGINT, SIGINT, true},
+                                           SignalCase{SIGINT, SIGTERM, true}, SignalCase{SIGTERM, 0, false},
+                                           SignalCase{SIGTERM, SIGINT, true, true}));
 
 }  // namespace
 }  // namespace os2::host

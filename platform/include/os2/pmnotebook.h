@@ -86,7 +86,7 @@
 #define BKA_AUTOPAGESIZE 0x0100
 #define BKA_END 0x0200
 
-/* kinds of tab content (BKM_INVALIDATETABS and tab drawing) */
+/* kinds of tab content: text or a bitmap (BKM_SETTABBITMAP) */
 #define BKA_TEXT 0x0400
 #define BKA_BITMAP 0x0800
 
