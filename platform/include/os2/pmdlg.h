@@ -8,6 +8,7 @@
 
 #if __has_include(<os2/pmwin.h>)
 #include <os2/pmwin.h>
+#include <os2/pmgpi.h>
 #endif
 
 /* dialog results */
@@ -16,15 +17,6 @@
 #define DID_ERROR 0xffff
 
 /* dialog messages */
-#ifndef WM_QUERYDLGCODE
-#define WM_QUERYDLGCODE 0x003a
-#endif
-#ifndef WM_INITDLG
-#define WM_INITDLG 0x003b
-#endif
-#ifndef WM_MATCHMNEMONIC
-#define WM_MATCHMNEMONIC 0x003d
-#endif
 
 /* WM_QUERYDLGCODE answers */
 #define DLGC_ENTRYFIELD 0x0001
@@ -50,51 +42,6 @@
 #define EDI_PREVGROUPITEM 7
 
 /* text drawing flags (WinDrawText, static text styles) */
-#ifndef DT_LEFT
-#define DT_LEFT 0x00000000L
-#endif
-#ifndef DT_QUERYEXTENT
-#define DT_QUERYEXTENT 0x00000002L
-#endif
-#ifndef DT_UNDERSCORE
-#define DT_UNDERSCORE 0x00000010L
-#endif
-#ifndef DT_STRIKEOUT
-#define DT_STRIKEOUT 0x00000020L
-#endif
-#ifndef DT_TEXTATTRS
-#define DT_TEXTATTRS 0x00000040L
-#endif
-#ifndef DT_EXTERNALLEADING
-#define DT_EXTERNALLEADING 0x00000080L
-#endif
-#ifndef DT_CENTER
-#define DT_CENTER 0x00000100L
-#endif
-#ifndef DT_RIGHT
-#define DT_RIGHT 0x00000200L
-#endif
-#ifndef DT_TOP
-#define DT_TOP 0x00000000L
-#endif
-#ifndef DT_VCENTER
-#define DT_VCENTER 0x00000400L
-#endif
-#ifndef DT_BOTTOM
-#define DT_BOTTOM 0x00000800L
-#endif
-#ifndef DT_HALFTONE
-#define DT_HALFTONE 0x00001000L
-#endif
-#ifndef DT_MNEMONIC
-#define DT_MNEMONIC 0x00002000L
-#endif
-#ifndef DT_WORDBREAK
-#define DT_WORDBREAK 0x00004000L
-#endif
-#ifndef DT_ERASERECT
-#define DT_ERASERECT 0x00008000L
-#endif
 
 /* button styles */
 #define BS_PUSHBUTTON 0L

@@ -89,45 +89,6 @@
 #endif
 
 /* frame messages */
-#ifndef WM_FLASHWINDOW
-#define WM_FLASHWINDOW 0x0040
-#endif
-#ifndef WM_FORMATFRAME
-#define WM_FORMATFRAME 0x0041
-#endif
-#ifndef WM_UPDATEFRAME
-#define WM_UPDATEFRAME 0x0042
-#endif
-#ifndef WM_TRACKFRAME
-#define WM_TRACKFRAME 0x0045
-#endif
-#ifndef WM_MINMAXFRAME
-#define WM_MINMAXFRAME 0x0046
-#endif
-#ifndef WM_SETICON
-#define WM_SETICON 0x0047
-#endif
-#ifndef WM_QUERYICON
-#define WM_QUERYICON 0x0048
-#endif
-#ifndef WM_QUERYBORDERSIZE
-#define WM_QUERYBORDERSIZE 0x004d
-#endif
-#ifndef WM_SETBORDERSIZE
-#define WM_SETBORDERSIZE 0x0044
-#endif
-#ifndef WM_QUERYFRAMEINFO
-#define WM_QUERYFRAMEINFO 0x0050
-#endif
-#ifndef WM_CALCFRAMERECT
-#define WM_CALCFRAMERECT 0x0053
-#endif
-#ifndef WM_ADJUSTFRAMEPOS
-#define WM_ADJUSTFRAMEPOS 0x0056
-#endif
-#ifndef WM_QUERYFRAMECTLCOUNT
-#define WM_QUERYFRAMECTLCOUNT 0x0059
-#endif
 
 /* title bar messages */
 #define TBM_SETHILITE 0x01e3

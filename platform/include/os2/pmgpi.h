@@ -4,6 +4,7 @@
 #define KORVEX_PMGPI_H
 
 #include <os2/os2def.h>
+#include <os2/bseres.h>
 
 /* ---------------------------------------------------------------- types */
 
@@ -574,12 +575,6 @@ typedef struct _FATTRS {
 
 /* ---------------------------------------------------------------- bitmaps */
 
-#ifndef RT_POINTER
-#define RT_POINTER 1
-#endif
-#ifndef RT_BITMAP
-#define RT_BITMAP 2
-#endif
 
 #define HBM_ERROR ((HBITMAP)-1)
 #define CBM_INIT 0x0004L
@@ -652,51 +647,21 @@ typedef struct _BITMAPINFO2 {
 
 /* ----------------------------------------------------- Win* text/borders */
 
-#ifndef DT_LEFT
 #define DT_LEFT 0x00000000L
-#endif
-#ifndef DT_QUERYEXTENT
 #define DT_QUERYEXTENT 0x00000002L
-#endif
-#ifndef DT_UNDERSCORE
 #define DT_UNDERSCORE 0x00000010L
-#endif
-#ifndef DT_STRIKEOUT
 #define DT_STRIKEOUT 0x00000020L
-#endif
-#ifndef DT_TEXTATTRS
 #define DT_TEXTATTRS 0x00000040L
-#endif
-#ifndef DT_EXTERNALLEADING
 #define DT_EXTERNALLEADING 0x00000080L
-#endif
-#ifndef DT_CENTER
 #define DT_CENTER 0x00000100L
-#endif
-#ifndef DT_RIGHT
 #define DT_RIGHT 0x00000200L
-#endif
-#ifndef DT_TOP
 #define DT_TOP 0x00000000L
-#endif
-#ifndef DT_VCENTER
 #define DT_VCENTER 0x00000400L
-#endif
-#ifndef DT_BOTTOM
 #define DT_BOTTOM 0x00000800L
-#endif
-#ifndef DT_HALFTONE
 #define DT_HALFTONE 0x00001000L
-#endif
-#ifndef DT_MNEMONIC
 #define DT_MNEMONIC 0x00002000L
-#endif
-#ifndef DT_WORDBREAK
 #define DT_WORDBREAK 0x00004000L
-#endif
-#ifndef DT_ERASERECT
 #define DT_ERASERECT 0x00008000L
-#endif
 
 #ifndef DB_PATCOPY
 #define DB_PATCOPY 0x0000L

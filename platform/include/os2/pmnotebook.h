@@ -9,9 +9,6 @@
 #include <os2/pmwin.h>
 #endif
 
-#ifndef WC_NOTEBOOK
-#define WC_NOTEBOOK ((PCSZ) "#40")
-#endif
 
 /* ------------------------------------------------------------ window styles */
 

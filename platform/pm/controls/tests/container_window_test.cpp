@@ -17,8 +17,8 @@ namespace {
 
 struct Row {
     MINIRECORDCORE core;
-    char name[32];
-    char value[32];
+    char name[64];
+    char value[64];
     PSZ pszName;
     PSZ pszValue;
     ULONG number;
@@ -107,7 +107,7 @@ protected:
         auto* r = static_cast<Row*>(PVOIDFROMMR(WinSendMsg(cnr, CM_ALLOCRECORD, MPFROMLONG(kExtra), MPFROMLONG(1))));
         if (!r) return nullptr;
         std::snprintf(r->name, sizeof r->name, "%s", name);
-        std::snprintf(r->value, sizeof r->value, "%s", value);
+        std::snprintf(r->value, sizeof r->value, "%s", value ? value : "");
         r->pszName = r->name;
         if (value) r->pszValue = r->value;
         r->number = number;
