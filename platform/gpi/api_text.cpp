@@ -201,7 +201,7 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts,
         for (const CatalogFont& c : catalog()) {
             SelectedFont f;
             f.face = c.face;
-            f.instance = FontInstance::get(c.spec);
+            f.instance = FontInstance::get(c.req);
             f.outline = c.outline;
             f.pointSize = c.pointSize;
             f.match = c.match;

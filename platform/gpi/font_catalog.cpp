@@ -68,8 +68,8 @@ int cellPoints(int h) { return int(std::lround(h * 720.0 / 96.0 / 1.25)); }
 
 std::vector<CatalogFont> buildCatalog() {
     std::vector<CatalogFont> list;
-    auto add = [&](const char* face, FontSpec spec, bool outline, int points) {
-        list.push_back({findFace(face), spec, outline, points, LONG(list.size() + 1)});
+    auto add = [&](const char* face, FontSpec req, bool outline, int points) {
+        list.push_back({findFace(face), req, outline, points, LONG(list.size() + 1)});
     };
     add("System Proportional", pxSpec(FaceStyle::Sans, pixelsFromPoints(100)), false, 100);
     add("System Monospaced", cellSpec(8, 16), false, 100);
@@ -87,10 +87,10 @@ std::vector<CatalogFont> buildCatalog() {
     return list;
 }
 
-SelectedFont make(const FaceDef* face, FontSpec spec, bool outline, int points, LONG match) {
+SelectedFont make(const FaceDef* face, FontSpec req, bool outline, int points, LONG match) {
     SelectedFont f;
     f.face = face;
-    f.instance = FontInstance::get(spec);
+    f.instance = FontInstance::get(req);
     f.outline = outline;
     f.pointSize = points;
     f.match = match;
@@ -103,7 +103,7 @@ const CatalogFont* nearestListed(const FaceDef* face, int lineHeight, int width)
     int bestScore = 1 << 30;
     for (const CatalogFont& c : catalog()) {
         if (c.face != face || c.outline) continue;
-        const auto& m = FontInstance::get(c.spec)->metrics();
+        const auto& m = FontInstance::get(c.req)->metrics();
         int score = std::abs(m.lineHeight() - lineHeight) * 16;
         if (width > 0) score += std::abs(m.avgCharWidth - width);
         if (score < bestScore) {
@@ -147,7 +147,7 @@ const std::vector<CatalogFont>& catalog() {
 
 SelectedFont systemFont() {
     const CatalogFont& c = catalog().front();
-    return make(c.face, c.spec, false, c.pointSize, c.match);
+    return make(c.face, c.req, false, c.pointSize, c.match);
 }
 
 bool fontFromName(std::string_view text, SelectedFont& out) {
@@ -187,22 +187,22 @@ bool fontFromName(std::string_view text, SelectedFont& out) {
     bold = bold || nb;
     italic = italic || ni;
     const int px = pixelsFromPoints(points * 10);
-    FontSpec spec;
+    FontSpec req;
     LONG match = 0;
     if (face->style == FaceStyle::Cell) {
         // The listed cell nearest to a line of that point size.
         const CatalogFont* c = nearestListed(face, int(std::lround(px * 1.2)), 0);
-        spec = c ? c->spec : cellSpec(8, 16);
+        req = c ? c->req : cellSpec(8, 16);
         if (c && !bold && !italic) match = c->match;
     } else {
-        spec = pxSpec(face->style, px);
+        req = pxSpec(face->style, px);
         for (const CatalogFont& c : catalog())
             if (c.face == face && !c.outline && c.pointSize == points * 10 && !bold && !italic)
                 match = c.match;
     }
-    spec.bold = bold;
-    spec.italic = italic;
-    out = make(face, spec, !face->image, points * 10, match);
+    req.bold = bold;
+    req.italic = italic;
+    out = make(face, req, !face->image, points * 10, match);
     out.selection = USHORT(selection | (bold ? FATTR_SEL_BOLD : 0) | (italic ? FATTR_SEL_ITALIC : 0));
     return true;
 }
@@ -211,12 +211,12 @@ SelectedFont sizeOutline(const SelectedFont& font, const SIZEF& box) {
     if (!font.outline || !font.face) return font;
     const int h = std::max(1, int(std::lround(box.cy / 65536.0)));
     const int w = std::max(0, int(std::lround(box.cx / 65536.0)));
-    FontSpec spec = font.instance ? font.instance->spec() : pxSpec(font.face->style, h);
-    if (spec.style == FaceStyle::Cell) spec.style = FaceStyle::Mono;
-    spec.pixelHeight = h;
-    spec.pixelWidth = w == h ? 0 : w;
+    FontSpec req = font.instance ? font.instance->req() : pxSpec(font.face->style, h);
+    if (req.style == FaceStyle::Cell) req.style = FaceStyle::Mono;
+    req.pixelHeight = h;
+    req.pixelWidth = w == h ? 0 : w;
     SelectedFont out = font;
-    out.instance = FontInstance::get(spec);
+    out.instance = FontInstance::get(req);
     out.pointSize = int(std::lround(h * 720.0 / 96.0));
     return out;
 }
@@ -242,17 +242,17 @@ SelectedFont fontFromAttrs(const FATTRS& a, const SIZEF* charBox, bool* exact) {
             if (c.match == a.lMatch && c.face == face) chosen = &c;
     }
     const bool wantOutline = (a.fsFontUse & FATTR_FONTUSE_OUTLINE) || !face->image;
-    FontSpec spec;
+    FontSpec req;
     bool outline = false;
     int points = 0;
     LONG match = 0;
     if (chosen) {
-        spec = chosen->spec;
+        req = chosen->req;
         outline = chosen->outline;
         points = chosen->pointSize;
         match = chosen->match;
     } else if (wantOutline && face->outline) {
-        spec = pxSpec(face->style == FaceStyle::Cell ? FaceStyle::Mono : face->style, kDefaultOutlinePx);
+        req = pxSpec(face->style == FaceStyle::Cell ? FaceStyle::Mono : face->style, kDefaultOutlinePx);
         outline = true;
         points = 120;
     } else if (a.lMaxBaselineExt <= 0 && a.lAveCharWidth <= 0) {
@@ -260,28 +260,28 @@ SelectedFont fontFromAttrs(const FATTRS& a, const SIZEF* charBox, bool* exact) {
         for (const CatalogFont& f : catalog())
             if (f.face == face && !f.outline && !c) c = &f;
         if (face == &systemFace() || !c) c = &catalog().front();
-        spec = c->spec;
+        req = c->req;
         points = c->pointSize;
         match = c->match;
-        if (c->face != face) spec.style = face->style;
+        if (c->face != face) req.style = face->style;
     } else if (face->style == FaceStyle::Cell) {
         const int h = a.lMaxBaselineExt > 0 ? int(a.lMaxBaselineExt) : 16;
         const int w = a.lAveCharWidth > 0 ? int(a.lAveCharWidth) : std::max(1, h / 2);
-        spec = cellSpec(w, h);
+        req = cellSpec(w, h);
         points = cellPoints(h);
         for (const CatalogFont& c : catalog())
-            if (c.face == face && c.spec == spec) match = c.match;
+            if (c.face == face && c.req == req) match = c.match;
     } else {
         const int h = a.lMaxBaselineExt > 0 ? int(a.lMaxBaselineExt)
                                             : int(std::lround(a.lAveCharWidth * 2.2));
-        spec = pxSpec(face->style, FontInstance::pixelHeightForLine(face->style, h));
-        points = int(std::lround(spec.pixelHeight * 720.0 / 96.0));
+        req = pxSpec(face->style, FontInstance::pixelHeightForLine(face->style, h));
+        points = int(std::lround(req.pixelHeight * 720.0 / 96.0));
         for (const CatalogFont& c : catalog())
-            if (c.face == face && !c.outline && c.spec == spec) match = c.match;
+            if (c.face == face && !c.outline && c.req == req) match = c.match;
     }
-    spec.bold = bold;
-    spec.italic = italic;
-    out = make(face, spec, outline, points, (bold || italic) ? 0 : match);
+    req.bold = bold;
+    req.italic = italic;
+    out = make(face, req, outline, points, (bold || italic) ? 0 : match);
     out.codePage = a.usCodePage ? a.usCodePage : 850;
     out.selection = a.fsSelection;
     if (outline && charBox) out = sizeOutline(out, *charBox);
@@ -292,7 +292,7 @@ void fillFontMetrics(const SelectedFont& font, FONTMETRICS& fm) {
     std::memset(&fm, 0, sizeof fm);
     const FaceDef* face = font.face ? font.face : &systemFace();
     const FontMetricsPx& m = font.instance->metrics();
-    const FontSpec& spec = font.instance->spec();
+    const FontSpec& req = font.instance->req();
     std::strncpy(fm.szFamilyname, face->name, FACESIZE - 1);
     std::strncpy(fm.szFacename, face->name, FACESIZE - 1);
     fm.idRegistry = 0;
@@ -307,9 +307,9 @@ void fillFontMetrics(const SelectedFont& font, FONTMETRICS& fm) {
     fm.lExternalLeading = m.externalLeading;
     fm.lAveCharWidth = m.avgCharWidth;
     fm.lMaxCharInc = m.maxCharInc;
-    fm.lEmInc = spec.style == FaceStyle::Cell ? m.avgCharWidth : m.emHeight;
+    fm.lEmInc = req.style == FaceStyle::Cell ? m.avgCharWidth : m.emHeight;
     fm.lMaxBaselineExt = m.lineHeight();
-    fm.usWeightClass = spec.bold ? 7 : 5;
+    fm.usWeightClass = req.bold ? 7 : 5;
     fm.usWidthClass = 5;
     fm.sXDeviceRes = font.outline ? 1000 : 96;
     fm.sYDeviceRes = font.outline ? 1000 : 96;
@@ -322,7 +322,7 @@ void fillFontMetrics(const SelectedFont& font, FONTMETRICS& fm) {
     fm.sMaximumPointSize = SHORT(font.outline ? 7200 : font.pointSize);
     fm.fsType = m.fixedPitch ? FM_TYPE_FIXED : 0;
     fm.fsDefn = font.outline ? FM_DEFN_OUTLINE : 0;
-    fm.fsSelection = USHORT((spec.bold ? FM_SEL_BOLD : 0) | (spec.italic ? FM_SEL_ITALIC : 0));
+    fm.fsSelection = USHORT((req.bold ? FM_SEL_BOLD : 0) | (req.italic ? FM_SEL_ITALIC : 0));
     fm.fsCapabilities = 0;
     fm.lSubscriptXSize = fm.lSuperscriptXSize = std::lround(m.avgCharWidth * 0.65);
     fm.lSubscriptYSize = fm.lSuperscriptYSize = std::lround(m.emHeight * 0.65);
@@ -334,11 +334,11 @@ void fillFontMetrics(const SelectedFont& font, FONTMETRICS& fm) {
     fm.lStrikeoutSize = m.strikeoutSize;
     fm.lStrikeoutPosition = m.strikeoutPosition;
     fm.sKerningPairs = 0;
-    fm.sFamilyClass = SHORT(spec.style == FaceStyle::Sans ? (8 << 8) : spec.style == FaceStyle::Serif ? (1 << 8) : 0);
+    fm.sFamilyClass = SHORT(req.style == FaceStyle::Sans ? (8 << 8) : req.style == FaceStyle::Serif ? (1 << 8) : 0);
     fm.lMatch = font.match;
     fm.panose.bFamilyType = 2;
-    fm.panose.bSerifStyle = spec.style == FaceStyle::Serif ? 2 : 11;
-    fm.panose.bWeight = spec.bold ? 8 : 5;
+    fm.panose.bSerifStyle = req.style == FaceStyle::Serif ? 2 : 11;
+    fm.panose.bWeight = req.bold ? 8 : 5;
     fm.panose.bProportion = m.fixedPitch ? 9 : 3;
 }
 

@@ -36,7 +36,7 @@ struct SelectedFont {
 
 struct CatalogFont {
     const FaceDef* face;
-    FontSpec spec;
+    FontSpec req;
     bool outline;
     int pointSize;  // decipoints
     LONG match;

@@ -177,14 +177,14 @@ struct FontInstance::Faces {
     }
 };
 
-std::shared_ptr<const FontInstance> FontInstance::get(const FontSpec& spec) {
+std::shared_ptr<const FontInstance> FontInstance::get(const FontSpec& req) {
     static std::mutex mutex;
     static auto* instances = new std::map<FontSpec, std::shared_ptr<const FontInstance>>;
     std::lock_guard lock(mutex);
-    auto it = instances->find(spec);
+    auto it = instances->find(req);
     if (it != instances->end()) return it->second;
-    auto inst = std::make_shared<const FontInstance>(spec);
-    (*instances)[spec] = inst;
+    auto inst = std::make_shared<const FontInstance>(req);
+    (*instances)[req] = inst;
     return inst;
 }
 
@@ -204,21 +204,21 @@ int FontInstance::pixelHeightForLine(FaceStyle style, int lineHeight) {
     return best;
 }
 
-FontInstance::FontInstance(const FontSpec& spec) : spec_(spec), faces_(std::make_unique<Faces>()) {
+FontInstance::FontInstance(const FontSpec& req) : spec_(req), faces_(std::make_unique<Faces>()) {
     Library& lib = Library::instance();
-    std::optional<FaceFile> file = lib.find(spec.style, spec.bold, spec.italic, false);
-    std::optional<FaceFile> fb = lib.find(spec.style, false, false, true);
+    std::optional<FaceFile> file = lib.find(req.style, req.bold, req.italic, false);
+    std::optional<FaceFile> fb = lib.find(req.style, false, false, true);
     if (file) faces_->primary = lib.open(*file);
     if (fb && (!file || fb->path != file->path)) faces_->fallback = lib.open(*fb);
     if (file) {
-        faces_->synthBold = spec.bold && !file->bold;
-        faces_->synthItalic = spec.italic && !file->italic;
+        faces_->synthBold = req.bold && !file->bold;
+        faces_->synthItalic = req.italic && !file->italic;
         metrics_.family = file->family;
         metrics_.file = file->path;
     }
     FT_Face face = faces_->primary;
-    const bool cell = spec.style == FaceStyle::Cell;
-    metrics_.fixedPitch = cell || spec.style == FaceStyle::Mono;
+    const bool cell = req.style == FaceStyle::Cell;
+    metrics_.fixedPitch = cell || req.style == FaceStyle::Mono;
 
     auto setSize = [&](int px, int pxw) {
         if (face) FT_Set_Pixel_Sizes(face, FT_UInt(pxw), FT_UInt(px));
@@ -232,7 +232,7 @@ FontInstance::FontInstance(const FontSpec& spec) : spec_(spec), faces_(std::make
 
     const double asc = file ? file->ascender : 0.9, desc = file ? file->descender : 0.2;
     if (cell) {
-        const int w = std::max(1, spec.cellWidth), h = std::max(1, spec.cellHeight);
+        const int w = std::max(1, req.cellWidth), h = std::max(1, req.cellHeight);
         int px = std::max(4, int(std::lround(h * 0.875)));
         setSize(px, 0);
         while (px > 4 && hintedAdvance('0') > w) {
@@ -247,8 +247,8 @@ FontInstance::FontInstance(const FontSpec& spec) : spec_(spec), faces_(std::make
         const int natural = hintedAdvance('0');
         cellOffset_ = natural > 0 && natural < w ? (w - natural) / 2 : 0;
     } else {
-        const int px = std::max(1, spec.pixelHeight);
-        const int pxw = spec.pixelWidth > 0 ? spec.pixelWidth : 0;
+        const int px = std::max(1, req.pixelHeight);
+        const int pxw = req.pixelWidth > 0 ? req.pixelWidth : 0;
         setSize(px, pxw);
         metrics_.emHeight = px;
         metrics_.ascent = lineAscent(asc, px);
@@ -302,7 +302,7 @@ FontInstance::FontInstance(const FontSpec& spec) : spec_(spec), faces_(std::make
                 int(std::lround(-face->underline_position * perEm)), 1,
                 std::max(1, metrics_.descent));
     }
-    if (spec.bold && metrics_.weightClass < 700) metrics_.weightClass = 700;
+    if (req.bold && metrics_.weightClass < 700) metrics_.weightClass = 700;
 }
 
 FontInstance::~FontInstance() = default;

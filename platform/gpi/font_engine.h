@@ -58,19 +58,19 @@ struct FontMetricsPx {
 
 class FontInstance {
 public:
-    // Shared instances, one per spec.
-    static std::shared_ptr<const FontInstance> get(const FontSpec& spec);
+    // Shared instances, one per font request.
+    static std::shared_ptr<const FontInstance> get(const FontSpec& req);
 
     // The em height in pixels whose line height (ascent + descent) is
     // closest to lineHeight for a proportional style.
     static int pixelHeightForLine(FaceStyle style, int lineHeight);
 
-    explicit FontInstance(const FontSpec& spec);
+    explicit FontInstance(const FontSpec& req);
     ~FontInstance();
     FontInstance(const FontInstance&) = delete;
     FontInstance& operator=(const FontInstance&) = delete;
 
-    const FontSpec& spec() const { return spec_; }
+    const FontSpec& req() const { return spec_; }
     const FontMetricsPx& metrics() const { return metrics_; }
 
     // The glyph of one byte of text in a code page (850 when 0).
