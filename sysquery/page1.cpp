@@ -7,8 +7,9 @@
 #include <stdio.h>
 #include <string.h>
 
-/* How a row shows its value. The values are unsigned 32-bit: numbers are
- * shown with "%u", so byte counts of 2 GiB and more stay positive. */
+/* How a row shows its value. Numbers are shown unsigned and whole: the
+ * values are read as 64-bit words, so byte counts of 2 GiB and more stay
+ * positive and counts beyond 4 GiB are not cut. */
 enum {
     SHOW_NUMBER,
     SHOW_DRIVE,
@@ -65,12 +66,12 @@ void FormatUptime(ULONG ulMs, PSZ pszBuffer, size_t cbBuffer)
              (unsigned)ulSeconds);
 }
 
-void FormatSettingsRow(ULONG iRow, const ULONG aulSys[QSV_MAX], APIRET rcBootDrive,
+void FormatSettingsRow(ULONG iRow, const ULONGLONG aullSys[QSV_MAX], APIRET rcBootDrive,
                        ULONG ulBootDrive, PSZ pszTopic, size_t cbTopic, PSZ pszValue,
                        size_t cbValue)
 {
     const SettingsRowDef *psr;
-    ULONG v;
+    ULONGLONG v;
 
     pszTopic[0] = '\0';
     pszValue[0] = '\0';
@@ -78,7 +79,7 @@ void FormatSettingsRow(ULONG iRow, const ULONG aulSys[QSV_MAX], APIRET rcBootDri
         return;
     psr = &asrSettings[iRow];
     snprintf(pszTopic, cbTopic, "%s", psr->pszTopic);
-    v = aulSys[psr->ulIndex - 1];
+    v = aullSys[psr->ulIndex - 1];
 
     switch (psr->ulShow) {
     case SHOW_DRIVE:
@@ -89,14 +90,14 @@ void FormatSettingsRow(ULONG iRow, const ULONG aulSys[QSV_MAX], APIRET rcBootDri
         snprintf(pszValue, cbValue, "%s", v == 0 ? "Absolute" : "Dynamic");
         break;
     case SHOW_VERSION:
-        snprintf(pszValue, cbValue, "%u.%u", (unsigned)(aulSys[QSV_VERSION_MAJOR - 1] / 10),
+        snprintf(pszValue, cbValue, "%u.%u", (unsigned)(aullSys[QSV_VERSION_MAJOR - 1] / 10),
                  (unsigned)v);
         break;
     case SHOW_UPTIME:
-        FormatUptime(v, pszValue, cbValue);
+        FormatUptime((ULONG)v, pszValue, cbValue);
         break;
     default:
-        snprintf(pszValue, cbValue, "%u", (unsigned)v);
+        snprintf(pszValue, cbValue, "%llu", (unsigned long long)v);
         break;
     }
 }
@@ -104,7 +105,7 @@ void FormatSettingsRow(ULONG iRow, const ULONG aulSys[QSV_MAX], APIRET rcBootDri
 void refreshContainerPage1(HWND hwndDialog)
 {
     HWND hwndCnr;
-    ULONG aulSys[QSV_MAX];
+    ULONGLONG aullSys[QSV_MAX];
     ULONG ulBootDrive;
     APIRET rcBootDrive;
     PSYSRECORD prec;
@@ -114,8 +115,8 @@ void refreshContainerPage1(HWND hwndDialog)
     RemoveAllRecords(hwndCnr);
 
     /* a failed query shows zeros */
-    memset(aulSys, 0, sizeof(aulSys));
-    DosQuerySysInfo(1, QSV_MAX, aulSys, sizeof(aulSys));
+    memset(aullSys, 0, sizeof(aullSys));
+    DosQuerySysInfoLL(1, QSV_MAX, aullSys, sizeof(aullSys));
     ulBootDrive = 0;
     rcBootDrive = DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &ulBootDrive, sizeof(ulBootDrive));
 
@@ -123,7 +124,7 @@ void refreshContainerPage1(HWND hwndDialog)
         prec = (PSYSRECORD)AllocRecord(hwndCnr, CB_PAGEDATA(SYSRECORD));
         if (!prec)
             continue;
-        FormatSettingsRow(iRow, aulSys, rcBootDrive, ulBootDrive, prec->szTopic,
+        FormatSettingsRow(iRow, aullSys, rcBootDrive, ulBootDrive, prec->szTopic,
                           sizeof(prec->szTopic), prec->szValue, sizeof(prec->szValue));
         prec->pszTopic = prec->szTopic;
         prec->pszValue = prec->szValue;

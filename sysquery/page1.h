@@ -15,9 +15,9 @@
 /* "%dh %dmin %dsec" of a millisecond count; hours are not folded into days */
 void FormatUptime(ULONG ulMs, PSZ pszBuffer, size_t cbBuffer);
 
-/* Row iRow (0..21) from the values of indexes 1..23 (aulSys[0] is index 1);
+/* Row iRow (0..21) from the values of indexes 1..23 (aullSys[0] is index 1);
  * the boot drive row shows ulBootDrive only when rcBootDrive is 0. */
-void FormatSettingsRow(ULONG iRow, const ULONG aulSys[QSV_MAX], APIRET rcBootDrive,
+void FormatSettingsRow(ULONG iRow, const ULONGLONG aullSys[QSV_MAX], APIRET rcBootDrive,
                        ULONG ulBootDrive, PSZ pszTopic, size_t cbTopic, PSZ pszValue,
                        size_t cbValue);
 

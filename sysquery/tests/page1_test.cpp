@@ -42,8 +42,8 @@ TEST(SettingsUptime, HoursMinutesAndSecondsWithoutDays)
 
 // Values of the indexes 1..23 as a system might report them.
 struct SysValues {
-    ULONG v[QSV_MAX] = {};
-    ULONG& operator[](ULONG index) { return v[index - 1]; }
+    ULONGLONG v[QSV_MAX] = {};
+    ULONGLONG& operator[](ULONG index) { return v[index - 1]; }
 };
 
 struct Row {
@@ -109,7 +109,8 @@ TEST(SettingsRows, TwentyTwoRowsInOrderWithTheirFormats)
 TEST(SettingsRows, EdgeCases)
 {
     struct Case {
-        ULONG index, v;
+        ULONG index;
+        ULONGLONG v;
         ULONG row;
         const char* shown;
     };
@@ -121,6 +122,7 @@ TEST(SettingsRows, EdgeCases)
         { QSV_MS_COUNT, 90061000, 12, "25h 1min 1sec" },
         { QSV_MAX_PATH_LENGTH, 0x80000000UL, 0, "2147483648" },
         { QSV_TOTAVAILMEM, 0xFFFFFFFFUL, 17, "4294967295" },
+        { QSV_MAXPRMEM, 25769803776ULL, 18, "25769803776" },  // 24 GiB: beyond 32 bits, not cut
     };
     for (const Case& c : cases) {
         SysValues sys;
@@ -184,8 +186,8 @@ TEST_F(SettingsPage, ShowsTheTwentyTwoRowsOfTheRunningSystem)
     std::vector<PSYSRECORD> recs = records();
     ASSERT_EQ(recs.size(), 22u);
 
-    ULONG sys[QSV_MAX] = {};
-    ASSERT_EQ(DosQuerySysInfo(1, QSV_MAX, sys, sizeof(sys)), NO_ERROR);
+    ULONGLONG sys[QSV_MAX] = {};
+    ASSERT_EQ(DosQuerySysInfoLL(1, QSV_MAX, sys, sizeof(sys)), NO_ERROR);
     ULONG boot = 0;
     APIRET rcBoot = DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &boot, sizeof(boot));
     for (ULONG i = 0; i < SETTINGS_ROWS; i++) {
