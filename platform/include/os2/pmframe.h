@@ -53,7 +53,6 @@
 #define FS_STANDARD 0x0000000FL
 
 /* frame control ids */
-#ifndef FID_SYSMENU
 #define FID_SYSMENU 0x8002
 #define FID_TITLEBAR 0x8003
 #define FID_MINMAX 0x8004
@@ -61,10 +60,8 @@
 #define FID_VERTSCROLL 0x8006
 #define FID_HORZSCROLL 0x8007
 #define FID_CLIENT 0x8008
-#endif
 
 /* system commands (WM_SYSCOMMAND mp1) */
-#ifndef SC_SIZE
 #define SC_SIZE 0x8000
 #define SC_MOVE 0x8001
 #define SC_MINIMIZE 0x8002
@@ -78,30 +75,18 @@
 #define SC_NEXTWINDOW 0x8010
 #define SC_TASKMANAGER 0x8011
 #define SC_HIDE 0x802a
-#endif
 
 /* command sources (WM_COMMAND / WM_SYSCOMMAND mp2 low word) */
-#ifndef CMDSRC_PUSHBUTTON
 #define CMDSRC_OTHER 0
 #define CMDSRC_PUSHBUTTON 1
 #define CMDSRC_MENU 2
 #define CMDSRC_ACCELERATOR 3
-#endif
 
 /* frame messages */
 
 /* title bar messages */
 #define TBM_SETHILITE 0x01e3
 #define TBM_QUERYHILITE 0x01e4
-
-/* WM_TRACKFRAME / WinTrackRect flags */
-#ifndef TF_LEFT
-#define TF_LEFT 0x0001
-#define TF_TOP 0x0002
-#define TF_RIGHT 0x0004
-#define TF_BOTTOM 0x0008
-#define TF_MOVE 0x000F
-#endif
 
 /* WM_QUERYFRAMEINFO answers */
 #define FI_FRAME 0x00000001L

@@ -592,13 +592,11 @@ typedef char* PCH;
 
 /* --------------------------------------------------- WinTrackRect flags */
 
-#ifndef TF_LEFT
 #define TF_LEFT 0x0001
 #define TF_TOP 0x0002
 #define TF_RIGHT 0x0004
 #define TF_BOTTOM 0x0008
 #define TF_MOVE 0x000F
-#endif
 #define TF_SETPOINTERPOS 0x0010
 #define TF_GRID 0x0020
 #define TF_STANDARD 0x0040
