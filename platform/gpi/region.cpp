@@ -5,12 +5,28 @@
 #include <algorithm>
 
 namespace os2::gpi {
+
+RECTL rectIntersect(const RECTL& a, const RECTL& b) {
+    const RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
+                  std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
+    if (rectEmpty(r)) return {0, 0, 0, 0};
+    return r;
+}
+
+RECTL rectOffset(const RECTL& r, LONG dx, LONG dy) {
+    return {r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
+}
+
+bool rectContains(const RECTL& r, LONG x, LONG y) {
+    return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+}
+
 namespace {
 
 // Pieces of a that lie outside b (at most four).
 void cut(const RECTL& a, const RECTL& b, std::vector<RECTL>& out) {
-    const RECTL i = Region::intersect(a, b);
-    if (Region::empty(i)) {
+    const RECTL i = rectIntersect(a, b);
+    if (rectEmpty(i)) {
         out.push_back(a);
         return;
     }
@@ -21,11 +37,6 @@ void cut(const RECTL& a, const RECTL& b, std::vector<RECTL>& out) {
 }
 
 }  // namespace
-
-RECTL Region::intersect(const RECTL& a, const RECTL& b) {
-    return {std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
-            std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
-}
 
 RECTL Region::bounds() const {
     if (rects_.empty()) return {0, 0, 0, 0};
@@ -40,10 +51,11 @@ RECTL Region::bounds() const {
 }
 
 void Region::add(const RECTL& r) {
-    if (empty(r)) return;
+    if (rectEmpty(r)) return;
     std::vector<RECTL> pieces{r};
+    std::vector<RECTL> next;
     for (const RECTL& existing : rects_) {
-        std::vector<RECTL> next;
+        next.clear();
         for (const RECTL& p : pieces) cut(p, existing, next);
         pieces.swap(next);
         if (pieces.empty()) return;
@@ -58,8 +70,8 @@ void Region::unite(const Region& o) {
 void Region::intersectWith(const RECTL& r) {
     std::vector<RECTL> out;
     for (const RECTL& a : rects_) {
-        const RECTL i = intersect(a, r);
-        if (!empty(i)) out.push_back(i);
+        const RECTL i = rectIntersect(a, r);
+        if (!rectEmpty(i)) out.push_back(i);
     }
     rects_.swap(out);
 }
@@ -68,15 +80,16 @@ void Region::intersectWith(const Region& o) {
     std::vector<RECTL> out;
     for (const RECTL& a : rects_)
         for (const RECTL& b : o.rects_) {
-            const RECTL i = intersect(a, b);
-            if (!empty(i)) out.push_back(i);
+            const RECTL i = rectIntersect(a, b);
+            if (!rectEmpty(i)) out.push_back(i);
         }
     rects_.swap(out);
 }
 
 void Region::subtract(const RECTL& r) {
-    if (empty(r)) return;
+    if (rectEmpty(r) || rects_.empty()) return;
     std::vector<RECTL> out;
+    out.reserve(rects_.size() + 4);
     for (const RECTL& a : rects_) cut(a, r, out);
     rects_.swap(out);
 }
@@ -95,12 +108,18 @@ void Region::exclusiveOr(const Region& o) {
 }
 
 void Region::offset(LONG dx, LONG dy) {
-    for (RECTL& r : rects_) {
-        r.xLeft += dx;
-        r.xRight += dx;
-        r.yBottom += dy;
-        r.yTop += dy;
-    }
+    for (RECTL& r : rects_) r = rectOffset(r, dx, dy);
+}
+
+bool Region::intersects(const RECTL& r) const {
+    return std::any_of(rects_.begin(), rects_.end(),
+                       [&](const RECTL& e) { return !rectEmpty(rectIntersect(e, r)); });
+}
+
+void Region::simplify(std::size_t maxRects) {
+    if (rects_.size() <= maxRects) return;
+    const RECTL b = bounds();
+    rects_.assign(1, b);
 }
 
 LONG Region::complexity() const {

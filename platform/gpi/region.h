@@ -3,21 +3,25 @@
 
 #include <os2/os2def.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace os2::gpi {
+
+inline bool rectEmpty(const RECTL& r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
+RECTL rectIntersect(const RECTL& a, const RECTL& b);  // all zero when they do not overlap
+RECTL rectOffset(const RECTL& r, LONG dx, LONG dy);
+bool rectContains(const RECTL& r, LONG x, LONG y);
 
 class Region {
 public:
     Region() = default;
     explicit Region(const RECTL& r) { add(r); }
 
-    static bool empty(const RECTL& r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
-    static RECTL intersect(const RECTL& a, const RECTL& b);
-
     const std::vector<RECTL>& rects() const { return rects_; }
     bool isEmpty() const { return rects_.empty(); }
     RECTL bounds() const;
+    void clear() { rects_.clear(); }
 
     void add(const RECTL& r);  // union with one rectangle
     void unite(const Region& o);
@@ -27,6 +31,11 @@ public:
     void subtract(const Region& o);
     void exclusiveOr(const Region& o);
     void offset(LONG dx, LONG dy);
+    bool intersects(const RECTL& r) const;
+
+    // Replaces the rectangles by their bounding box when there are too many
+    // (for update regions, where covering more is harmless).
+    void simplify(std::size_t maxRects);
 
     // RGN_NULL, RGN_RECT or RGN_COMPLEX.
     LONG complexity() const;

@@ -164,24 +164,16 @@ ERRORID WinGetLastError(HAB) {
 
 HAB WinQueryAnchorBlock(HWND hwnd) {
     Lock lock(wm().mutex);
-    Window* w = wm().find(hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-        return 0;
-    }
+    Window* w = findOrFail(lock, hwnd);
+    if (!w) return 0;
     if (w->queue && w->queue->alive) return w->queue->thread->hab;
     return currentThread().hab;  // desktop and object windows: the caller's
 }
 
 BOOL WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid) {
     Lock lock(wm().mutex);
-    Window* w = wm().find(hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-        return FALSE;
-    }
+    Window* w = findOrFail(lock, hwnd);
+    if (!w) return FALSE;
     if (ppid) *ppid = PID(getpid());
     if (ptid) *ptid = (w->queue && w->queue->alive) ? w->queue->thread->tid : 0;
     return TRUE;

@@ -68,12 +68,8 @@ LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch) {
         return 0;
     }
     Lock lock(wm().mutex);
-    Window* w = wm().find(hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-        return 0;
-    }
+    Window* w = findOrFail(lock, hwnd);
+    if (!w) return 0;
     const std::string& name = w->cls->name;
     size_t n = std::min(name.size(), size_t(cchMax - 1));
     std::memcpy(pch, name.data(), n);

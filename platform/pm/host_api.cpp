@@ -51,7 +51,7 @@ bool isIdle() {
         if (!q->posted.empty() || !q->sent.empty()) return false;
         for (HWND h : q->needPaint) {
             const Window* w = m.find(h);
-            if (w && !w->update.empty() && m.isShowing(w)) return false;
+            if (w && !w->update.isEmpty() && m.isShowing(w)) return false;
         }
         const ThreadContext* t = q->thread;
         if (t->dispatching > 0 && t->waiting == 0) return false;

@@ -32,7 +32,7 @@ bool takePaint(MessageQueue& q, const MsgFilter& f, bool remove, QMSG& out) {
     std::vector<HWND> stale;
     for (HWND h : q.needPaint) {
         Window* w = m.find(h);
-        if (!w || !m.isShowing(w) || w->update.empty()) {
+        if (!w || !m.isShowing(w) || w->update.isEmpty()) {
             stale.push_back(h);
             continue;
         }
@@ -178,12 +178,8 @@ extern "C" {
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     auto self = currentThreadShared();
     Lock lock(wm().mutex);
-    Window* w = wm().find(hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-        return nullptr;
-    }
+    Window* w = findOrFail(lock, hwnd);
+    if (!w) return nullptr;
     auto q = w->queue;
     if (!q || q->thread == self.get()) {
         PFNWP proc = w->proc;
@@ -256,12 +252,8 @@ BOOL WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG r
     std::vector<HWND> targets;
     {
         Lock lock(wm().mutex);
-        Window* p = wm().find(hwndParent);
-        if (!p) {
-            lock.unlock();
-            setError(PMERR_INVALID_HWND);
-            return FALSE;
-        }
+        Window* p = findOrFail(lock, hwndParent);
+        if (!p) return FALSE;
         auto collect = [&](auto&& self, Window* w) -> void {
             for (Window* ch : w->children) {
                 bool frame = (ch->cls->style & CS_FRAME) || ch->cls->name == WC_FRAME;
@@ -302,12 +294,8 @@ MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
     if (pqmsg->hwnd == 0) return nullptr;
     auto self = currentThreadShared();
     Lock lock(wm().mutex);
-    Window* w = wm().find(pqmsg->hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-        return nullptr;
-    }
+    Window* w = findOrFail(lock, pqmsg->hwnd);
+    if (!w) return nullptr;
     if (w->queue && w->queue->thread != self.get()) {
         lock.unlock();
         return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);

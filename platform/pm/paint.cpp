@@ -22,7 +22,7 @@ void validate(Window* w, const RECTL* rcl, bool children) {
         w->update.subtract(*rcl);
     else
         w->update.clear();
-    if (w->update.empty()) wm().setPaintPending(w, false);
+    if (w->update.isEmpty()) wm().setPaintPending(w, false);
     if (!children) return;
     for (Window* ch : w->children) {
         if (rcl) {
@@ -36,7 +36,7 @@ void validate(Window* w, const RECTL* rcl, bool children) {
 
 void collectPending(Window* w, std::vector<HWND>& out) {
     if (!(w->style & WS_VISIBLE)) return;
-    if (w->paintPending && !w->update.empty()) out.push_back(w->hwnd);
+    if (w->paintPending && !w->update.isEmpty()) out.push_back(w->hwnd);
     for (Window* ch : w->children) collectPending(ch, out);
 }
 
@@ -98,11 +98,11 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
         Window* w = lookup(lock, hwnd);
         if (!w) return 0;
         clip = w->update;
-        clip.intersect(w->rect());
+        clip.intersectWith(w->rect());
         Region vis = wm().visibleRegion(w);
         POINTL o = wm().origin(w);
         vis.offset(-o.x, -o.y);
-        clip.intersect(vis);
+        clip.intersectWith(vis);
         if (prclPaint) *prclPaint = clip.bounds();
         w->update.clear();
         wm().setPaintPending(w, false);

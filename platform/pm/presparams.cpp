@@ -47,12 +47,8 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
     std::vector<HWND> affected;
     {
         Lock lock(wm().mutex);
-        Window* w = wm().find(hwnd);
-        if (!w) {
-            lock.unlock();
-            setError(PMERR_INVALID_HWND);
-            return FALSE;
-        }
+        Window* w = findOrFail(lock, hwnd);
+        if (!w) return FALSE;
         const uint8_t* p = static_cast<const uint8_t*>(pbParam);
         w->presParams[id].assign(p, p + cbParam);
         collectAffected(w, id, affected);
@@ -67,12 +63,8 @@ ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbB
     ULONG found = 0;
     {
         Lock lock(wm().mutex);
-        Window* w = wm().find(hwnd);
-        if (!w) {
-            lock.unlock();
-            setError(PMERR_INVALID_HWND);
-            return 0;
-        }
+        Window* w = findOrFail(lock, hwnd);
+        if (!w) return 0;
         for (; w && !found; w = (fs & QPF_NOINHERIT) ? nullptr : w->parent) {
             for (ULONG id : {id1, id2}) {
                 if (id == 0) continue;
@@ -108,12 +100,8 @@ BOOL WinRemovePresParam(HWND hwnd, ULONG id) {
     std::vector<HWND> affected;
     {
         Lock lock(wm().mutex);
-        Window* w = wm().find(hwnd);
-        if (!w) {
-            lock.unlock();
-            setError(PMERR_INVALID_HWND);
-            return FALSE;
-        }
+        Window* w = findOrFail(lock, hwnd);
+        if (!w) return FALSE;
         if (!w->presParams.erase(id)) {
             lock.unlock();
             setError(PMERR_PRESPARAM_NOT_FOUND);

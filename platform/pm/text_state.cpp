@@ -65,12 +65,8 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
     bool changed;
     {
         Lock lock(wm().mutex);
-        Window* w = wm().find(hwnd);
-        if (!w) {
-            lock.unlock();
-            setError(PMERR_INVALID_HWND);
-            return FALSE;
-        }
+        Window* w = findOrFail(lock, hwnd);
+        if (!w) return FALSE;
         bool enabled = !(w->style & WS_DISABLED);
         changed = enabled != bool(fEnable);
         if (changed) {
@@ -84,12 +80,8 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
 
 BOOL WinIsWindowEnabled(HWND hwnd) {
     Lock lock(wm().mutex);
-    Window* w = wm().find(hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-        return FALSE;
-    }
+    Window* w = findOrFail(lock, hwnd);
+    if (!w) return FALSE;
     return (w->style & WS_DISABLED) ? FALSE : TRUE;
 }
 
@@ -99,36 +91,24 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
 
 BOOL WinIsWindowVisible(HWND hwnd) {
     Lock lock(wm().mutex);
-    Window* w = wm().find(hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-        return FALSE;
-    }
+    Window* w = findOrFail(lock, hwnd);
+    if (!w) return FALSE;
     return wm().isShowing(w) ? TRUE : FALSE;
 }
 
 BOOL WinIsWindowShowing(HWND hwnd) {
     Lock lock(wm().mutex);
-    Window* w = wm().find(hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-        return FALSE;
-    }
-    return wm().visibleRegion(w, false).empty() ? FALSE : TRUE;
+    Window* w = findOrFail(lock, hwnd);
+    if (!w) return FALSE;
+    return wm().visibleRegion(w, false).isEmpty() ? FALSE : TRUE;
 }
 
 // FALSE stops drawing without uncovering anything; TRUE redraws the window.
 BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
     {
         Lock lock(wm().mutex);
-        Window* w = wm().find(hwnd);
-        if (!w) {
-            lock.unlock();
-            setError(PMERR_INVALID_HWND);
-            return FALSE;
-        }
+        Window* w = findOrFail(lock, hwnd);
+        if (!w) return FALSE;
         if (fEnable) {
             if (!(w->style & WS_VISIBLE)) {
                 w->style |= WS_VISIBLE;

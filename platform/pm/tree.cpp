@@ -43,12 +43,8 @@ BOOL WinIsChild(HWND hwnd, HWND hwndParent) {
 
 HWND WinQueryWindow(HWND hwnd, LONG cmd) {
     Lock lock(wm().mutex);
-    Window* w = wm().find(hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-        return 0;
-    }
+    Window* w = findOrFail(lock, hwnd);
+    if (!w) return 0;
     Window* r = nullptr;
     switch (cmd) {
     case QW_NEXT:
@@ -94,7 +90,7 @@ BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL) {
         if (wm().isShowing(w)) uncovered = wm().visibleRegion(w, false);
         detachChild(w);
         insertChild(p, w, HWND_TOP);
-        if (!uncovered.empty()) wm().invalidate(wm().desktop(), uncovered, true);
+        if (!uncovered.isEmpty()) wm().invalidate(wm().desktop(), uncovered, true);
         wm().invalidateAll(w, true);  // no saved bits: always redrawn
         wm().geometryChanged();
     }
@@ -116,12 +112,8 @@ BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
 
 HWND WinWindowFromID(HWND hwndParent, ULONG id) {
     Lock lock(wm().mutex);
-    Window* p = wm().find(hwndParent);
-    if (!p) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-        return 0;
-    }
+    Window* p = findOrFail(lock, hwndParent);
+    if (!p) return 0;
     for (Window* ch : p->children)
         if (ch->id == id && !ch->destroying) return ch->hwnd;
     return 0;  // not an error in PM terms, but callers check the handle
@@ -133,12 +125,8 @@ HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
         return 0;
     }
     Lock lock(wm().mutex);
-    Window* w = wm().find(hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-        return 0;
-    }
+    Window* w = findOrFail(lock, hwnd);
+    if (!w) return 0;
     POINTL o = wm().origin(w);
     LONG x = pptl->x + o.x, y = pptl->y + o.y;
     if (!rectContains(wm().desktopRect(w), x, y)) return 0;
@@ -156,12 +144,8 @@ HWND WinQueryObjectWindow(HWND) { return HWND_OBJECT; }
 
 HENUM WinBeginEnumWindows(HWND hwnd) {
     Lock lock(wm().mutex);
-    Window* w = wm().find(hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-        return 0;
-    }
+    Window* w = findOrFail(lock, hwnd);
+    if (!w) return 0;
     std::vector<HWND> list;
     for (Window* ch : w->children) list.push_back(ch->hwnd);
     HENUM h = wm().nextEnum++;

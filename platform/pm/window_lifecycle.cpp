@@ -77,7 +77,7 @@ void removeWindowTree(Window* w, std::vector<HPS>& orphanedPS) {
     forgetWindow(w, orphanedPS);
     if (hadFocus && parent && parent != m.desktop() && parent != m.objectWindow())
         m.focus = parent->hwnd;
-    if (!uncovered.empty()) m.invalidate(m.desktop(), uncovered, true);
+    if (!uncovered.isEmpty()) m.invalidate(m.desktop(), uncovered, true);
     m.geometryChanged();
 }
 

@@ -2,6 +2,9 @@
 
 #include "gpi/desktop_surface.h"
 #include "pm/desktop_window.h"
+#include "pm/thread_context.h"
+
+#include <os2/pmerr.h>
 
 #include <algorithm>
 
@@ -13,6 +16,15 @@ bool Window::clipsSiblings() const { return (style & WS_CLIPSIBLINGS) != 0; }
 WindowManager& wm() {
     static WindowManager* instance = new WindowManager();
     return *instance;
+}
+
+Window* findOrFail(Lock& lock, HWND hwnd) {
+    Window* w = wm().find(hwnd);
+    if (!w) {
+        lock.unlock();
+        setError(PMERR_INVALID_HWND);
+    }
+    return w;
 }
 
 WindowManager::WindowManager() {
@@ -120,7 +132,7 @@ Region WindowManager::visibleRegion(const Window* w, bool clipChildren) const {
             if (s == c) break;
             if (s->style & WS_VISIBLE) region.subtract(desktopRect(s));
         }
-        if (region.empty()) return region;
+        if (region.isEmpty()) return region;
     }
     if (clipChildren)
         for (const Window* ch : w->children)
@@ -139,14 +151,14 @@ void WindowManager::setPaintPending(Window* w, bool pending) {
 }
 
 void WindowManager::invalidate(Window* w, const Region& area, bool includeChildren) {
-    if (!(w->style & WS_VISIBLE) || area.empty()) return;
+    if (!(w->style & WS_VISIBLE) || area.isEmpty()) return;
     if (!isShowing(w)) return;
     Region vis = visibleRegion(w);
-    vis.intersect(area);
-    if (!vis.empty()) {
+    vis.intersectWith(area);
+    if (!vis.isEmpty()) {
         POINTL o = origin(w);
         vis.offset(-o.x, -o.y);
-        w->update.add(vis);
+        w->update.unite(vis);
         w->update.simplify(32);
         setPaintPending(w, true);
     }
@@ -204,7 +216,7 @@ gpi::WindowTarget WindowManager::targetFor(const Window* w, const Region* clip) 
     if (clip) {
         Region c = *clip;
         c.offset(t.origin.x, t.origin.y);
-        vis.intersect(c);
+        vis.intersectWith(c);
     }
     t.clip = vis.rects();
     if (t.clip.empty()) t.clip.push_back(RECTL{0, 0, 0, 0});  // draws nothing

@@ -109,6 +109,10 @@ private:
 // running at exit find it intact).
 WindowManager& wm();
 
+// Looks up hwnd with lock (on wm().mutex) held. When it names no window,
+// unlocks, sets PMERR_INVALID_HWND and returns nullptr.
+Window* findOrFail(Lock& lock, HWND hwnd);
+
 // Runs after an operation that moved, showed, hid or destroyed windows, with
 // the mutex released: re-targets live presentation spaces and repaints the
 // desktop background where it was uncovered.

@@ -143,7 +143,7 @@ Outcome apply(HWND hwnd, SWP& swp) {
     out.nowVisible = (w->style & WS_VISIBLE) != 0;
     out.hidden = wasShowing && !nowShowing;
     if (out.changed) {
-        if (!uncovered.empty()) wm().invalidate(wm().desktop(), uncovered, true);
+        if (!uncovered.isEmpty()) wm().invalidate(wm().desktop(), uncovered, true);
         if (nowShowing && !(fl & SWP_NOREDRAW)) wm().invalidateAll(w, true);
         wm().geometryChanged();
     }
@@ -230,12 +230,8 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
         return FALSE;
     }
     Lock lock(wm().mutex);
-    Window* w = wm().find(hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-        return FALSE;
-    }
+    Window* w = findOrFail(lock, hwnd);
+    if (!w) return FALSE;
     *pswp = currentSwp(w);
     return TRUE;
 }
@@ -246,12 +242,8 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
         return FALSE;
     }
     Lock lock(wm().mutex);
-    Window* w = wm().find(hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-        return FALSE;
-    }
+    Window* w = findOrFail(lock, hwnd);
+    if (!w) return FALSE;
     *prclDest = w->rect();
     return TRUE;
 }

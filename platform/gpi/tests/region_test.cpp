@@ -29,6 +29,51 @@ TEST(Region, SetOperationsKeepRectanglesDisjoint) {
     EXPECT_TRUE(a.isEmpty());
 }
 
+struct RectCase {
+    RECTL a, b;
+    RECTL expected;  // intersection
+};
+
+TEST(Region, RectangleHelpers) {
+    const RectCase cases[] = {
+        {{0, 0, 10, 10}, {5, 5, 15, 15}, {5, 5, 10, 10}},
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, {0, 0, 0, 0}},   // touching edges share nothing
+        {{0, 0, 10, 10}, {20, 20, 30, 30}, {0, 0, 0, 0}},  // apart
+        {{0, 0, 10, 10}, {2, -5, 4, 50}, {2, 0, 4, 10}},
+    };
+    for (const RectCase& c : cases) {
+        const RECTL i = os2::gpi::rectIntersect(c.a, c.b);
+        EXPECT_EQ(i.xLeft, c.expected.xLeft);
+        EXPECT_EQ(i.yBottom, c.expected.yBottom);
+        EXPECT_EQ(i.xRight, c.expected.xRight);
+        EXPECT_EQ(i.yTop, c.expected.yTop);
+        EXPECT_EQ(os2::gpi::rectEmpty(i), os2::gpi::rectEmpty(c.expected));
+    }
+    const RECTL moved = os2::gpi::rectOffset({1, 2, 3, 4}, 10, -2);
+    EXPECT_EQ(moved.xLeft, 11);
+    EXPECT_EQ(moved.yBottom, 0);
+    EXPECT_EQ(moved.xRight, 13);
+    EXPECT_EQ(moved.yTop, 2);
+    EXPECT_TRUE(os2::gpi::rectContains({0, 0, 10, 10}, 0, 9));
+    EXPECT_FALSE(os2::gpi::rectContains({0, 0, 10, 10}, 10, 5));  // right edge is outside
+}
+
+TEST(Region, IntersectsSimplifyAndClear) {
+    os2::gpi::Region r(RECTL{0, 0, 10, 10});
+    r.add({20, 0, 30, 10});
+    EXPECT_TRUE(r.intersects({8, 8, 12, 12}));
+    EXPECT_FALSE(r.intersects({10, 0, 20, 10}));  // the gap between them
+    r.simplify(2);
+    EXPECT_EQ(r.rects().size(), 2u);
+    r.simplify(1);
+    ASSERT_EQ(r.rects().size(), 1u);
+    EXPECT_EQ(area(r), 300);
+    EXPECT_TRUE(r.intersects({10, 0, 20, 10}));
+    r.clear();
+    EXPECT_TRUE(r.isEmpty());
+    EXPECT_EQ(r.complexity(), RGN_NULL);
+}
+
 TEST(Region, ClipRegionLimitsDrawingAndPaintRegionFills) {
     WindowPS win(800, 600, 40, 40);
     win.clear(40, 40, CLR_BLACK);

@@ -29,14 +29,6 @@ bool isCheck(ULONG k) {
     return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
 }
 
-std::string windowText(HWND hwnd) {
-    LONG n = WinQueryWindowTextLength(hwnd);
-    std::string s(size_t(std::max<LONG>(n, 0)) + 1, '\0');
-    LONG got = WinQueryWindowText(hwnd, LONG(s.size()), s.data());
-    s.resize(size_t(std::max<LONG>(got, 0)));
-    return s;
-}
-
 void invalidate(HWND hwnd) { WinInvalidateRect(hwnd, nullptr, FALSE); }
 
 void setCheck(HWND hwnd, ButtonState* s, ULONG check) {
@@ -416,9 +408,7 @@ MRESULT EXPENTRY buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
 
         case WM_MATCHMNEMONIC: {
-            char key = mnemonicKey(windowText(hwnd));
-            char ch = char(std::tolower(int(SHORT1FROMMP(mp1) & 0xff)));
-            return MRFROMLONG(key && key == ch ? TRUE : FALSE);
+            return MRFROMLONG(mnemonicMatches(windowText(hwnd), SHORT1FROMMP(mp1)) ? TRUE : FALSE);
         }
 
         default:

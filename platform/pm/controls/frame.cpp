@@ -157,14 +157,6 @@ void setTitleHilite(HWND frame, bool on) {
     if (HWND tb = child(frame, FID_TITLEBAR)) WinSendMsg(tb, TBM_SETHILITE, MPFROMLONG(on), MPVOID);
 }
 
-std::string windowText(HWND hwnd) {
-    LONG n = WinQueryWindowTextLength(hwnd);
-    std::string s(size_t(std::max<LONG>(n, 0)) + 1, '\0');
-    LONG got = WinQueryWindowText(hwnd, LONG(s.size()), s.data());
-    s.resize(size_t(std::max<LONG>(got, 0)));
-    return s;
-}
-
 void tellHostTitle(HWND frame) {
     if (frame == gMainFrame.load()) os2::host::setWindowTitle(windowText(frame).c_str());
 }

@@ -28,4 +28,9 @@ char mnemonicKey(std::string_view text) {
     return char(std::tolower(static_cast<unsigned char>(m.shown[size_t(m.underline)])));
 }
 
+bool mnemonicMatches(std::string_view text, unsigned typed) {
+    const char key = mnemonicKey(text);
+    return key && key == char(std::tolower(int(typed & 0xff)));
+}
+
 }  // namespace os2::controls

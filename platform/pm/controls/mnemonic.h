@@ -18,4 +18,7 @@ MnemonicText parseMnemonic(std::string_view text);
 // The mnemonic character of a text in lower case, or 0.
 char mnemonicKey(std::string_view text);
 
+// Whether the typed character (low byte, any case) is the text's mnemonic.
+bool mnemonicMatches(std::string_view text, unsigned typed);
+
 }  // namespace os2::controls

@@ -25,14 +25,6 @@ struct StaticState {
 
 ULONG kind(HWND hwnd) { return windowStyle(hwnd) & 0x0f; }
 
-std::string windowText(HWND hwnd) {
-    LONG n = WinQueryWindowTextLength(hwnd);
-    std::string s(size_t(std::max<LONG>(n, 0)) + 1, '\0');
-    LONG got = WinQueryWindowText(hwnd, LONG(s.size()), s.data());
-    s.resize(size_t(std::max<LONG>(got, 0)));
-    return s;
-}
-
 // "#50" names resource 50; 0 when the text is no such name.
 ULONG resourceIdFromText(const std::string& text) {
     if (text.size() < 2 || text[0] != '#') return 0;
@@ -239,9 +231,7 @@ MRESULT EXPENTRY staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_MATCHMNEMONIC: {
             if (kind(hwnd) != SS_TEXT && kind(hwnd) != SS_GROUPBOX) return MRFROMLONG(FALSE);
             if (kind(hwnd) == SS_TEXT && !(windowStyle(hwnd) & DT_MNEMONIC)) return MRFROMLONG(FALSE);
-            char key = mnemonicKey(windowText(hwnd));
-            char ch = char(std::tolower(int(SHORT1FROMMP(mp1) & 0xff)));
-            return MRFROMLONG(key && key == ch ? TRUE : FALSE);
+            return MRFROMLONG(mnemonicMatches(windowText(hwnd), SHORT1FROMMP(mp1)) ? TRUE : FALSE);
         }
         case SM_SETHANDLE: {
             ULONG handle = LONGFROMMP(mp1);
@@ -266,11 +256,8 @@ MRESULT EXPENTRY staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return r;
         }
         case WM_ENABLE:
-        case WM_PRESPARAMCHANGED: {
-            MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
-            WinInvalidateRect(hwnd, nullptr, FALSE);
-            return r;
-        }
+        case WM_PRESPARAMCHANGED:
+            return defaultThenRepaint(hwnd, msg, mp1, mp2);
         default:
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }

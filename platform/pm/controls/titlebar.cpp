@@ -17,14 +17,6 @@ struct TitleBarState {
     POINTL offset{};  // pointer minus frame origin, desktop coordinates
 };
 
-std::string windowText(HWND hwnd) {
-    LONG n = WinQueryWindowTextLength(hwnd);
-    std::string s(size_t(std::max<LONG>(n, 0)) + 1, '\0');
-    LONG got = WinQueryWindowText(hwnd, LONG(s.size()), s.data());
-    s.resize(size_t(std::max<LONG>(got, 0)));
-    return s;
-}
-
 HWND frameOf(HWND hwnd) { return WinQueryWindow(hwnd, QW_PARENT); }
 
 void paint(HWND hwnd, TitleBarState* s) {
@@ -126,11 +118,8 @@ MRESULT EXPENTRY titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
 
         case WM_SETWINDOWPARAMS:
-        case WM_PRESPARAMCHANGED: {
-            MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
-            WinInvalidateRect(hwnd, nullptr, FALSE);
-            return r;
-        }
+        case WM_PRESPARAMCHANGED:
+            return defaultThenRepaint(hwnd, msg, mp1, mp2);
 
         default:
             return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -5,6 +5,9 @@
 
 #include <os2/os2.h>
 
+#include <algorithm>
+#include <string>
+
 namespace os2::controls {
 
 inline constexpr LONG kStateIndex = 8;
@@ -33,5 +36,20 @@ void destroyState(HWND hwnd) {
 
 inline ULONG windowStyle(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
 inline USHORT windowId(HWND hwnd) { return WinQueryWindowUShort(hwnd, QWS_ID); }
+
+inline std::string windowText(HWND hwnd) {
+    LONG n = WinQueryWindowTextLength(hwnd);
+    std::string s(size_t(std::max<LONG>(n, 0)) + 1, '\0');
+    LONG got = WinQueryWindowText(hwnd, LONG(s.size()), s.data());
+    s.resize(size_t(std::max<LONG>(got, 0)));
+    return s;
+}
+
+// Lets the default procedure handle msg, then repaints the whole window.
+inline MRESULT defaultThenRepaint(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    return r;
+}
 
 }  // namespace os2::controls
