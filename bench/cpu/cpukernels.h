@@ -81,4 +81,9 @@ void sieve_measure(LONG lSize, LONG lLoops, LONG lTrace);
 /* 1000000.0 x the Sieve MIPS rating */
 double zel_sieve(void);
 
+/* Raises *pdMax and lowers *pdMin (the caller's starting values) by the
+ * first c results whose measurement was timed; FALSE when none was. */
+BOOL TimedMaxMin(const double adResult[], const BOOL abTimed[], LONG c, double *pdMax,
+                 double *pdMin);
+
 #endif

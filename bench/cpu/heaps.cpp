@@ -145,7 +145,6 @@ double zel_heaps(void)
     BOOL abTimed[HEAPS_SIZES];
     LONG j, cResults;
     double dMax, dMin;
-    BOOL fAny;
 
     lHeapsElementSize = 4;
     heapsort_measure(HEAPS_FIRST_SIZE, HEAPS_CALIBRATION_LOOPS);
@@ -169,17 +168,7 @@ double zel_heaps(void)
 
     dMax = 0.0;
     dMin = 1000000.0;
-    fAny = FALSE;
-    for (j = 0; j < cResults; j++) {
-        if (!abTimed[j])
-            continue;
-        fAny = TRUE;
-        if (adHeapsResult[j] > dMax)
-            dMax = adHeapsResult[j];
-        if (adHeapsResult[j] < dMin)
-            dMin = adHeapsResult[j];
-    }
-    if (!fAny)
+    if (!TimedMaxMin(adHeapsResult, abTimed, cResults, &dMax, &dMin))
         return 0.0;
     return (dMax + dMin) / 2.0 * 1000000.0;
 }

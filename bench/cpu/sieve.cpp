@@ -135,7 +135,6 @@ double zel_sieve(void)
     BOOL abTimed[SIEVE_SIZES];
     LONG j, k, cResults;
     double dMax, dMin;
-    BOOL fAny;
 
     sieve_set_expected();
     sieve_measure(alSieveSize[0], SIEVE_CALIBRATION_LOOPS, 0);
@@ -162,17 +161,7 @@ double zel_sieve(void)
 
     dMax = 0.0;
     dMin = 1000000.0;
-    fAny = FALSE;
-    for (j = 0; j < cResults; j++) {
-        if (!abTimed[j])
-            continue;
-        fAny = TRUE;
-        if (adSieveResult[j] > dMax)
-            dMax = adSieveResult[j];
-        if (adSieveResult[j] < dMin)
-            dMin = adSieveResult[j];
-    }
-    if (!fAny)
+    if (!TimedMaxMin(adSieveResult, abTimed, cResults, &dMax, &dMin))
         return 0.0;
     return (7.0 * dMax + 3.0 * dMin) / 10.0 * 1000000.0;
 }

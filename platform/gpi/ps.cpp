@@ -166,18 +166,38 @@ Objects& Objects::get() {
     return *objects;
 }
 
+namespace {
+
+// The four handle tables share one shape: a tagged running number per object.
+template <class T>
+using Table = std::unordered_map<LHANDLE, std::shared_ptr<T>>;
+
+template <class T>
+LHANDLE insertObject(Table<T>& table, ULONG tag, ULONG& next, std::shared_ptr<T> obj) {
+    const LHANDLE h = tag | (next++ & 0x00FFFFFF);
+    table[h] = std::move(obj);
+    return h;
+}
+
+template <class T>
+std::shared_ptr<T> findObject(const Table<T>& table, LHANDLE h) {
+    auto it = table.find(h);
+    return it == table.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
 HPS Objects::add(std::shared_ptr<PresentationSpace> ps) {
     std::lock_guard lock(mutex_);
-    const HPS h = kTagPS | (next_++ & 0x00FFFFFF);
-    ps->handle = h;
-    ps_[h] = std::move(ps);
+    PresentationSpace* raw = ps.get();
+    const HPS h = insertObject(ps_, kTagPS, next_, std::move(ps));
+    raw->handle = h;
     return h;
 }
 
 std::shared_ptr<PresentationSpace> Objects::ps(HPS h) {
     std::lock_guard lock(mutex_);
-    auto it = ps_.find(h);
-    return it == ps_.end() ? nullptr : it->second;
+    return findObject(ps_, h);
 }
 
 void Objects::removePS(HPS h) {
@@ -187,15 +207,12 @@ void Objects::removePS(HPS h) {
 
 HDC Objects::add(std::shared_ptr<DeviceContext> dc) {
     std::lock_guard lock(mutex_);
-    const HDC h = kTagDC | (next_++ & 0x00FFFFFF);
-    dc_[h] = std::move(dc);
-    return h;
+    return insertObject(dc_, kTagDC, next_, std::move(dc));
 }
 
 std::shared_ptr<DeviceContext> Objects::dc(HDC h) {
     std::lock_guard lock(mutex_);
-    auto it = dc_.find(h);
-    return it == dc_.end() ? nullptr : it->second;
+    return findObject(dc_, h);
 }
 
 void Objects::removeDC(HDC h) {
@@ -205,15 +222,12 @@ void Objects::removeDC(HDC h) {
 
 HBITMAP Objects::add(std::shared_ptr<Bitmap> bm) {
     std::lock_guard lock(mutex_);
-    const HBITMAP h = kTagBitmap | (next_++ & 0x00FFFFFF);
-    bitmaps_[h] = std::move(bm);
-    return h;
+    return insertObject(bitmaps_, kTagBitmap, next_, std::move(bm));
 }
 
 std::shared_ptr<Bitmap> Objects::bitmap(HBITMAP h) {
     std::lock_guard lock(mutex_);
-    auto it = bitmaps_.find(h);
-    return it == bitmaps_.end() ? nullptr : it->second;
+    return findObject(bitmaps_, h);
 }
 
 void Objects::removeBitmap(HBITMAP h) {
@@ -223,15 +237,12 @@ void Objects::removeBitmap(HBITMAP h) {
 
 HRGN Objects::add(std::shared_ptr<Region> rgn) {
     std::lock_guard lock(mutex_);
-    const HRGN h = kTagRegion | (next_++ & 0x00FFFFFF);
-    regions_[h] = std::move(rgn);
-    return h;
+    return insertObject(regions_, kTagRegion, next_, std::move(rgn));
 }
 
 std::shared_ptr<Region> Objects::region(HRGN h) {
     std::lock_guard lock(mutex_);
-    auto it = regions_.find(h);
-    return it == regions_.end() ? nullptr : it->second;
+    return findObject(regions_, h);
 }
 
 void Objects::removeRegion(HRGN h) {
