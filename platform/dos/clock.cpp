@@ -1,6 +1,8 @@
 // Date, time, sleeping, beeping and the high-resolution timer.
 #include "dos/clock.h"
 
+#include "dos/test_clock_state.h"
+
 #include <os2/bsedos.h>
 
 #include <sched.h>
@@ -8,16 +10,33 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace os2::dos {
 
-std::uint64_t monotonicNanos() {
+namespace {
+
+std::uint64_t hostMonotonicNanos() {
     timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
+// How often a wait on the test clock looks at it again, in real time.
+constexpr auto kTestClockPoll = std::chrono::milliseconds(1);
+
+}  // namespace
+
+std::uint64_t monotonicNanos() {
+    TestClockState& test = testClockState();
+    if (test.installed.load(std::memory_order_relaxed)) return test.read();
+    return hostMonotonicNanos();
+}
+
 std::uint64_t bootMillis() {
+    TestClockState& test = testClockState();
+    if (test.installed.load(std::memory_order_relaxed)) return test.read() / 1000000ull;
     timespec ts {};
     if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0) clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<std::uint64_t>(ts.tv_sec) * 1000ull + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000ull;
@@ -26,6 +45,48 @@ std::uint64_t bootMillis() {
 std::uint64_t timerTicks() {
     unsigned __int128 ns = monotonicNanos();
     return static_cast<std::uint64_t>(ns * kTimerFrequency / 1000000000u);
+}
+
+void sleepNanos(std::uint64_t nanos) {
+    TestClockState& test = testClockState();
+    if (test.installed.load()) {
+        std::unique_lock lock(test.mutex);
+        if (test.step != 0) {
+            // A stepping clock: the sleeper's own time passes at once.
+            test.now += nanos;
+            return;
+        }
+        const std::uint64_t deadline = test.now + nanos;
+        while (test.installed.load() && test.now < deadline) {
+            lock.unlock();
+            std::this_thread::sleep_for(kTestClockPoll);
+            lock.lock();
+        }
+        return;
+    }
+    timespec left {static_cast<time_t>(nanos / 1000000000ull), static_cast<long>(nanos % 1000000000ull)};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+bool waitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+               std::uint64_t deadlineNanos, const std::function<bool()>& ready) {
+    TestClockState& test = testClockState();
+    if (!test.installed.load()) {
+        using namespace std::chrono;
+        const steady_clock::time_point deadline {duration_cast<steady_clock::duration>(nanoseconds(deadlineNanos))};
+        return cv.wait_until(lock, deadline, ready);
+    }
+    // On the test clock the deadline comes when readings or advance() bring the clock there.
+    while (!ready()) {
+        {
+            std::lock_guard clockLock(test.mutex);
+            if (test.now >= deadlineNanos) return false;
+        }
+        if (!test.installed.load()) return ready();
+        cv.wait_for(lock, kTestClockPoll);
+    }
+    return true;
 }
 
 }  // namespace os2::dos
@@ -53,9 +114,7 @@ APIRET DosSleep(ULONG msec) {
         sched_yield();
         return NO_ERROR;
     }
-    timespec left {static_cast<time_t>(msec / 1000), static_cast<long>(msec % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    os2::dos::sleepNanos(static_cast<std::uint64_t>(msec) * 1000000ull);
     return NO_ERROR;
 }
 

@@ -1,0 +1,103 @@
+#include <os2/os2.h>
+
+#include "dos/clock.h"
+#include "dos/test_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace tc = os2::dos::test_clock;
+
+namespace {
+
+std::uint64_t timerReading() {
+    QWORD qw {};
+    EXPECT_EQ(DosTmrQueryTime(&qw), NO_ERROR);
+    return (static_cast<std::uint64_t>(qw.ulHi) << 32) | qw.ulLo;
+}
+
+ULONG msCount() {
+    ULONG ms = 0;
+    EXPECT_EQ(DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms), NO_ERROR);
+    return ms;
+}
+
+}  // namespace
+
+TEST(TestClock, ManualClockStandsStillUntilAdvanced) {
+    tc::Scope clock(5'000'000'000ull);
+    EXPECT_EQ(os2::dos::monotonicNanos(), 5'000'000'000ull);
+    EXPECT_EQ(os2::dos::monotonicNanos(), 5'000'000'000ull);
+    EXPECT_EQ(msCount(), 5000u);
+    // 5 s of the 1193182 Hz timer.
+    EXPECT_EQ(timerReading(), 5ull * os2::dos::kTimerFrequency);
+    tc::advance(250'000'000ull);
+    EXPECT_EQ(msCount(), 5250u);
+    EXPECT_EQ(timerReading(), 5965910ull + 298295ull);
+}
+
+TEST(TestClock, SteppingClockMovesOnAtEveryReading) {
+    tc::Scope clock(0, 1'000'000ull);
+    EXPECT_EQ(msCount(), 0u);
+    EXPECT_EQ(msCount(), 1u);
+    EXPECT_EQ(msCount(), 2u);
+    // A sleep on a stepping clock passes at once and counts in full.
+    EXPECT_EQ(DosSleep(1000), NO_ERROR);
+    EXPECT_EQ(msCount(), 1003u);
+    EXPECT_EQ(tc::peek(), 1'004'000'000ull);
+}
+
+TEST(TestClock, ASleepOnTheManualClockEndsWhenTheClockIsAdvancedPastIt) {
+    tc::Scope clock;
+    std::atomic<bool> woke {false};
+    std::thread sleeper([&] {
+        DosSleep(100);
+        woke = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(woke);
+    tc::advance(99'000'000ull);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(woke);
+    tc::advance(1'000'000ull);
+    sleeper.join();
+    EXPECT_TRUE(woke);
+}
+
+TEST(TestClock, TimedWaitEndsAtItsDeadlineOrWhenReady) {
+    tc::Scope clock;
+    std::mutex m;
+    std::condition_variable cv;
+    bool flag = false;
+    std::atomic<int> result {-1};
+    std::thread waiter([&] {
+        std::unique_lock lock(m);
+        result = os2::dos::waitUntil(cv, lock, 10'000'000ull, [&] { return flag; }) ? 1 : 0;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(result, -1);
+    tc::advance(10'000'000ull);
+    waiter.join();
+    EXPECT_EQ(result, 0);
+
+    std::thread waiter2([&] {
+        std::unique_lock lock(m);
+        result = os2::dos::waitUntil(cv, lock, 20'000'000ull, [&] { return flag; }) ? 1 : 0;
+    });
+    {
+        std::lock_guard lock(m);
+        flag = true;
+    }
+    cv.notify_all();
+    waiter2.join();
+    EXPECT_EQ(result, 1);
+}
+
+TEST(TestClock, UninstalledTheHostClockIsBack) {
+    { tc::Scope clock(1); }
+    EXPECT_FALSE(tc::installed());
+    EXPECT_GT(os2::dos::monotonicNanos(), 1000ull);
+}
