@@ -1,6 +1,5 @@
 /* KorvEX: start-up, message loop and teardown. */
 #include "shell.h"
-#include "bench/common/benchpage.h"
 
 int main(int argc, char *argv[])
 {
@@ -12,35 +11,24 @@ int main(int argc, char *argv[])
     if (argc > 1 && IsErrSwitch(argv[1]))
         bErrorOut = TRUE;
 
-    /* 2. no benchmark page has a worker */
-    bThread12Running = 0;
-    bThread12_1Running = 0;
-    bThread12_2Running = 0;
-    bThread12_3Running = 0;
-    bThread13Running = 0;
-    bThread14Running = 0;
-    bThread15Running = 0;
-    bThread16Running = 0;
-    bThread17Running = 0;
-
-    /* 3. a fresh error log on every start; a missing file is no error */
+    /* 2. a fresh error log on every start; a missing file is no error */
     DosDelete("error.log");
 
-    /* 4. report-log header */
+    /* 3. report-log header */
     WriteLogHeader();
 
-    /* 5. settings record */
+    /* 4. settings record */
     success = ReadSettings();
     iThreadPriority = success ? settings.priority : 2;
 
-    /* 6. PM */
+    /* 5. PM */
     hab = WinInitialize(0);
     if (!hab) {
         WinAlarm(HWND_DESKTOP, WA_ERROR);
         err("WinInitialize failed!");
     }
 
-    /* 7. message queue */
+    /* 6. message queue */
     if (hab) {
         hmq = WinCreateMsgQueue(hab, 0);
         if (!hmq) {
@@ -49,7 +37,7 @@ int main(int argc, char *argv[])
         }
     }
 
-    /* 8. window classes */
+    /* 7. window classes */
     if (hmq) {
         WinRegisterClass(hab, "KorvEX", wpClient, CS_CLIPCHILDREN | CS_SIZEREDRAW, 0);
         fClrWheel = WinRegisterClass(hab, "ClrWheel", ClrWheelWndProc,
@@ -58,12 +46,12 @@ int main(int argc, char *argv[])
             errRC(hab, "WinRegisterClass");
     }
 
-    /* 9. main window; its client creates the notebook and the pages */
+    /* 8. main window; its client creates the notebook and the pages */
     if (fClrWheel)
         hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flFrame, "KorvEX", NULL, 0, 0, ID_ICON,
                                        &hwndClient);
 
-    /* 10. placement, first page, title */
+    /* 9. placement, first page, title */
     if (hwndFrame) {
         EnhanceFrame(hwndFrame);
         if (success)
@@ -75,13 +63,13 @@ int main(int argc, char *argv[])
             WinSetWindowText(hwndFrame, KORVEX_TITLE);
     }
 
-    /* 11. message loop; WM_CLOSE of the client ends it */
+    /* 10. message loop; WM_CLOSE of the client ends it */
     if (hwndFrame) {
         while (WinGetMsg(hab, &qmsg, 0, 0, 0))
             WinDispatchMsg(hab, &qmsg);
     }
 
-    /* 12. teardown; running benchmark workers end with the process */
+    /* 11. teardown; running benchmark workers end with the process */
     if (hwndFrame)
         WinDestroyWindow(hwndFrame);
     if (hmq)

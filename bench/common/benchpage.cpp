@@ -6,8 +6,10 @@
 #include <stdio.h>
 #include <string.h>
 
-std::atomic<int> bThread12Running, bThread12_1Running, bThread12_2Running, bThread12_3Running,
-    bThread13Running, bThread14Running, bThread15Running, bThread16Running, bThread17Running;
+/* no benchmark page has a worker when the program starts */
+std::atomic<int> bThread12Running {0}, bThread12_1Running {0}, bThread12_2Running {0},
+    bThread12_3Running {0}, bThread13Running {0}, bThread14Running {0}, bThread15Running {0},
+    bThread16Running {0}, bThread17Running {0};
 TID tidPage12Thread, tidPage12_1Thread, tidPage12_2Thread, tidPage12_3Thread, tidPage13Thread,
     tidPage14Thread, tidPage15Thread, tidPage16Thread, tidPage17Thread;
 HWND hwndPage12, hwndPage12_1, hwndPage12_2, hwndPage12_3, hwndPage13, hwndPage14, hwndPage15,

@@ -15,16 +15,19 @@ void DesktopSurface::addDirty(const PixelRect& r) {
     PixelRect c{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width_),
                 std::min(r.y1, height_)};
     if (c.empty()) return;
-    std::lock_guard lock(dirtyMutex_);
-    if (dirty_.empty()) {
-        dirty_ = c;
-    } else {
-        dirty_.x0 = std::min(dirty_.x0, c.x0);
-        dirty_.y0 = std::min(dirty_.y0, c.y0);
-        dirty_.x1 = std::max(dirty_.x1, c.x1);
-        dirty_.y1 = std::max(dirty_.y1, c.y1);
+    {
+        std::lock_guard lock(dirtyMutex_);
+        if (dirty_.empty()) {
+            dirty_ = c;
+        } else {
+            dirty_.x0 = std::min(dirty_.x0, c.x0);
+            dirty_.y0 = std::min(dirty_.y0, c.y0);
+            dirty_.x1 = std::max(dirty_.x1, c.x1);
+            dirty_.y1 = std::max(dirty_.y1, c.y1);
+        }
+        ++generation_;
     }
-    ++generation_;
+    if (DirtyListener listener = listener_.load()) listener();
 }
 
 std::optional<PixelRect> DesktopSurface::takeDirty() {

@@ -2,6 +2,7 @@
 // picture and frame-buffer view is a part of. The presenter reads it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,11 @@ public:
     // A counter that grows on every addDirty; lets waiters see change.
     uint64_t generation() const;
 
+    // Called after every addDirty, outside the surface's locks: the presenter
+    // installs one to learn of change. Must be cheap and never block.
+    using DirtyListener = void (*)();
+    void setDirtyListener(DirtyListener listener) { listener_.store(listener); }
+
 private:
     int width_;
     int height_;
@@ -48,6 +54,7 @@ private:
     mutable std::mutex dirtyMutex_;
     PixelRect dirty_{};
     uint64_t generation_ = 0;
+    std::atomic<DirtyListener> listener_{nullptr};
 };
 
 // The one desktop of the process. Created on first use with the size from

@@ -7,7 +7,6 @@
 #include "gpi/gpi_error.h"
 #include "gpi/pattern.h"
 #include "gpi/window_ps.h"
-#include "host/host.h"
 
 #include <string_view>
 
@@ -99,7 +98,6 @@ CanvasRef canvasOf(PresentationSpace& ps) {
 void publishDirty(bool isDesktop, const Touched& touched) {
     if (!isDesktop || touched.box.empty()) return;
     desktop().addDirty(touched.box);
-    host::notifyDirty();
 }
 
 CanvasAccess::CanvasAccess(PresentationSpace& ps) : ps_(ps) {

@@ -6,6 +6,7 @@
 #include "host/png_file.h"
 #include "host/sdl_presenter.h"
 #include "host/signal_watch.h"
+#include "pm/host_services.h"
 #include "pm/pm_host.h"
 
 #include <algorithm>
@@ -97,6 +98,7 @@ void start() {
     }
     if (!presenter) presenter = new HeadlessPresenter;
     s.presenter.store(presenter);
+    surface.setDirtyListener(notifyDirty);
     std::atexit(shutdownAtExit);
 
     watchTerminationSignals(closeOnSignal);
@@ -134,6 +136,18 @@ std::vector<uint32_t> copyDesktop(const gpi::PixelRect& r) {
 }  // namespace
 
 void ensureStarted() { std::call_once(state().started, start); }
+
+namespace {
+
+// The window manager's view of this host.
+class WindowManagerHost final : public pm::HostServices {
+public:
+    void start() override { ensureStarted(); }
+    void setTitle(const char* text) override { setWindowTitle(text); }
+    void setIcon(const std::uint32_t* argb, int w, int h) override { setWindowIcon(argb, w, h); }
+};
+
+}  // namespace
 
 void notifyDirty() {
     if (Presenter* p = state().presenter.load()) p->notifyDirty();
@@ -208,3 +222,12 @@ bool waitPresented(int timeoutMs) {
 }
 
 }  // namespace os2::host
+
+namespace os2::pm {
+
+HostServices& hostServices() {
+    static host::WindowManagerHost host;
+    return host;
+}
+
+}  // namespace os2::pm

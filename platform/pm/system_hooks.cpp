@@ -2,7 +2,7 @@
 // built-in control classes.
 #include "pm/window_manager.h"
 
-#include "host/host.h"
+#include "pm/host_services.h"
 #include "pm/controls/controls.h"
 
 #include <condition_variable>
@@ -13,7 +13,7 @@ namespace os2::pm {
 
 void ensureHostStarted() {
     static std::once_flag once;
-    std::call_once(once, [] { os2::host::ensureStarted(); });
+    std::call_once(once, [] { hostServices().start(); });
 }
 
 void ensureSystemClasses() {

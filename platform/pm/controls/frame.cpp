@@ -1,7 +1,7 @@
 // WC_FRAME: the frame window, its frame controls and WinCreateStdWindow.
 #include "pm/controls/frame.h"
 
-#include "host/host.h"
+#include "pm/host_services.h"
 #include "pm/controls/controls.h"
 #include "pm/controls/draw.h"
 #include "pm/controls/window_state.h"
@@ -158,12 +158,12 @@ void setTitleHilite(HWND frame, bool on) {
 }
 
 void tellHostTitle(HWND frame) {
-    if (frame == gMainFrame.load()) os2::host::setWindowTitle(windowText(frame).c_str());
+    if (frame == gMainFrame.load()) os2::pm::hostServices().setTitle(windowText(frame).c_str());
 }
 
 void tellHostIcon(HWND frame, FrameState* s) {
     if (frame != gMainFrame.load() || !s->icon) return;
-    os2::host::setWindowIcon(s->icon->argb.data(), s->icon->width, s->icon->height);
+    os2::pm::hostServices().setIcon(s->icon->argb.data(), s->icon->width, s->icon->height);
 }
 
 // ---------------------------------------------------------------- painting

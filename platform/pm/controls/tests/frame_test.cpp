@@ -2,8 +2,6 @@
 // WM_ADJUSTFRAMEPOS, moving and sizing with the mouse, the system menu.
 #include "controls_fixture.h"
 
-#include "host/host.h"
-
 namespace controls_test {
 namespace {
 
@@ -72,8 +70,6 @@ TEST_F(FrameTest, StandardFrameHasItsControlsAndStaysHiddenAndUntitled) {
     char title[32] = {};
     WinQueryWindowText(WinWindowFromID(frame, FID_TITLEBAR), sizeof title, title);
     EXPECT_STREQ(title, "KorvEX 1.31");
-    // The first top-level frame is the program's main window.
-    EXPECT_EQ(os2::host::windowTitle(), "KorvEX 1.31");
 }
 
 TEST_F(FrameTest, ClientGetsTheFrameRectangleLessBordersAndTitle) {

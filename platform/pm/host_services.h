@@ -1,0 +1,23 @@
+// What the window manager asks of the host that shows it. The host layer
+// implements this and defines hostServices(); nothing here knows which host.
+#pragma once
+
+#include <cstdint>
+
+namespace os2::pm {
+
+class HostServices {
+public:
+    virtual ~HostServices() = default;
+    // Starts showing the desktop and feeding input (the first WinInitialize).
+    virtual void start() = 0;
+    // The main frame's title (text in the frame's code page) and icon (w * h
+    // pixels 0xAARRGGBB, rows top down) for the host window.
+    virtual void setTitle(const char* text) = 0;
+    virtual void setIcon(const std::uint32_t* argb, int w, int h) = 0;
+};
+
+// The host this window manager runs under.
+HostServices& hostServices();
+
+}  // namespace os2::pm
