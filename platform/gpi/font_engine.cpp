@@ -27,7 +27,7 @@ struct FaceFile {
     std::string family;
     bool bold = false;    // the file itself is bold
     bool italic = false;  // the file itself is slanted
-    double ascender = 0.9;   // per em, from the face
+    double ascender = 0.9;   // per em, from the face (typical sans)
     double descender = 0.2;  // per em, positive
 };
 
@@ -159,6 +159,18 @@ private:
     std::map<std::tuple<int, bool, bool, bool>, std::optional<FaceFile>> faces_;
 };
 
+// Used when no face file is found: ascender and descender per em of a
+// typical sans face (DejaVu and Liberation are within a few hundredths).
+constexpr double kFallbackAscender = 0.9;
+constexpr double kFallbackDescender = 0.2;
+// A fixed cell's em is 7/8 of its height: the rest leaves room for accents
+// above and descenders below, as on the bitmap system fonts.
+constexpr double kCellEmPerHeight = 0.875;
+// Synthetic bold thickens outlines by 1/20 em (at least half a pixel), and
+// synthetic italic slants by 0x3800 / 0x10000 = 0.22 (about 12.4 degrees).
+constexpr int kBoldStrengthPerEm = 20;
+constexpr FT_Fixed kItalicShear = 0x3800;
+
 int lineAscent(double asc, int px) { return int(std::lround(asc * px)); }
 int lineDescent(double desc, int px) { return int(std::ceil(desc * px - 0.05)); }
 
@@ -190,7 +202,7 @@ std::shared_ptr<const FontInstance> FontInstance::get(const FontSpec& req) {
 
 int FontInstance::pixelHeightForLine(FaceStyle style, int lineHeight) {
     auto f = Library::instance().find(style, false, false, false);
-    const double asc = f ? f->ascender : 0.9, desc = f ? f->descender : 0.2;
+    const double asc = f ? f->ascender : kFallbackAscender, desc = f ? f->descender : kFallbackDescender;
     int best = std::max(1, int(lineHeight / (asc + desc)));
     int bestDiff = 1 << 30;
     for (int px = std::max(1, best - 4); px <= best + 4; ++px) {
@@ -230,10 +242,11 @@ FontInstance::FontInstance(const FontSpec& req) : spec_(req), faces_(std::make_u
         return roundPx(face->glyph->advance.x);
     };
 
-    const double asc = file ? file->ascender : 0.9, desc = file ? file->descender : 0.2;
+    const double asc = file ? file->ascender : kFallbackAscender,
+                 desc = file ? file->descender : kFallbackDescender;
     if (cell) {
         const int w = std::max(1, req.cellWidth), h = std::max(1, req.cellHeight);
-        int px = std::max(4, int(std::lround(h * 0.875)));
+        int px = std::max(4, int(std::lround(h * kCellEmPerHeight)));
         setSize(px, 0);
         while (px > 4 && hintedAdvance('0') > w) {
             --px;
@@ -274,7 +287,10 @@ FontInstance::FontInstance(const FontSpec& req) : spec_(req), faces_(std::make_u
         if (!cell) metrics_.avgCharWidth += 1;
     }
 
-    // Proportions of the face for x height, underscore and strikeout.
+    // Proportions of the face for x height, underscore and strikeout, used
+    // where the face's OS/2 table gives none: x height half an em, a line
+    // 1/14 em thick, the underscore 1/10 em below the baseline and the
+    // strikeout 1/4 em above it.
     const int em = metrics_.emHeight;
     metrics_.xHeight = em / 2;
     metrics_.underscoreSize = std::max(1, em / 14);
@@ -352,12 +368,12 @@ const Glyph* FontInstance::render(unsigned char byte, unsigned codePage) const {
         FT_Pos extra = 0;
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
             if (faces_->synthBold) {
-                const FT_Pos strength = std::max<FT_Pos>(32, FT_Pos(metrics_.emHeight) * 64 / 20);
+                const FT_Pos strength = std::max<FT_Pos>(32, FT_Pos(metrics_.emHeight) * 64 / kBoldStrengthPerEm);
                 FT_Outline_Embolden(&slot->outline, strength);
                 extra = strength;
             }
             if (faces_->synthItalic) {
-                FT_Matrix shear{0x10000, 0x3800, 0, 0x10000};
+                FT_Matrix shear{0x10000, kItalicShear, 0, 0x10000};
                 FT_Outline_Transform(&slot->outline, &shear);
             }
         }

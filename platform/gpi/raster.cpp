@@ -8,9 +8,6 @@
 namespace os2::gpi {
 namespace {
 
-constexpr LONG kOverpaint = 2;
-constexpr LONG kLeaveAlone = 5;
-constexpr LONG kXor = 4;
 
 inline uint8_t patternRow(const AreaPaint& a, int y) {
     return a.pattern[unsigned(y - a.patternY) & 7u];
@@ -35,7 +32,7 @@ void paintRow(uint32_t* row, int y, int x0, int x1, const AreaPaint& a) {
         mixSpan(row + x0, n, a.bg, a.bgMix);
         return;
     }
-    if (a.fgMix == kOverpaint && a.bgMix == kOverpaint) {
+    if (a.fgMix == FM_OVERPAINT && a.bgMix == FM_OVERPAINT) {
         // One period of the row, then copies of what is already written.
         uint32_t* p = row + x0;
         const int first = std::min(n, 8);
@@ -95,20 +92,20 @@ inline uint32_t blend(uint32_t c, uint32_t d, unsigned a) {
 
 inline uint32_t rop3(unsigned rop, uint32_t p, uint32_t s, uint32_t d) {
     switch (rop) {
-    case 0xCC: return s;
-    case 0xEE: return s | d;
-    case 0x88: return s & d;
-    case 0x66: return s ^ d;
-    case 0x44: return s & ~d & 0xFFFFFF;
-    case 0x33: return ~s & 0xFFFFFF;
-    case 0x11: return ~(s | d) & 0xFFFFFF;
-    case 0xC0: return p & s;
-    case 0xBB: return (~s | d) & 0xFFFFFF;
-    case 0xF0: return p;
-    case 0x5A: return p ^ d;
-    case 0x55: return ~d & 0xFFFFFF;
-    case 0x00: return 0;
-    case 0xFF: return 0xFFFFFF;
+    case ROP_SRCCOPY: return s;
+    case ROP_SRCPAINT: return s | d;
+    case ROP_SRCAND: return s & d;
+    case ROP_SRCINVERT: return s ^ d;
+    case ROP_SRCERASE: return s & ~d & 0xFFFFFF;
+    case ROP_NOTSRCCOPY: return ~s & 0xFFFFFF;
+    case ROP_NOTSRCERASE: return ~(s | d) & 0xFFFFFF;
+    case ROP_MERGECOPY: return p & s;
+    case ROP_MERGEPAINT: return (~s | d) & 0xFFFFFF;
+    case ROP_PATCOPY: return p;
+    case ROP_PATINVERT: return p ^ d;
+    case ROP_DSTINVERT: return ~d & 0xFFFFFF;
+    case ROP_ZERO: return 0;
+    case ROP_ONE: return 0xFFFFFF;
     default: break;
     }
     uint32_t r = 0;
@@ -119,6 +116,10 @@ inline uint32_t rop3(unsigned rop, uint32_t p, uint32_t s, uint32_t d) {
     return r & 0xFFFFFF;
 }
 
+// A raster operation is the truth table of (pattern, source, destination):
+// bit i of rop is the result for P = i & 4, S = i & 2, D = i & 1. It depends
+// on the pattern when the half with P set differs from the half without,
+// and on the source likewise for the bits with S set (0xCC) and clear (0x33).
 inline bool ropUsesPattern(unsigned rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
 inline bool ropUsesSource(unsigned rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
 
@@ -152,19 +153,19 @@ void blitGeneric(const Canvas& dst, const PixelRect& r, const Canvas* src, int d
 void mixSpan(uint32_t* p, int n, uint32_t color, LONG mix) {
     if (n <= 0) return;
     switch (mix) {
-    case 0:
-    case kOverpaint: std::fill_n(p, n, color); return;
-    case kLeaveAlone: return;
-    case kXor:
+    case FM_DEFAULT:
+    case FM_OVERPAINT: std::fill_n(p, n, color); return;
+    case FM_LEAVEALONE: return;
+    case FM_XOR:
         for (int i = 0; i < n; ++i) p[i] ^= color;
         return;
-    case 1:
+    case FM_OR:
         for (int i = 0; i < n; ++i) p[i] |= color;
         return;
-    case 6:
+    case FM_AND:
         for (int i = 0; i < n; ++i) p[i] &= color;
         return;
-    case 12:
+    case FM_INVERT:
         for (int i = 0; i < n; ++i) p[i] = ~p[i] & 0xFFFFFF;
         return;
     default:
@@ -175,7 +176,7 @@ void mixSpan(uint32_t* p, int n, uint32_t color, LONG mix) {
 
 void fillRect(const Canvas& c, const ClipList& clip, const PixelRect& r, const AreaPaint& paint,
               Touched& touched) {
-    if (!paint.pattern && paint.fgMix == kLeaveAlone) return;
+    if (!paint.pattern && paint.fgMix == FM_LEAVEALONE) return;
     const PixelRect rr = intersect(r, c.bounds());
     if (rr.empty()) return;
     for (const PixelRect& cr : clip) {
@@ -220,7 +221,7 @@ void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int
         style.phase += 1;
         return;
     }
-    if (mix == kLeaveAlone) {
+    if (mix == FM_LEAVEALONE) {
         style.phase += int(tLast + 1);
         return;
     }
@@ -283,12 +284,12 @@ void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int
             continue;
         }
         switch (mix) {
-        case 0:
-        case kOverpaint:
+        case FM_DEFAULT:
+        case FM_OVERPAINT:
             lineRun(p, count, rem, 2 * M, 2 * m, majorStep, minorStep, style, ta,
                     [color](uint32_t& d) { d = color; });
             break;
-        case kXor:
+        case FM_XOR:
             lineRun(p, count, rem, 2 * M, 2 * m, majorStep, minorStep, style, ta,
                     [color](uint32_t& d) { d ^= color; });
             break;
@@ -317,7 +318,7 @@ void blit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn, const 
 
     std::vector<uint32_t> temp;
     Canvas tempCanvas;
-    const bool simpleCopy = rop == 0xCC && opt.transparency == 0;
+    const bool simpleCopy = rop == ROP_SRCCOPY && opt.transparency == 0;
     if (src && src->pixels == dst.pixels) {
         const PixelRect sr{dr.x0 + dx, dr.y0 + dy, dr.x1 + dx, dr.y1 + dy};
         const bool overlap = !intersect(sr, dr).empty();
@@ -346,10 +347,10 @@ void blit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn, const 
                 for (int y = r.y0; y < r.y1; ++y)
                     std::memmove(dst.row(y) + r.x0, src->row(y + dy) + r.x0 + dx, bytes);
             }
-        } else if (!src && rop == 0xF0 && opt.transparency == 0) {
+        } else if (!src && rop == ROP_PATCOPY && opt.transparency == 0) {
             AreaPaint a = opt.pattern;
-            a.fgMix = kOverpaint;
-            a.bgMix = kOverpaint;
+            a.fgMix = FM_OVERPAINT;
+            a.bgMix = FM_OVERPAINT;
             for (int y = r.y0; y < r.y1; ++y) paintRow(dst.row(y), y, r.x0, r.x1, a);
         } else {
             blitGeneric(dst, r, src, dx, dy, opt);
@@ -415,10 +416,10 @@ void stretchBlit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn,
 
 void drawCoverage(const Canvas& c, const ClipList& clip, int x, int y, int w, int h,
                   const uint8_t* coverage, int pitch, uint32_t color, LONG mix, Touched& touched) {
-    if (w <= 0 || h <= 0 || mix == kLeaveAlone) return;
+    if (w <= 0 || h <= 0 || mix == FM_LEAVEALONE) return;
     const PixelRect box = intersect({x, y, x + w, y + h}, c.bounds());
     if (box.empty()) return;
-    const bool overpaint = mix == kOverpaint || mix == 0;
+    const bool overpaint = mix == FM_OVERPAINT || mix == 0;
     for (const PixelRect& cr : clip) {
         const PixelRect r = intersect(box, cr);
         if (r.empty()) continue;

@@ -6,6 +6,7 @@
 #include "gpi/desktop_surface.h"
 
 #include <os2/os2def.h>
+#include <os2/pmgpi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -48,22 +49,22 @@ struct Touched {
 inline uint32_t mixPixel(LONG mix, uint32_t s, uint32_t d) {
     uint32_t r;
     switch (mix) {
-    case 1: r = s | d; break;          // OR
-    case 4: r = s ^ d; break;          // XOR
-    case 5: r = d; break;              // LEAVEALONE
-    case 6: r = s & d; break;          // AND
-    case 7: r = ~s & d; break;         // SUBTRACT
-    case 8: r = s & ~d; break;         // MASKSRCNOT
-    case 9: r = 0; break;              // ZERO
-    case 10: r = ~(s | d); break;      // NOTMERGESRC
-    case 11: r = ~(s ^ d); break;      // NOTXORSRC
-    case 12: r = ~d; break;            // INVERT
-    case 13: r = s | ~d; break;        // MERGESRCNOT
-    case 14: r = ~s; break;            // NOTCOPYSRC
-    case 15: r = ~s | d; break;        // MERGENOTSRC
-    case 16: r = ~(s & d); break;      // NOTMASKSRC
-    case 17: r = 0xFFFFFF; break;      // ONE
-    default: r = s; break;             // OVERPAINT, DEFAULT
+    case FM_OR: r = s | d; break;
+    case FM_XOR: r = s ^ d; break;
+    case FM_LEAVEALONE: r = d; break;
+    case FM_AND: r = s & d; break;
+    case FM_SUBTRACT: r = ~s & d; break;
+    case FM_MASKSRCNOT: r = s & ~d; break;
+    case FM_ZERO: r = 0; break;
+    case FM_NOTMERGESRC: r = ~(s | d); break;
+    case FM_NOTXORSRC: r = ~(s ^ d); break;
+    case FM_INVERT: r = ~d; break;
+    case FM_MERGESRCNOT: r = s | ~d; break;
+    case FM_NOTCOPYSRC: r = ~s; break;
+    case FM_MERGENOTSRC: r = ~s | d; break;
+    case FM_NOTMASKSRC: r = ~(s & d); break;
+    case FM_ONE: r = 0xFFFFFF; break;
+    default: r = s; break;  // FM_OVERPAINT, FM_DEFAULT
     }
     return r & 0xFFFFFF;
 }
