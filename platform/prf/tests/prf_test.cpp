@@ -326,17 +326,6 @@ TEST_F(ProfileTest, AProfileThatCannotBeReadIsKeptAndNeverWrittenOver) {
         std::function<Bytes()> contents; // what must still be there afterwards
     };
     const Case cases[] = {
-        {"mode 000", true,
-         [&] {
-             writeFile(user(), original);
-             fs::permissions(user(), fs::perms::none);
-             // others may write the directory: only the file itself is closed
-             fs::permissions(dir_, fs::perms::all);
-         },
-         [&] {
-             fs::permissions(user(), fs::perms::owner_read | fs::perms::owner_write);
-             return fileBytes(user());
-         }},
         {"a directory", false,
          [&] {
              fs::create_directory(user());
@@ -349,6 +338,18 @@ TEST_F(ProfileTest, AProfileThatCannotBeReadIsKeptAndNeverWrittenOver) {
         {"a loop of links", false,
          [&] { fs::create_symlink("user.ini", user()); },
          [&] { return fs::is_symlink(user()) && fs::read_symlink(user()) == "user.ini" ? original : Bytes {}; }},
+        // last: it is skipped where no unprivileged user can be taken on
+        {"mode 000", true,
+         [&] {
+             writeFile(user(), original);
+             fs::permissions(user(), fs::perms::none);
+             // others may write the directory: only the file itself is closed
+             fs::permissions(dir_, fs::perms::all);
+         },
+         [&] {
+             fs::permissions(user(), fs::perms::owner_read | fs::perms::owner_write);
+             return fileBytes(user());
+         }},
     };
     auto record = settingsRecord();
     for (const Case& c : cases) {
