@@ -52,17 +52,81 @@ BOOL ReadSettings(void)
     return fRead && cb == SETTINGS_SIZE;
 }
 
+/* The rectangle a minimized or maximized frame is restored to, over the
+ * present one in pswp; left as it is when the platform cannot give it. */
+static void QueryRestorePos(HWND hwndFrameSave, PSWP pswp)
+{
+    HAB habFrame = WinQueryAnchorBlock(hwndFrameSave);
+    SHORT x, y;
+    USHORT cx, cy;
+    ERRORID erridRestore;
+
+    WinGetLastError(habFrame); /* forget older errors */
+    x = (SHORT)WinQueryWindowUShort(hwndFrameSave, QWS_XRESTORE);
+    y = (SHORT)WinQueryWindowUShort(hwndFrameSave, QWS_YRESTORE);
+    cx = WinQueryWindowUShort(hwndFrameSave, QWS_CXRESTORE);
+    cy = WinQueryWindowUShort(hwndFrameSave, QWS_CYRESTORE);
+    erridRestore = WinGetLastError(habFrame);
+    if (ERRORIDERROR(erridRestore) != PMERR_OK) {
+        errId("SaveSettings WinQueryWindowUShort", erridRestore);
+        return;
+    }
+    pswp->x = x;
+    pswp->y = y;
+    pswp->cx = cx;
+    pswp->cy = cy;
+}
+
+/* Told once, on the terminal: the window position and the priority choice
+ * of this run are lost. */
+static void TellSettingsNotSaved(void)
+{
+    static BOOL fTold = FALSE;
+    CHAR szUser[1024], szSystem[1024];
+    PRFPROFILE prf = { sizeof(szUser), szUser, sizeof(szSystem), szSystem };
+
+    if (fTold)
+        return;
+    fTold = TRUE;
+    if (!PrfQueryProfile(hab, &prf))
+        strcpy(szUser, "the user profile");
+    fprintf(stderr,
+            "KorvEX: the settings could not be saved to %s; the window position and the "
+            "benchmark priority of this run are lost.\n",
+            szUser);
+}
+
 void SaveSettings(HWND hwndFrameSave)
 {
     SWP swp;
 
     WinQueryWindowPos(hwndFrameSave, &swp);
+    /* minimized or maximized: the next start shows the normal window */
+    if (swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE))
+        QueryRestorePos(hwndFrameSave, &swp);
     settings.x = swp.x;
     settings.y = swp.y;
     settings.cx = swp.cx;
     settings.cy = swp.cy;
+    if (swp.fl & SWP_MAXIMIZE)
+        settings.bMaximized = SETTINGS_MAXIMIZED;
+    else if (settings.bMaximized == SETTINGS_MAXIMIZED)
+        settings.bMaximized = 0;
     settings.priority = iThreadPriority;
-    PrfWriteProfileData(HINI_USERPROFILE, SETTINGS_APP, SETTINGS_KEY, &settings, SETTINGS_SIZE);
+    if (!PrfWriteProfileData(HINI_USERPROFILE, SETTINGS_APP, SETTINGS_KEY, &settings, SETTINGS_SIZE))
+        TellSettingsNotSaved();
+}
+
+/* The stored place; maximized again when the frame was closed maximized,
+ * with the stored rectangle as the one it is restored to. */
+BOOL PlaceFrameFromSettings(HWND hwndFramePos)
+{
+    if (settings.bMaximized != SETTINGS_MAXIMIZED)
+        return WinSetWindowPos(hwndFramePos, 0, settings.x, settings.y, settings.cx, settings.cy,
+                               SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    WinSetWindowPos(hwndFramePos, 0, settings.x, settings.y, settings.cx, settings.cy,
+                    SWP_SIZE | SWP_MOVE);
+    return WinSetWindowPos(hwndFramePos, 0, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_SHOW | SWP_ACTIVATE);
 }
 
 ULONG SetFramePos(HWND hwndFramePos)

@@ -15,6 +15,8 @@ int _printfieee(const char *pszFormat, ...) __attribute__((format(printf, 1, 2))
 
 /* err() of "<operation> RC(%X)" with the low 16 bits of WinGetLastError(hab) */
 void errRC(HAB hab, const char *pszOperation);
+/* the same with an error already queried */
+void errId(const char *pszOperation, ERRORID errid);
 
 extern BOOL bErrorOut;
 

@@ -2,6 +2,8 @@
  * opens, appends and closes its file, so a line is on disk when it returns. */
 #include "shell.h"
 
+#include <atomic>
+
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,45 +14,67 @@
 
 BOOL bErrorOut = FALSE;
 
-void err(const char *pszText)
+/* a failed append is told once per log; err() also runs on worker threads */
+static std::atomic<BOOL> fErrorLogWriteTold(FALSE);
+static std::atomic<BOOL> fReportLogWriteTold(FALSE);
+
+/* Appends the text and a line feed: 0 done, 1 the file did not open, 2 the
+ * line did not get into it (a full disk shows only when the file is closed). */
+static int AppendLine(const char *pszFile, const char *pszText)
 {
     FILE *pf;
+    BOOL fWritten;
 
+    pf = fopen(pszFile, "a+");
+    if (!pf)
+        return 1;
+    fWritten = fputs(pszText, pf) >= 0 && fputc('\n', pf) != EOF;
+    if (fclose(pf) != 0)
+        fWritten = FALSE;
+    return fWritten ? 0 : 2;
+}
+
+void err(const char *pszText)
+{
     if (!bErrorOut)
         return;
-    pf = fopen(ERROR_LOG, "a+");
-    if (!pf) {
-        ErrorBox("Could not open error.log");
-        return;
+    switch (AppendLine(ERROR_LOG, pszText)) {
+    case 1:
+        ErrorBox("Could not open " ERROR_LOG);
+        break;
+    case 2:
+        if (!fErrorLogWriteTold.exchange(TRUE))
+            ErrorBox("Could not write to " ERROR_LOG);
+        break;
     }
-    fprintf(pf, "%s\n", pszText);
-    fclose(pf);
 }
 
 void report(const char *pszText)
 {
-    FILE *pf;
-
-    pf = fopen(REPORT_LOG, "a+");
-    if (!pf) {
-        ErrorBox("Could not open report.log");
-        return;
+    switch (AppendLine(REPORT_LOG, pszText)) {
+    case 1:
+        ErrorBox("Could not open " REPORT_LOG);
+        break;
+    case 2:
+        if (!fReportLogWriteTold.exchange(TRUE))
+            ErrorBox("Could not write to " REPORT_LOG);
+        break;
     }
-    fprintf(pf, "%s\n", pszText);
-    fclose(pf);
 }
 
 void errRC(HAB habErr, const char *pszOperation)
 {
-    CHAR szBuffer[260];
-    ERRORID erridLast;
-
     /* query first: the call clears the thread's last error */
-    erridLast = WinGetLastError(habErr);
+    errId(pszOperation, WinGetLastError(habErr));
+}
+
+void errId(const char *pszOperation, ERRORID errid)
+{
+    CHAR szBuffer[260];
+
     if (!bErrorOut)
         return;
-    snprintf(szBuffer, sizeof(szBuffer), "%s RC(%X)", pszOperation,
-             (unsigned)ERRORIDERROR(erridLast));
+    snprintf(szBuffer, sizeof(szBuffer), "%s RC(%X)", pszOperation, (unsigned)ERRORIDERROR(errid));
     err(szBuffer);
 }
 

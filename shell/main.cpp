@@ -55,8 +55,7 @@ int main(int argc, char *argv[])
     if (hwndFrame) {
         EnhanceFrame(hwndFrame);
         if (success)
-            WinSetWindowPos(hwndFrame, 0, settings.x, settings.y, settings.cx, settings.cy,
-                            SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+            PlaceFrameFromSettings(hwndFrame);
         else
             SetFramePos(hwndFrame);
         if (TurnToFirstPage(hwndClient))

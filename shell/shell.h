@@ -12,15 +12,17 @@
 #define SETTINGS_APP "KorvEx"
 #define SETTINGS_KEY "settings"
 #define SETTINGS_SIZE 540
+#define SETTINGS_MAXIMIZED 1   /* bMaximized: the frame was closed maximized */
 
 #pragma pack(push, 1)
 typedef struct _SETTINGSREC {
-    LONG x;                 /* frame position, lower-left corner, pixels */
+    LONG x;                 /* normal (restored) frame position, lower-left corner, pixels */
     LONG y;
-    LONG cx;                /* frame size, pixels */
+    LONG cx;                /* normal frame size, pixels */
     LONG cy;
     ULONG priority;         /* 1 idle, 2 regular, 3 time-critical */
-    BYTE abReserved[520];   /* kept as read */
+    BYTE bMaximized;        /* SETTINGS_MAXIMIZED, else 0; other values are kept as read */
+    BYTE abReserved[519];   /* kept as read */
 } SETTINGSREC;
 #pragma pack(pop)
 
@@ -32,6 +34,7 @@ extern BOOL success;
 
 BOOL ReadSettings(void);
 void SaveSettings(HWND hwndFrame);
+BOOL PlaceFrameFromSettings(HWND hwndFrame);
 
 /* ---- main window ---- */
 

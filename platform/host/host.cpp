@@ -68,7 +68,7 @@ void shutdownAtExit() {
     if (Presenter* p = s.presenter.load()) p->shutdown();
 }
 
-// The first SIGINT/SIGTERM closes the program as its user would; one that
+// The first SIGINT/SIGTERM/SIGHUP closes the program as its user would; one that
 // shows no window has nothing to close and ends at once.
 bool closeOnSignal() {
     const auto tree = pm::windowTree();

@@ -1,6 +1,7 @@
-// SIGINT and SIGTERM: the first asks the program to close as if the user
-// closed its window; a second one while it closes ends the process at once,
-// even when the program is stuck.
+// SIGINT, SIGTERM and SIGHUP (unless the process was started ignoring it):
+// the first asks the program to close as if the user closed its window; a
+// second one while it closes ends the process at once, even when the
+// program is stuck.
 #pragma once
 
 #include <functional>

@@ -3,7 +3,9 @@
 
 #include <os2/pmwin.h>
 
+#include <climits>
 #include <cstring>
+#include <optional>
 
 using namespace os2::pm;
 
@@ -36,6 +38,24 @@ Window* lookup(Lock& lock, HWND hwnd) {
 void badIndex(Lock& lock) {
     lock.unlock();
     setError(PMERR_INVALID_WINDOW_WORD);
+}
+
+bool isRestoreWord(LONG index) { return index <= QWS_XRESTORE && index >= QWS_CYRESTORE; }
+
+// One value of the restore rectangle, or none when it does not fit 16 bits.
+std::optional<USHORT> restoreWord(const Window* w, LONG index) {
+    const bool saved = w->hasRestore && (w->style & (WS_MINIMIZED | WS_MAXIMIZED));
+    LONG v = 0;
+    switch (index) {
+    case QWS_XRESTORE: v = saved ? w->rx : w->x; break;
+    case QWS_YRESTORE: v = saved ? w->ry : w->y; break;
+    case QWS_CXRESTORE: v = saved ? w->rcx : w->cx; break;
+    default: v = saved ? w->rcy : w->cy; break;
+    }
+    const bool isSigned = index == QWS_XRESTORE || index == QWS_YRESTORE;
+    const LONG lo = isSigned ? SHRT_MIN : 0, hi = isSigned ? SHRT_MAX : USHRT_MAX;
+    if (v < lo || v > hi) return std::nullopt;
+    return USHORT(v);
 }
 
 }  // namespace
@@ -87,6 +107,12 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
     Window* w = lookup(lock, hwnd);
     if (!w) return 0;
     if (index == QWS_ID) return USHORT(w->id);
+    if (isRestoreWord(index)) {
+        if (auto v = restoreWord(w, index)) return *v;
+        lock.unlock();
+        setError(PMERR_PARAMETER_OUT_OF_RANGE);
+        return 0;
+    }
     if (!inData(w, index, 2)) {
         badIndex(lock);
         return 0;

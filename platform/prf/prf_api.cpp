@@ -40,6 +40,9 @@ public:
         return singleLocked(hini);
     }
 
+    static std::filesystem::path userPath() { return configDirectory() / "user.ini"; }
+    static std::filesystem::path systemPath() { return configDirectory() / "system.ini"; }
+
     HINI open(const std::filesystem::path& path) {
         std::lock_guard lock(mutex_);
         HINI h = next_++;
@@ -53,9 +56,6 @@ public:
     }
 
 private:
-    static std::filesystem::path userPath() { return configDirectory() / "user.ini"; }
-    static std::filesystem::path systemPath() { return configDirectory() / "system.ini"; }
-
     std::shared_ptr<ProfileFile> singleLocked(HINI hini) {
         if (hini == HINI_USERPROFILE) return fileLocked(userPath());
         if (hini == HINI_SYSTEMPROFILE) return fileLocked(systemPath());
@@ -206,3 +206,17 @@ HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName) {
 }
 
 BOOL PrfCloseProfile(HINI hini) { return Profiles::instance().close(hini) ? TRUE : FALSE; }
+
+BOOL PrfQueryProfile(HAB /*hab*/, PPRFPROFILE pPrfProfile) {
+    if (!pPrfProfile) return FALSE;
+    const std::string user = Profiles::userPath().string(), system = Profiles::systemPath().string();
+    const bool fits = pPrfProfile->pszUserName && pPrfProfile->cchUserName > user.size() &&
+                      pPrfProfile->pszSysName && pPrfProfile->cchSysName > system.size();
+    if (fits) {
+        std::memcpy(pPrfProfile->pszUserName, user.c_str(), user.size() + 1);
+        std::memcpy(pPrfProfile->pszSysName, system.c_str(), system.size() + 1);
+    }
+    pPrfProfile->cchUserName = static_cast<ULONG>(user.size() + 1);
+    pPrfProfile->cchSysName = static_cast<ULONG>(system.size() + 1);
+    return fits ? TRUE : FALSE;
+}

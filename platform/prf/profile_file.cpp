@@ -1,18 +1,23 @@
 #include "prf/profile_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace os2::prf {
 namespace {
 
 constexpr off_t kMaxProfileBytes = 64 << 20;
+constexpr int kMaxLinkHops = 40;  // as the kernel allows before ELOOP
+constexpr const char* kTempMark = ".tmp-";
 
 class Fd {
 public:
@@ -63,27 +68,134 @@ std::string timeStamp() {
     return text;
 }
 
+std::filesystem::path directoryOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// The file a profile path finally names: symbolic links followed, relative
+// ones from the link's own directory. The path itself when it is no link or
+// names nothing yet; none for a loop or a link that cannot be read.
+std::optional<std::filesystem::path> finalTarget(std::filesystem::path p) {
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::error_code ec;
+        std::filesystem::path to = std::filesystem::read_symlink(p, ec);
+        if (ec) return std::nullopt;
+        p = to.is_absolute() ? to : directoryOf(p) / to;
+    }
+    return std::nullopt;
+}
+
+// The process id of a temporary file name <file>.tmp-<pid>; 0 for others.
+pid_t tempOwner(const std::string& name, const std::string& prefix) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    pid_t pid = 0;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 100000000) return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+// Removes the temporary files of saves whose process is gone (killed while
+// saving). A live process, or one of another user, keeps its file.
+void removeStaleTemporaries(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + kTempMark;
+    const std::filesystem::path dir = directoryOf(file);
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* e = readdir(d)) {
+        pid_t pid = tempOwner(e->d_name, prefix);
+        if (pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH) unlink((dir / e->d_name).c_str());
+    }
+    closedir(d);
+}
+
+// Replaces target with data: a temporary file beside it, synced, renamed
+// over it, and the directory synced.
+bool saveAtomically(const std::filesystem::path& target, const ProfileData& data) {
+    std::string tmp = target.string() + kTempMark + std::to_string(getpid());
+    Bytes bytes = encodeProfile(data);
+    {
+        Fd fd(open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        if (!fd.valid()) return false;
+        if (!writeAll(fd.get(), bytes.data(), bytes.size()) || fsync(fd.get()) != 0) {
+            unlink(tmp.c_str());
+            return false;
+        }
+    }
+    if (rename(tmp.c_str(), target.c_str()) != 0) {
+        unlink(tmp.c_str());
+        return false;
+    }
+    Fd dirFd(open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.valid()) fsync(dirFd.get());
+    return true;
+}
+
+std::string lockName(const std::filesystem::path& target) { return target.string() + ".lock"; }
+
 }  // namespace
 
-ProfileFile::ProfileFile(std::filesystem::path path) : path_(std::move(path)) {}
+ProfileFile::ProfileFile(std::filesystem::path path) : path_(std::move(path)) {
+    auto target = finalTarget(path_);
+    if (!target) return;
+    // Only while no save is under way: the lock is free, or there never was one.
+    Fd lockFd(open(lockName(*target).c_str(), O_RDONLY | O_CLOEXEC));
+    if (lockFd.valid() ? flock(lockFd.get(), LOCK_EX | LOCK_NB) != 0 : errno != ENOENT) return;
+    removeStaleTemporaries(*target);
+    if (*target != path_) removeStaleTemporaries(path_);
+}
+
+void ProfileFile::unreadableLocked(const char* reason) {
+    data_.clear();
+    loaded_.reset();
+    damaged_ = false;
+    unreadable_ = true;
+    if (reportedUnreadable_) return;
+    reportedUnreadable_ = true;
+    std::fprintf(stderr, "korvex: profile %s cannot be read (%s); it is kept as it is and nothing is saved over it\n",
+                 path_.c_str(), reason);
+}
 
 void ProfileFile::reloadLocked() {
-    Fd fd(open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    // Not blocking: a named pipe in the profile's place must not hang the reader.
+    Fd fd(open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
+        // Only a file that is not there is a new, empty profile.
+        if (errno != ENOENT && errno != ENOTDIR) {
+            unreadableLocked(std::strerror(errno));
+            return;
+        }
         data_.clear();
         loaded_.reset();
         damaged_ = false;
+        unreadable_ = reportedUnreadable_ = false;
         return;
     }
     struct stat st {};
-    if (fstat(fd.get(), &st) != 0) return;
+    if (fstat(fd.get(), &st) != 0) {
+        unreadableLocked(std::strerror(errno));
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        unreadableLocked("not a regular file");
+        return;
+    }
     Signature sig {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
     if (loaded_ && *loaded_ == sig) return;
     Bytes bytes;
     std::optional<ProfileData> decoded;
     if (st.st_size == 0) decoded = ProfileData {};
-    else if (S_ISREG(st.st_mode) && st.st_size <= kMaxProfileBytes && readAll(fd.get(), bytes, st.st_size))
+    else if (st.st_size <= kMaxProfileBytes) {
+        if (!readAll(fd.get(), bytes, st.st_size)) {
+            unreadableLocked(std::strerror(errno));
+            return;
+        }
         decoded = decodeProfile(bytes);
+    }
+    unreadable_ = reportedUnreadable_ = false;
     damaged_ = !decoded;
     data_ = decoded ? std::move(*decoded) : ProfileData {};
     loaded_ = sig;
@@ -105,45 +217,24 @@ std::optional<std::filesystem::path> ProfileFile::lastBackup() {
     return backup_;
 }
 
-bool ProfileFile::keepDamagedLocked() {
-    std::string base = path_.string() + ".damaged-" + timeStamp();
+bool ProfileFile::keepDamagedLocked(const std::filesystem::path& target) {
+    std::string base = target.string() + ".damaged-" + timeStamp();
     for (int n = 0; n < 1000; ++n) {
         std::string candidate = n == 0 ? base : base + "-" + std::to_string(n);
         // A hard link keeps the very bytes; a copy where links are refused.
-        if (link(path_.c_str(), candidate.c_str()) == 0) {
+        if (link(target.c_str(), candidate.c_str()) == 0) {
             backup_ = candidate;
             return true;
         }
         if (errno == EEXIST) continue;
         std::error_code ec;
-        if (std::filesystem::copy_file(path_, candidate, ec)) {
+        if (std::filesystem::copy_file(target, candidate, ec)) {
             backup_ = candidate;
             return true;
         }
         if (!std::filesystem::exists(candidate)) return false;
     }
     return false;
-}
-
-bool ProfileFile::saveLocked(const ProfileData& data) {
-    std::filesystem::path dir = path_.parent_path();
-    std::string tmp = path_.string() + ".tmp-" + std::to_string(getpid());
-    Bytes bytes = encodeProfile(data);
-    {
-        Fd fd(open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        if (!fd.valid()) return false;
-        if (!writeAll(fd.get(), bytes.data(), bytes.size()) || fsync(fd.get()) != 0) {
-            unlink(tmp.c_str());
-            return false;
-        }
-    }
-    if (rename(tmp.c_str(), path_.c_str()) != 0) {
-        unlink(tmp.c_str());
-        return false;
-    }
-    Fd dirFd(open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.valid()) fsync(dirFd.get());
-    return true;
 }
 
 bool ProfileFile::update(const std::function<void(ProfileData&)>& change) {
@@ -154,17 +245,24 @@ bool ProfileFile::update(const std::function<void(ProfileData&)>& change) {
         if (std::filesystem::create_directories(dir, ec))
             std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
     }
+    auto target = finalTarget(path_);
+    if (!target) {
+        reloadLocked();  // says why
+        return false;
+    }
     // Writers of the same file, in any process, take turns.
-    std::string lockName = path_.string() + ".lock";
-    Fd lockFd(open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    Fd lockFd(open(lockName(*target).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (!lockFd.valid() || flock(lockFd.get(), LOCK_EX) != 0) return false;
+    removeStaleTemporaries(*target);
+    if (*target != path_) removeStaleTemporaries(path_);
 
     loaded_.reset();  // read again under the lock
     reloadLocked();
-    if (damaged_ && !keepDamagedLocked()) return false;
+    if (unreadable_) return false;
+    if (damaged_ && !keepDamagedLocked(*target)) return false;
     ProfileData next = data_;
     change(next);
-    if (!saveLocked(next)) return false;
+    if (!saveAtomically(*target, next)) return false;
     data_ = std::move(next);
     damaged_ = false;
     struct stat st {};

@@ -1,8 +1,10 @@
 // One profile file on disk. Reads follow changes other processes make;
 // every change is a locked read-modify-write that replaces the file
 // atomically (temporary file, fsync, rename, fsync of the directory).
-// A damaged file is never lost: before the first rewrite it is kept as
-// <name>.damaged-<time>, and until then it is read as empty.
+// A profile that is a symbolic link is written through to the file the
+// link names. A damaged file is never lost: before the first rewrite it is
+// kept as <name>.damaged-<time>, and until then it is read as empty. A file
+// that is there but cannot be read is read as empty and never written over.
 #pragma once
 
 #include "prf/profile_format.h"
@@ -45,14 +47,16 @@ private:
     };
 
     void reloadLocked();
-    bool keepDamagedLocked();
-    bool saveLocked(const ProfileData& data);
+    void unreadableLocked(const char* reason);
+    bool keepDamagedLocked(const std::filesystem::path& target);
 
     std::mutex mutex_;
     std::filesystem::path path_;
     ProfileData data_;
     std::optional<Signature> loaded_;  // what data_ was read from; none when the file is missing
     bool damaged_ = false;
+    bool unreadable_ = false;           // there, but not readable: never written over
+    bool reportedUnreadable_ = false;
     std::optional<Signature> reportedDamage_;
     std::optional<std::filesystem::path> backup_;
 };

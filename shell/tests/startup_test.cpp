@@ -32,7 +32,8 @@ TEST(SettingsRecord, LayoutIs540LittleEndianBytes)
     EXPECT_EQ(offsetof(SETTINGSREC, cx), 8u);
     EXPECT_EQ(offsetof(SETTINGSREC, cy), 12u);
     EXPECT_EQ(offsetof(SETTINGSREC, priority), 16u);
-    EXPECT_EQ(offsetof(SETTINGSREC, abReserved), 20u);
+    EXPECT_EQ(offsetof(SETTINGSREC, bMaximized), 20u);  // the first of the reserved bytes
+    EXPECT_EQ(offsetof(SETTINGSREC, abReserved), 21u);
 
     SETTINGSREC rec{};
     rec.x = -2;

@@ -171,7 +171,7 @@ TEST(Startup, ReportLogThatCannotBeOpenedShowsABoxAndGoesOn) {
     fs::create_directory(s.file("KorvEx.log"));  // fopen of a directory fails, also for root
     std::vector<std::string> cmds;
     for (int i = 0; i < 3; ++i) {  // the three header lines
-        cmds.push_back("expect-window \"Could not open report.log\" 20000");
+        cmds.push_back("expect-window \"Could not open KorvEx.log\" 20000");
         cmds.push_back("click-text OK");
     }
     cmds.push_back("expect-window \"" + std::string(kTitle) + "\" 20000");
@@ -317,7 +317,7 @@ TEST(TitleBar, ClickWithoutMovementOrDragWhenMaximizedDoesNotMove) {
 }
 
 TEST(Shutdown, InterruptClosesTheFrameAndSavesTheSettings) {
-    for (const char* sig : {"INT", "TERM"}) {
+    for (const char* sig : {"INT", "TERM", "HUP"}) {
         SCOPED_TRACE(sig);
         Scratch s;
         RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",

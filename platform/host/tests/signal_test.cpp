@@ -107,7 +107,41 @@ TEST_P(TerminationSignals, CloseFirstThenEnd) {
 INSTANTIATE_TEST_SUITE_P(Pairs, TerminationSignals,
                          ::testing::Values(SignalCase{SIGTERM, SIGTERM, true}, SignalCase{SIGINT, SIGINT, true},
                                            SignalCase{SIGINT, SIGTERM, true}, SignalCase{SIGTERM, 0, false},
+                                           SignalCase{SIGHUP, SIGHUP, true}, SignalCase{SIGHUP, SIGTERM, true},
+                                           SignalCase{SIGHUP, 0, false},
                                            SignalCase{SIGTERM, SIGINT, true, true}));
+
+// Started under nohup (SIGHUP ignored), the program keeps ignoring it: a
+// hang-up does not close it, SIGTERM still does.
+TEST(HangupSignal, StaysIgnoredWhenTheProgramWasStartedIgnoringIt) {
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(report[0]);
+        const int fd = report[1];
+        signal(SIGHUP, SIG_IGN);
+        watchTerminationSignals([fd] {
+            (void)!write(fd, "c", 1);
+            return false;
+        });
+        (void)!write(fd, "r", 1);
+        while (true) pause();
+    }
+    close(report[1]);
+    ASSERT_EQ(readByte(report[0]), 'r');
+    kill(pid, SIGHUP);
+    pollfd p{report[0], POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 300), 0) << "the hang-up reached the close";
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the hang-up ended the process";
+    kill(pid, SIGTERM);
+    EXPECT_EQ(readByte(report[0]), 'c');
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    close(report[0]);
+}
 
 }  // namespace
 }  // namespace os2::host

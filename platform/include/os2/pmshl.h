@@ -40,6 +40,19 @@ LONG PrfQueryProfileInt(HINI hini, PCSZ pszApp, PCSZ pszKey, LONG sDefault);
 HINI PrfOpenProfile(HAB hab, PCSZ pszFileName);
 BOOL PrfCloseProfile(HINI hini);
 
+/* The file names of the user and the system profile (host paths). In:
+ * the sizes of the two buffers; out: the lengths of the names, NUL
+ * included. When a buffer is missing or too small the call fails and
+ * copies nothing. */
+typedef struct _PRFPROFILE {
+    ULONG cchUserName;
+    PSZ pszUserName;
+    ULONG cchSysName;
+    PSZ pszSysName;
+} PRFPROFILE, *PPRFPROFILE;
+
+BOOL PrfQueryProfile(HAB hab, PPRFPROFILE pPrfProfile);
+
 OS2_END_DECLS
 
 #endif

@@ -364,6 +364,15 @@ typedef char* PCH;
 #define QWL_RESERVED (-5)
 #define QWL_MIN (-6)
 
+/* WinQueryWindowUShort: the rectangle a minimized or maximized window comes
+ * back to when it is restored (its present one while it is neither), x and
+ * y signed. Read only. A value that does not fit the 16 bits is not cut
+ * short: the call fails with PMERR_PARAMETER_OUT_OF_RANGE. */
+#define QWS_XRESTORE (-7)
+#define QWS_YRESTORE (-8)
+#define QWS_CXRESTORE (-9)
+#define QWS_CYRESTORE (-10)
+
 /* ------------------------------------------------------- message queues */
 
 #define PM_NOREMOVE 0x0000

@@ -59,6 +59,53 @@ TEST(Position, MaximizeFillsTheParentAndRestoreComesBack) {
     EXPECT_FALSE(WinQueryWindowULong(w, QWL_STYLE) & (WS_MINIMIZED | WS_MAXIMIZED));
 }
 
+// The restore words: the rectangle a minimized or maximized window comes
+// back to, the present one while it is neither.
+TEST(Position, RestoreWordsHoldTheNormalRectangle) {
+    PmThread pm;
+    HWND w = makeWindow(HWND_DESKTOP, -30, 40, 300, 200);
+    auto restore = [w] {
+        return std::vector<LONG>{SHORT(WinQueryWindowUShort(w, QWS_XRESTORE)),
+                                 SHORT(WinQueryWindowUShort(w, QWS_YRESTORE)),
+                                 LONG(WinQueryWindowUShort(w, QWS_CXRESTORE)),
+                                 LONG(WinQueryWindowUShort(w, QWS_CYRESTORE))};
+    };
+    const std::vector<LONG> normal = {-30, 40, 300, 200};
+    WinGetLastError(pm.hab);
+    struct Step {
+        ULONG fl;
+        std::vector<LONG> expected;
+    };
+    const Step steps[] = {
+        {0, normal},
+        {SWP_MAXIMIZE, normal},
+        {SWP_MINIMIZE, normal},  // from maximized: still the normal one
+        {SWP_RESTORE, normal},
+        {SWP_MOVE | SWP_SIZE, {5, 6, 70, 80}},
+        {SWP_MINIMIZE, {5, 6, 70, 80}},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.fl);
+        if (st.fl) {
+            ASSERT_TRUE(WinSetWindowPos(w, 0, 5, 6, 70, 80, st.fl));
+        }
+        EXPECT_EQ(restore(), st.expected);
+        EXPECT_EQ(ERRORIDERROR(WinGetLastError(pm.hab)), PMERR_OK);
+    }
+    EXPECT_FALSE(WinSetWindowUShort(w, QWS_XRESTORE, 1)) << "read only";
+    EXPECT_EQ(ERRORIDERROR(WinGetLastError(pm.hab)), PMERR_INVALID_WINDOW_WORD);
+
+    // beyond 16 bits: no value cut short, an error instead
+    ASSERT_TRUE(WinSetWindowPos(w, 0, 0, 0, 0, 0, SWP_RESTORE));
+    ASSERT_TRUE(WinSetWindowPos(w, 0, 40000, -40000, 70000, 80, SWP_MOVE | SWP_SIZE));
+    ASSERT_TRUE(WinSetWindowPos(w, 0, 0, 0, 0, 0, SWP_MAXIMIZE));
+    for (LONG index : {QWS_XRESTORE, QWS_YRESTORE, QWS_CXRESTORE}) {
+        EXPECT_EQ(WinQueryWindowUShort(w, index), 0u) << index;
+        EXPECT_EQ(ERRORIDERROR(WinGetLastError(pm.hab)), PMERR_PARAMETER_OUT_OF_RANGE) << index;
+    }
+    EXPECT_EQ(WinQueryWindowUShort(w, QWS_CYRESTORE), 80u);
+}
+
 TEST(Position, ShowAndHideSendWmShowAndMoveTheFocusOut) {
     PmThread pm;
     HWND parent = makeWindow(HWND_DESKTOP, 0, 0, 100, 100);

@@ -6,14 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -258,6 +264,237 @@ TEST_F(ProfileTest, WritersInSeveralProcessesLoseNothing) {
     int keys = 0;
     for (const char* p = list.data(); *p; p += std::strlen(p) + 1) ++keys;
     EXPECT_EQ(keys, kChildren * kKeys);
+}
+
+namespace {
+
+constexpr int kNoUnprivilegedUser = 77;
+
+// Runs body in a child process whose standard error goes to errFile. With
+// asNobody the child runs as the unprivileged user 65534, so that mode 000
+// keeps a file from it even when the tests run as root. The child's exit
+// status, or kNoUnprivilegedUser when the user could not be taken on.
+int inChild(const fs::path& errFile, bool asNobody, const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0 || dup2(fd, 2) < 0) _exit(99);
+        if (asNobody && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(kNoUnprivilegedUser);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::vector<std::string> entriesOf(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A process id that no process has any more.
+pid_t deadPid() {
+    pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+}  // namespace
+
+// Only a missing file is a new profile. A file that is there but cannot be
+// read is left as it is: reads see nothing, writes fail, and it is said once.
+TEST_F(ProfileTest, AProfileThatCannotBeReadIsKeptAndNeverWrittenOver) {
+    ProfileData other;
+    other["Other"]["entry"] = Bytes {'k', 'e', 'e', 'p'};
+    const Bytes original = os2::prf::encodeProfile(other);
+    struct Case {
+        const char* name;
+        bool asNobody;
+        std::function<void()> make;      // puts the unreadable profile in place
+        std::function<Bytes()> contents; // what must still be there afterwards
+    };
+    const Case cases[] = {
+        {"a directory", false,
+         [&] {
+             fs::create_directory(user());
+             writeFile(user() / "inside", original);
+         },
+         [&] { return fileBytes(user() / "inside"); }},
+        {"a named pipe", false,
+         [&] { ASSERT_EQ(mkfifo(user().c_str(), 0600), 0); },
+         [&] { return fs::is_fifo(user()) ? original : Bytes {}; }},
+        {"a loop of links", false,
+         [&] { fs::create_symlink("user.ini", user()); },
+         [&] { return fs::is_symlink(user()) && fs::read_symlink(user()) == "user.ini" ? original : Bytes {}; }},
+        // last: it is skipped where no unprivileged user can be taken on
+        {"mode 000", true,
+         [&] {
+             writeFile(user(), original);
+             fs::permissions(user(), fs::perms::none);
+             // others may write the directory: only the file itself is closed
+             fs::permissions(dir_, fs::perms::all);
+         },
+         [&] {
+             fs::permissions(user(), fs::perms::owner_read | fs::perms::owner_write);
+             return fileBytes(user());
+         }},
+    };
+    auto record = settingsRecord();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        c.make();
+        const fs::path errFile = dir_.string() + ".stderr";
+        int status = inChild(errFile, c.asNobody, [&] {
+            int wrong = 0;
+            unsigned char buf[540];
+            ULONG len = sizeof buf;
+            if (PrfQueryProfileData(HINI_USERPROFILE, "Other", "entry", buf, &len)) wrong |= 1;
+            if (PrfWriteProfileData(HINI_USERPROFILE, "KorvEx", "settings", record.data(), 540)) wrong |= 2;
+            if (PrfWriteProfileData(HINI_USERPROFILE, "KorvEx", "settings", record.data(), 540)) wrong |= 4;
+            len = sizeof buf;
+            if (PrfQueryProfileData(HINI_USERPROFILE, "KorvEx", "settings", buf, &len)) wrong |= 8;
+            return wrong;
+        });
+        std::string said;
+        {
+            std::ifstream in(errFile);
+            said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        fs::remove(errFile);
+        if (status == kNoUnprivilegedUser) GTEST_SKIP() << "cannot run as an unprivileged user";
+        EXPECT_EQ(status, 0) << "1 read, 2 and 4 writes, 8 read back succeeded";
+        EXPECT_EQ(c.contents(), original);
+        EXPECT_EQ(countOf(said, "cannot be read"), 1) << said;
+        EXPECT_EQ(countOf(said, user().string()), 1) << said;
+        for (const std::string& name : entriesOf(dir_))
+            EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    }
+}
+
+// The link stays a link; its final target gets the new contents, written
+// beside it and renamed over it.
+TEST_F(ProfileTest, AProfileThatIsASymbolicLinkIsWrittenThroughToItsTarget) {
+    ProfileData old;
+    old["Other"]["entry"] = Bytes {'k', 'e', 'e', 'p'};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link, where it points
+        std::string target;                                       // the file, below dir_
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"relative link", {{"user.ini", "../store/real.ini"}}, "store/real.ini", true},
+        {"two links", {{"user.ini", "hop.ini"}, {"hop.ini", "../store/real.ini"}}, "store/real.ini", true},
+        {"absolute link", {{"user.ini", "@/store/real.ini"}}, "store/real.ini", true},
+        {"link to a file still to come", {{"user.ini", "../store/new.ini"}}, "store/new.ini", false},
+    };
+    auto record = settingsRecord();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "cfg");
+        fs::create_directories(dir_ / "store");
+        setenv("KORVEX_CONFIG_DIR", (dir_ / "cfg").c_str(), 1);
+        const fs::path target = dir_ / c.target;
+        if (c.targetExists) writeFile(target, os2::prf::encodeProfile(old));
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to[0] == '@' ? (dir_ / to.substr(2)).string() : to, dir_ / "cfg" / link);
+
+        ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "KorvEx", "settings", record.data(), 540));
+        for (const auto& [link, to] : c.links) {
+            const fs::path l = dir_ / "cfg" / link;
+            ASSERT_TRUE(fs::is_symlink(l)) << link;
+            EXPECT_EQ(fs::read_symlink(l).string(), to[0] == '@' ? (dir_ / to.substr(2)).string() : to);
+        }
+        auto stored = os2::prf::decodeProfile(fileBytes(target));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ((*stored)["KorvEx"]["settings"], Bytes(record.begin(), record.end()));
+        if (c.targetExists) {
+            EXPECT_EQ((*stored)["Other"]["entry"], old["Other"]["entry"]);
+        }
+        for (const char* sub : {"cfg", "store"})
+            for (const std::string& name : entriesOf(dir_ / sub))
+                EXPECT_EQ(name.find(".tmp-"), std::string::npos) << sub << "/" << name;
+    }
+    setenv("KORVEX_CONFIG_DIR", dir_.c_str(), 1);
+}
+
+// A save that was killed leaves its temporary file; the next process that
+// opens or saves the profile removes those of processes that are gone.
+TEST_F(ProfileTest, TemporaryFilesOfDeadProcessesAreRemoved) {
+    const std::string dead = "user.ini.tmp-" + std::to_string(deadPid());
+    const std::string alive = "user.ini.tmp-" + std::to_string(getppid());
+    const std::vector<std::string> kept = {alive, "other.ini.tmp-" + std::to_string(deadPid()),
+                                           "user.ini.tmp-12ab", "user.ini.tmp-"};
+    for (const std::string& name : kept) writeFile(dir_ / name, Bytes {1});
+    writeFile(dir_ / dead, Bytes {1});
+
+    // opened: the first read of this profile
+    char text[8];
+    EXPECT_EQ(PrfQueryProfileString(HINI_USERPROFILE, "A", "k", nullptr, text, sizeof text), 0u);
+    EXPECT_FALSE(fs::exists(dir_ / dead));
+
+    const std::string deadAgain = "user.ini.tmp-" + std::to_string(deadPid());
+    writeFile(dir_ / deadAgain, Bytes {1});
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "A", "k", "v"));
+    EXPECT_FALSE(fs::exists(dir_ / deadAgain));
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+}
+
+// Another user's process may be saving: its file stays, also when it is
+// not known whether it lives.
+TEST_F(ProfileTest, TemporaryFilesOfOtherUsersProcessesAreKept) {
+    const std::string dead = "user.ini.tmp-" + std::to_string(deadPid());
+    for (const char* name : {"user.ini.tmp-1", dead.c_str()}) writeFile(dir_ / name, Bytes {1});
+    fs::permissions(dir_, fs::perms::all);
+    const fs::path errFile = dir_.string() + ".stderr";
+    int status = inChild(errFile, true, [&] {
+        os2::prf::ProfileFile opened(user());
+        return 0;
+    });
+    fs::remove(errFile);
+    if (status == kNoUnprivilegedUser) GTEST_SKIP() << "cannot run as an unprivileged user";
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::exists(dir_ / "user.ini.tmp-1")) << "process 1 is not ours to judge";
+    EXPECT_FALSE(fs::exists(dir_ / dead));
+}
+
+TEST_F(ProfileTest, QueryProfileNamesBothFiles) {
+    const std::string user = this->user().string(), system = (dir_ / "system.ini").string();
+    struct Case {
+        ULONG cchUser, cchSys;
+        BOOL ok;
+    };
+    const ULONG u = ULONG(user.size() + 1), sy = ULONG(system.size() + 1);
+    const Case cases[] = {{u, sy, TRUE}, {u + 10, sy + 10, TRUE}, {u - 1, sy, FALSE}, {u, sy - 1, FALSE}, {0, 0, FALSE}};
+    for (const Case& c : cases) {
+        std::vector<char> ubuf(std::max<ULONG>(c.cchUser, 1), '#'), sbuf(std::max<ULONG>(c.cchSys, 1), '#');
+        PRFPROFILE prf {c.cchUser, ubuf.data(), c.cchSys, sbuf.data()};
+        EXPECT_EQ(PrfQueryProfile(0, &prf), c.ok) << c.cchUser << " " << c.cchSys;
+        EXPECT_EQ(prf.cchUserName, u);
+        EXPECT_EQ(prf.cchSysName, sy);
+        if (c.ok) {
+            EXPECT_EQ(std::string(ubuf.data()), user);
+            EXPECT_EQ(std::string(sbuf.data()), system);
+        } else {
+            EXPECT_EQ(ubuf[0], '#') << "nothing copied";
+        }
+    }
+    EXPECT_FALSE(PrfQueryProfile(0, nullptr));
 }
 
 TEST(ConfigDirectory, FollowsTheEnvironment) {
