@@ -161,7 +161,7 @@ const HelpTextDef aHelpText[] = {
 
 static_assert(sizeof(aHelpText) / sizeof(aHelpText[0]) == 131, "131 help texts");
 
-// One help text, loaded and released by the fixture's caller.
+// One loaded help text; freeText releases it.
 struct LoadedText {
     APIRET rc = 0;
     ULONG cb = 0;
@@ -197,7 +197,7 @@ std::vector<std::string_view> lines(std::string_view text)
     return out;
 }
 
-// True when bytes [i, i + n) form one UTF-8 encoded character of n > 1 bytes.
+// True when a multi-byte UTF-8 character starts at byte i.
 bool isUtf8Sequence(std::string_view s, size_t i)
 {
     const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
