@@ -1,6 +1,7 @@
 // The notebook control: pages with major and minor tabs, a status line and
 // page buttons; the page windows of the application are shown one at a time
 // and sized to the page. Messages BKM_*, notifications BKN_* to the owner.
+// Keys: its own while it has the focus, and those its pages pass on.
 #include "pm/controls/notebook.h"
 
 #include "pm/controls/controls.h"
