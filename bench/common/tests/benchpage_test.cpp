@@ -5,6 +5,7 @@
 #include "bench/common/benchpage.h"
 
 #include "bench/common/tests/page_fixture.h"
+#include "platform/dos/thread_table.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ struct Probe {
     std::vector<int> order;             // tests in the order they ran
     std::vector<std::string> status;    // the page's status text while each ran
     std::vector<ULONG> priority;        // the worker's priority class
-    std::vector<size_t> stack;          // the worker's stack size
+    std::vector<ULONG> stack;           // the stack size the worker was started with
     HWND page = 0;
     void reset()
     {
@@ -44,29 +45,6 @@ struct Probe {
 };
 
 Probe probeA, probeB;
-
-size_t stackSize(PTIB ptib)
-{
-    return ptib ? size_t((char*)ptib->tib_pstacklimit - (char*)ptib->tib_pstack) : 0;
-}
-
-// The stack that a thread started with cbStack bytes gets from the platform.
-size_t stackOfAThreadWith(unsigned cbStack)
-{
-    static std::atomic<size_t> seen;
-    seen = 0;
-    int tid = _beginthread(
-        [](void*) {
-            PTIB ptib = nullptr;
-            DosGetInfoBlocks(&ptib, nullptr);
-            seen = stackSize(ptib);
-        },
-        nullptr, cbStack, nullptr);
-    EXPECT_NE(tid, -1);
-    for (int i = 0; i < 10000 && seen == 0; i++)
-        DosSleep(1);
-    return seen;
-}
 
 double runTest(Probe& probe, int n, PSZ pszComment, ULONG cbComment)
 {
@@ -83,7 +61,7 @@ double runTest(Probe& probe, int n, PSZ pszComment, ULONG cbComment)
         WinQueryDlgItemText(probe.page, BENCH_ID_STATUS(kDialog), sizeof(sz), sz);
         probe.status.push_back(sz);
         probe.priority.push_back(ptib ? ptib->tib_ptib2->tib2_ulpri >> 8 : 0);
-        probe.stack.push_back(stackSize(ptib));
+        probe.stack.push_back(os2::dos::ThreadTable::instance().current().stackRequested);
     }
     probe.inside--;
     if (n == 1)
@@ -406,11 +384,8 @@ TEST_F(BenchPage, WorkerRunsOnA32768ByteStack)
     check(pageA, kAll, false);
     press(pageA, BENCH_ID_CALC(kDialog));
     ASSERT_TRUE(pumpUntil([] { return bRunningA == 0; }));
-    ASSERT_EQ(probeA.stack.size(), 1u);
-    size_t with32k = stackOfAThreadWith(32768), with64k = stackOfAThreadWith(65536);
-    // the platform gives each thread the size it asked for (and a reserve of its own)
-    EXPECT_LT(with32k, with64k);
-    EXPECT_EQ(probeA.stack[0], with32k);
+    // as the platform's thread table recorded it when the worker was created
+    EXPECT_EQ(probeA.stack, (std::vector<ULONG>{ 32768 }));
 }
 
 TEST_F(BenchPage, ContainerFollowsThePageSize)

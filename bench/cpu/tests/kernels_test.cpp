@@ -43,7 +43,8 @@ TEST(Hanoi, MovesATowerInTwoToTheNMinusOneMoves)
     }
 }
 
-// A relative tolerance for rates read from the timer (whole ticks, doubles).
+// The test clock reads exact times; this allows for the rounding of the
+// kernels' arithmetic in doubles.
 double tolerance(double expected) { return std::fabs(expected) * 1e-9; }
 
 TEST(Hanoi, RateIsMovesPer25MicrosecondsAveragedUntilATrialOf30Seconds)
@@ -63,7 +64,7 @@ TEST(Hanoi, RateIsMovesPer25MicrosecondsAveragedUntilATrialOf30Seconds)
     EXPECT_NEAR(r, 2.227483842823843, tolerance(2.227483842823843));
 }
 
-TEST(Hanoi, TrialTimesOfTheTableOfCases)
+TEST(Hanoi, EndsAtALongFirstTrialAndLeavesOutTrialsThatReadNoTime)
 {
     struct Case {
         double step, growth;
