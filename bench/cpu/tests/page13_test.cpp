@@ -276,6 +276,7 @@ TEST_F(CpuPageDialog, AllOnTheTestClockShowsTheFiguresWorkedOutByHand)
     //  readings 4 ...  Hanoi trial j in 1.5 + (4 + 2j) x 2.5 = 11.5 + 5j s:
     //                  11.5, 16.5, 21.5, 26.5, 31.5: it ends after 20 disks
     //  then            Heapsort and Sieve measurements of 2 x 2.5 = 5 s each
+    // (while the worker runs, its kernels are the only readers of the clock)
     BenchTestClock clock(1.5, 2.5);
     WinSendDlgItemMsg(hwndPage, ID_ALL_PAGE13, BM_SETCHECK, MPFROMSHORT(1), nullptr);
     press(ID_CALC_PAGE13);
