@@ -50,6 +50,7 @@ size_t stackBytes(ULONG requested) {
 APIRET startThread(std::function<void()> body, ULONG cbStack, bool suspended, TID* ordinal) {
     ThreadTable& table = ThreadTable::instance();
     auto record = table.reserve(suspended);
+    record->stackRequested = cbStack;
     auto* start = new StartBlock {record, std::move(body)};
 
     pthread_attr_t attr;
