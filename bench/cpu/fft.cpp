@@ -11,7 +11,7 @@
 #define FFT_FIRST 16
 #define TWO_PI 6.283185307179586
 
-double adFftRe[FFT_LARGEST], adFftIm[FFT_LARGEST];
+FFTDATA fftData;
 double adFftTime[FFT_SIZES];
 double adFftReError[FFT_SIZES];
 double adFftImError[FFT_SIZES];
@@ -149,18 +149,18 @@ double zel_fft(void)
 
     t0 = dtime();
     for (iSize = 0, n = FFT_FIRST; iSize < FFT_SIZES; iSize++, n *= 2) {
-        fft_fill(adFftRe, adFftIm, n);
+        fft_fill(fftData.re, fftData.im, n);
         tStart = dtime();
-        SplitRadixFft(adFftRe, adFftIm, n);
+        SplitRadixFft(fftData.re, fftData.im, n);
         adFftTime[iSize] = dtime() - tStart;
 
         dRe = zero;
         dIm = zero;
         for (k = 0; k < n; k++) {
-            if (fabs(adFftRe[k] - (double)k) > dRe)
-                dRe = fabs(adFftRe[k] - (double)k);
-            if (fabs(adFftIm[k]) > dIm)
-                dIm = fabs(adFftIm[k]);
+            if (fabs(fftData.re[k] - (double)k) > dRe)
+                dRe = fabs(fftData.re[k] - (double)k);
+            if (fabs(fftData.im[k]) > dIm)
+                dIm = fabs(fftData.im[k]);
         }
         adFftReError[iSize] = dRe;
         adFftImError[iSize] = dIm;

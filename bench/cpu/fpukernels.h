@@ -57,7 +57,16 @@ double zel_flops(void);
 #define FFT_LARGEST 262144
 #define FFT_SECONDS 140.658        /* the run's time on the reference machine */
 
-extern double adFftRe[FFT_LARGEST], adFftIm[FFT_LARGEST]; /* real and imaginary parts */
+/* The real and imaginary parts. They are kept 32 bytes off a power of two
+ * apart: exactly 2 MiB apart, re[k] and im[k] would fall into the same
+ * cache set and alias in the store buffer (4 KiB apart in the low address
+ * bits), and the large transforms would run a third slower. */
+typedef struct _FFTDATA {
+    double re[FFT_LARGEST];
+    double adGap[4];
+    double im[FFT_LARGEST];
+} FFTDATA;
+extern FFTDATA fftData;
 extern double adFftTime[FFT_SIZES];    /* each transform's own time, not used */
 extern double adFftReError[FFT_SIZES]; /* largest |re[k] - k| of each size */
 extern double adFftImError[FFT_SIZES]; /* largest |im[k]| of each size */

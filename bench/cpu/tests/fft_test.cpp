@@ -124,7 +124,7 @@ TEST(Fft, RunOnTheTestClockIsRatedAgainstTheReferenceMachine)
         EXPECT_LT(adFftImError[i], 1e-6);
     }
     // the last size was the largest
-    EXPECT_NEAR(adFftRe[FFT_LARGEST - 1], FFT_LARGEST - 1, 1e-6);
+    EXPECT_NEAR(fftData.re[FFT_LARGEST - 1], FFT_LARGEST - 1, 1e-6);
 
     // a clock that stands still: no time, no rating
     tc::Scope still;
