@@ -1,7 +1,7 @@
 // The FPU bench page in the running program: Calc on a fresh page runs
 // nothing, "Whetstones" adds its two rows, and Log writes them.
-// (The five-test run lasts minutes: tests/e2e/fpu_all.txt is its driver
-// script, for running by hand.)
+// (The five-test run: tests/e2e/fpu_all.txt is its driver script, for
+// running by hand.)
 #include "e2e_support.h"
 
 #include <gtest/gtest.h>
