@@ -3,7 +3,7 @@
 // rating of a run on the test clock.
 #include "bench/cpu/fpukernels.h"
 
-#include "platform/dos/test_clock.h"
+#include "bench/cpu/tests/clock_now.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-namespace tc = os2::dos::test_clock;
+using korvex::fputest::TestClock;
 
 struct Signal {
     std::vector<double> re, im;
@@ -113,7 +113,7 @@ TEST(Fft, RunOnTheTestClockIsRatedAgainstTheReferenceMachine)
     // every reading moves the clock 1 s: the start, two readings around
     // each of the 15 transforms, the end: 31 s
     {
-        tc::Scope clock(0, 1000000000);
+        TestClock clock(1000000000);
         double r = zel_fft();
         EXPECT_NEAR(dFftElapsed, 31.0, 1e-3);
         EXPECT_NEAR(r, 140.658 / 31.0, 1e-5);
@@ -127,7 +127,7 @@ TEST(Fft, RunOnTheTestClockIsRatedAgainstTheReferenceMachine)
     EXPECT_NEAR(fftData.re[FFT_LARGEST - 1], FFT_LARGEST - 1, 1e-6);
 
     // a clock that stands still: no time, no rating
-    tc::Scope still;
+    TestClock still;
     EXPECT_EQ(zel_fft(), 0.0);
     EXPECT_EQ(dFftElapsed, 0.0);
 }

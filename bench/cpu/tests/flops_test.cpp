@@ -3,7 +3,7 @@
 // and the four MFLOPS figures and their mean from module times by hand.
 #include "bench/cpu/fpukernels.h"
 
-#include "platform/dos/test_clock.h"
+#include "bench/cpu/tests/clock_now.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-namespace tc = os2::dos::test_clock;
+using korvex::fputest::TestClock;
 
 class FlopsModules : public ::testing::Test {
 protected:
@@ -175,9 +175,9 @@ TEST(Flops, WholeRunOnAClockThatStepsSixteenSeconds)
 {
     // Every reading moves the clock 16 s: module 1 with 31250 loops already
     // lasts TLimit, so every module runs 31250 loops. Each timed section
-    // reads 16 s, so the null time (32 x 16) cancels every module's time:
-    // no figure has a time, and the run gives 0 without dividing by it.
-    tc::Scope clock(0, 16000000000ULL);
+    // reads 16 s, and so does the null time (32 x 16): every module time
+    // cancels to 0 up to rounding, and no figure may become inf or NaN.
+    TestClock clock(16000000000ULL);
     double r = zel_flops();
     EXPECT_EQ(lFlopsLoops, 31250);
     EXPECT_EQ(lFlopsIterations, 31250);
@@ -186,7 +186,9 @@ TEST(Flops, WholeRunOnAClockThatStepsSixteenSeconds)
     EXPECT_NEAR(adFlopsT[2], 0.0, 1e-6);
     EXPECT_NEAR(adFlopsT[5], 512.0, 1e-6);
     EXPECT_NEAR(adFlopsT[6], 512.0, 1e-6);
-    EXPECT_EQ(r, 0.0);
+    EXPECT_NEAR(adFlopsT[9], 0.0, 1e-6);
+    EXPECT_TRUE(std::isfinite(r));
+    EXPECT_GE(r, 0.0);
     for (int i = 3; i <= 34; i++)
         EXPECT_TRUE(std::isfinite(adFlopsT[i])) << "T[" << i << "]";
     // the modules still computed their answers

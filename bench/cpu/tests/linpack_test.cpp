@@ -3,10 +3,11 @@
 // and its worked example, and a whole run on the test clock.
 #include "bench/cpu/fpukernels.h"
 
-#include "platform/dos/test_clock.h"
+#include "bench/cpu/tests/clock_now.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +15,7 @@
 
 namespace {
 
-namespace tc = os2::dos::test_clock;
+using korvex::fputest::TestClock;
 
 TEST(Linpack, GeneratedSystemHasOnesForItsSolution)
 {
@@ -150,28 +151,30 @@ TEST(Linpack, KflopsAndTheWorkedExample)
 
 TEST(Linpack, RunOnTheTestClock)
 {
-    // every reading moves the clock 1 ms. An averaged run reads the start,
+    // Every reading moves the clock 1 ms. An averaged run reads the start,
     // two readings around each of the 100 generations, the end of the
     // factorisations (201 ms after the start, 100 ms of them generating),
     // then the start and end of the solves: 1.01 ms and 0.01 ms per pass,
-    // 686666.67 / 1.02 = 673202.6 KFLOPS
-    tc::Scope clock(0, 1000000);
+    // 686666.67 / 1.02 = 673202.6 KFLOPS. (The tolerances allow for a clock
+    // that counts in ticks of the high-resolution timer, 0.84 us.)
+    TestClock clock(1000000);
     double r = zel_linpack();
     for (int run : { 3, 7 }) {
         SCOPED_TRACE(run);
-        EXPECT_NEAR(adLinpackSt[0][run], 1.01e-3, 1e-8);
-        EXPECT_NEAR(adLinpackSt[1][run], 0.01e-3, 1e-8);
-        EXPECT_NEAR(adLinpackSt[3][run], 686666.6666666666 / 1.02, 1e-2);
+        EXPECT_NEAR(adLinpackSt[0][run], 1.01e-3, 1e-7);
+        EXPECT_NEAR(adLinpackSt[1][run], 0.01e-3, 2e-8);
+        EXPECT_NEAR(adLinpackSt[3][run], 686666.6666666666 / 1.02, 20.0);
         EXPECT_TRUE(abLinpackTimed[run]);
     }
     // the single runs: 1 ms to factor and 1 ms to solve
     for (int run : { 0, 1, 2, 4, 5, 6 }) {
         SCOPED_TRACE(run);
-        EXPECT_NEAR(adLinpackSt[2][run], 2.0e-3, 1e-8);
-        EXPECT_NEAR(adLinpackSt[4][run], 2.0e3 / (686666.6666666666 / 2.0), 1e-9);
-        EXPECT_NEAR(adLinpackSt[5][run], 2.0e-3 / 0.056, 1e-8);
+        EXPECT_NEAR(adLinpackSt[2][run], 2.0e-3, 2e-6);
+        EXPECT_NEAR(adLinpackSt[4][run], 2.0e3 / (686666.6666666666 / 2.0), 6e-6);
+        EXPECT_NEAR(adLinpackSt[5][run], 2.0e-3 / 0.056, 4e-5);
     }
-    EXPECT_EQ(r, 673203.0);
+    EXPECT_NEAR(r, 673203.0, 20.0);
+    EXPECT_EQ(r, std::floor(std::min(adLinpackSt[3][3], adLinpackSt[3][7]) + 0.5));
     EXPECT_EQ(lLinpackInfo, 0);
 
     // the residual check of the first run: x is all ones up to a few units
@@ -188,7 +191,7 @@ TEST(Linpack, RunOnTheTestClock)
 
 TEST(Linpack, ClockThatStandsStillGivesNoFigure)
 {
-    tc::Scope clock;
+    TestClock clock;
     EXPECT_EQ(zel_linpack(), 0.0);
     for (int run = 0; run < LINPACK_RUNS; run++) {
         EXPECT_FALSE(abLinpackTimed[run]);

@@ -3,7 +3,7 @@
 // the runs of whole passes that last two seconds, on the test clock.
 #include "bench/cpu/whet.h"
 
-#include "platform/dos/test_clock.h"
+#include "bench/cpu/tests/clock_now.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 namespace {
 
 namespace tc = os2::dos::test_clock;
+using korvex::fputest::TestClock;
 
 // What each module leaves, worked out from the benchmark's statements: the
 // integer modules and procedure calls by hand, the iterations of modules 2,
@@ -153,7 +154,7 @@ void timedPass()
 
 TEST(Whetstone, DoBenchCountsSixtiethsOfTheKernel)
 {
-    tc::Scope clock;
+    TestClock clock;
     struct Case {
         std::uint64_t ms;
         int r;
@@ -169,7 +170,7 @@ TEST(Whetstone, DoBenchCountsSixtiethsOfTheKernel)
 
 TEST(Whetstone, WholePassesLastAtLeastTwoSeconds)
 {
-    tc::Scope clock;
+    TestClock clock;
     struct Case {
         std::uint64_t passUs;
         LONG passes;
@@ -177,15 +178,17 @@ TEST(Whetstone, WholePassesLastAtLeastTwoSeconds)
         long long figure;
         LONG calls;
     };
+    // (durations kept clear of whole sixtieths, so a clock in ticks of the
+    // high-resolution timer reads the same)
     const Case cases[] = {
-        // 3 ms: 1 pass reads 0, 10 read 1, 100 read 18; 100 * 132 / 18 + 1
-        // = 734 passes last 2202 ms
-        { 3000, 734, 132, 55606060, 1 + 10 + 100 + 734 },
-        // 50 ms: 1 pass reads 3, 10 read 30; 10 * 132 / 30 + 1 = 45 passes
-        // last 2250 ms
-        { 50000, 45, 135, 3333333, 1 + 10 + 45 },
-        // 2.5 s: one pass is enough
-        { 2500000, 1, 150, 66666, 1 },
+        // 3.1 ms: 1 pass reads 0, 10 read 1, 100 read 18; 100 * 132 / 18 + 1
+        // = 734 passes last 2275.4 ms, 136 sixtieths
+        { 3100, 734, 136, 53970588, 1 + 10 + 100 + 734 },
+        // 51 ms: 1 pass reads 3, 10 read 30; 10 * 132 / 30 + 1 = 45 passes
+        // last 2295 ms, 137 sixtieths
+        { 51000, 45, 137, 3284671, 1 + 10 + 45 },
+        // 2.51 s: one pass is enough
+        { 2510000, 1, 150, 66666, 1 },
         // a clock that does not move: the passes end at the most
         { 0, WHET_MOST_PASSES, 0, 0, 1 + 10 + 100 + 1000 + 10000 + 100000 },
     };
@@ -201,8 +204,8 @@ TEST(Whetstone, WholePassesLastAtLeastTwoSeconds)
 
 TEST(Whetstone, RatingsRunTheirPasses)
 {
-    // a clock that moves 2 s at every reading: one pass of each is enough
-    tc::Scope clock(0, 2000000000);
+    // a clock that moves 2.1 s at every reading: one pass of each is enough
+    TestClock clock(2100000000);
     struct Case {
         long long (*rating)(void);
         const WHETRESULT* results;
