@@ -50,8 +50,8 @@ const BENCHPAGE bpFpu = {
     ID_RB1_PAGE14,
     ID_ALL_PAGE14,
     FPU_BUTTONS,
-    NULL,
-    NULL,
+    NULL,                       /* the rows and their value formats are aFpuTests, */
+    NULL,                       /* run by Page14Function */
     "fpu benchmark",
     BENCH_LOG_HEADER,
     BENCH_LOG_FORMAT,
