@@ -96,6 +96,14 @@ struct ProcessBlock {
     std::string environment;
 };
 
+void fillProcessIds(PIB& pib) {
+    pib.pib_ulpid = static_cast<ULONG>(getpid());
+    pib.pib_ulppid = static_cast<ULONG>(getppid());
+}
+
+// Filled once, so that threads asking at the same time only read it. The ids
+// are those of the process's start; a child made by fork refills its copy
+// while it alone runs.
 ProcessBlock& processBlock() {
     static ProcessBlock* block = [] {
         auto* b = new ProcessBlock;
@@ -104,6 +112,8 @@ ProcessBlock& processBlock() {
         b->pib.pib_pchcmd = b->command.data();
         b->pib.pib_pchenv = b->environment.data();
         b->pib.pib_ultype = 3;
+        fillProcessIds(b->pib);
+        pthread_atfork(nullptr, nullptr, [] { fillProcessIds(processBlock().pib); });
         return b;
     }();
     return *block;
@@ -146,11 +156,6 @@ VOID DosExit(ULONG action, ULONG result) {
 
 APIRET DosGetInfoBlocks(PTIB* pptib, PPIB* pppib) {
     if (pptib) *pptib = &ThreadTable::instance().current().tib;
-    if (pppib) {
-        auto& block = os2::dos::processBlock();
-        block.pib.pib_ulpid = static_cast<ULONG>(getpid());
-        block.pib.pib_ulppid = static_cast<ULONG>(getppid());
-        *pppib = &block.pib;
-    }
+    if (pppib) *pppib = &os2::dos::processBlock().pib;
     return NO_ERROR;
 }
