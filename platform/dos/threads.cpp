@@ -4,6 +4,7 @@
 
 #include "dos/thread_table.h"
 
+#include <link.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -39,11 +40,29 @@ void* threadMain(void* arg) {
     return nullptr;
 }
 
+// The static TLS of the loaded modules, which glibc also takes from each
+// thread's stack: a sanitizer's runtime alone keeps most of a megabyte there.
+size_t staticTlsBytes() {
+    static const size_t bytes = [] {
+        size_t total = 0;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* data) {
+                for (int i = 0; i < info->dlpi_phnum; ++i)
+                    if (info->dlpi_phdr[i].p_type == PT_TLS)
+                        *static_cast<size_t*>(data) += info->dlpi_phdr[i].p_memsz + info->dlpi_phdr[i].p_align;
+                return 0;
+            },
+            &total);
+        return total;
+    }();
+    return bytes;
+}
+
 size_t stackBytes(ULONG requested) {
     size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     long minimum = sysconf(_SC_THREAD_STACK_MIN);
     size_t bytes = std::max<size_t>(requested, minimum > 0 ? static_cast<size_t>(minimum) : 16384);
-    bytes += kPlatformStackReserve;
+    bytes += kPlatformStackReserve + staticTlsBytes();
     return (bytes + page - 1) / page * page;
 }
 
