@@ -1,9 +1,11 @@
 // The other process in the cross-process queue and shared-memory tests.
 //   queue_peer write NAME REQUEST LENGTH TEXT give|givewrite|private
 //   queue_peer open NAME
-//   queue_peer serve NAME COUNT [pong | fds SPARE]
+//   queue_peer serve NAME COUNT [pong | fds SPARE]   (fds: reads after SIGUSR1)
 #include <os2/os2.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -69,14 +71,22 @@ bool limitDescriptors(int spare) {
 }
 
 // Owns the queue, prints each element as "pid request length text" and,
-// with "pong", writes "pong" into every block it can write; with "fds",
-// serves with only SPARE descriptors to spare.
+// with "pong", writes "pong" into every block it can write. With "fds" it
+// has only SPARE descriptors to spare, and reads nothing before SIGUSR1:
+// meanwhile only the queue's own thread runs, as the sanitizers' checks of
+// the reading side need descriptors of their own.
 int serve(const char* name, int count, bool pong, int spare) {
+    sigset_t go;
+    sigemptyset(&go);
+    sigaddset(&go, SIGUSR1);
+    if (spare >= 0) pthread_sigmask(SIG_BLOCK, &go, nullptr);  // the queue's thread inherits it
     HQUEUE hq = 0;
     if (DosCreateQueue(&hq, QUE_FIFO, name)) return 1;
     if (spare >= 0 && !limitDescriptors(spare)) return 3;
     std::printf("ready\n");
     std::fflush(stdout);
+    int signal = 0;
+    if (spare >= 0 && sigwait(&go, &signal) != 0) return 4;
     for (int i = 0; i < count; ++i) {
         REQUESTDATA request {};
         ULONG length = 0;

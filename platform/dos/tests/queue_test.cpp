@@ -437,17 +437,18 @@ TEST_F(QueueTest, AnOwnerOutOfDescriptorsRestsAndRecovers) {
     auto spent = cpuTime(owner.pid()) - before;
     EXPECT_LT(spent.count(), 100) << "ms of processor time in half a second of waiting";
 
+    // The writer it has is served: both elements arrive, the one with a block
+    // without it, as the owner has no descriptor to take it in.
     ASSERT_EQ(DosWriteQueue(early, 1, 0, nullptr, 0), NO_ERROR);
-    EXPECT_NE(owner.readLine().value_or("").find(" 1 0 (null)"), std::string::npos);
-    // A block needs a descriptor the owner has not got: the element comes without it.
     PVOID block = nullptr;
     ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 8, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE), NO_ERROR);
     std::strcpy(static_cast<char*>(block), "text");
     ASSERT_EQ(DosGiveSharedMem(block, pid, PAG_READ), NO_ERROR);
     ASSERT_EQ(DosWriteQueue(early, 2, 5, block, 0), NO_ERROR);
-    std::string line = owner.readLine().value_or("");
-    EXPECT_NE(line.find(" 2 5 (null)"), std::string::npos) << line;
     DosFreeMem(block);
+    ULONG count = 0;
+    EXPECT_EQ(DosQueryQueue(early, &count), NO_ERROR);
+    EXPECT_EQ(count, 2u);
 
     flood.clear();
     os2::dos::UniqueFd room;
@@ -460,7 +461,11 @@ TEST_F(QueueTest, AnOwnerOutOfDescriptorsRestsAndRecovers) {
     HQUEUE late = 0;
     ASSERT_EQ(DosOpenQueue(&pid, &late, kTrace), NO_ERROR);
     ASSERT_EQ(DosWriteQueue(late, 3, 0, nullptr, 0), NO_ERROR);
-    EXPECT_NE(owner.readLine().value_or("").find(" 3 0 (null)"), std::string::npos);
+    owner.signal(SIGUSR1);
+    for (const char* line : {" 1 0 (null)", " 2 5 (null)", " 3 0 (null)"}) {
+        std::string got = owner.readLine().value_or("");
+        EXPECT_NE(got.find(line), std::string::npos) << got;
+    }
     EXPECT_EQ(owner.wait(), 0);
     DosCloseQueue(late);
     DosCloseQueue(early);
