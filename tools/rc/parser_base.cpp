@@ -118,7 +118,8 @@ std::string readWhole(const std::string& path, const std::string& from, int line
     auto error = [&](const std::string& what) {
         return CompileError(from, line, what + " '" + path + "': " + std::strerror(errno));
     };
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO must not hold the build before it is refused.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw error("cannot open");
     struct Closer {
         int fd;

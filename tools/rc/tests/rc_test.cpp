@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -276,8 +277,10 @@ TEST(ResourceList, ReportsErrorsWithFileAndLine) {
         {"POINTER 1 sub/\n", 1, "is a directory, not a file"},
         {"\n\nDIALOG .\n", 3, "is a directory, not a file"},
         {"RCDATA 1024 1 /dev/null\n", 1, "'/dev/null' is not a regular file"},
+        {"RCDATA 1024 1 fifo\n", 1, "/fifo' is not a regular file"},
     };
     fs::create_directory(dir.path() / "sub");
+    ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
     for (const Case& c : cases) {
         std::string list = dir.write("list.rc", c.list);
         try {
