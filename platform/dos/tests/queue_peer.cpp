@@ -73,8 +73,8 @@ bool limitDescriptors(int spare) {
 // Owns the queue, prints each element as "pid request length text" and,
 // with "pong", writes "pong" into every block it can write. With "fds" it
 // has only SPARE descriptors to spare, and reads nothing before SIGUSR1:
-// meanwhile only the queue's own thread runs, as the sanitizers' checks of
-// the reading side need descriptors of their own.
+// until then only the queue's own thread runs (UBSan's checks on the reading
+// side open descriptors of their own, and would fail for want of one).
 int serve(const char* name, int count, bool pong, int spare) {
     sigset_t go;
     sigemptyset(&go);
