@@ -26,6 +26,24 @@ std::uint64_t hostMonotonicNanos() {
 // How often a wait on the test clock looks at it again, in real time.
 constexpr auto kTestClockPoll = std::chrono::milliseconds(1);
 
+// The host clock when the program started; read before main runs.
+const std::uint64_t& programStartNanos() {
+    static const std::uint64_t start = hostMonotonicNanos();
+    return start;
+}
+[[maybe_unused]] const std::uint64_t& programStartAtLoad = programStartNanos();
+
+// Nanoseconds since the program started, or since the test clock was installed.
+std::uint64_t programNanos() {
+    TestClockState& test = testClockState();
+    if (test.installed.load(std::memory_order_relaxed)) {
+        std::uint64_t now = test.read();
+        std::lock_guard lock(test.mutex);
+        return now - test.origin;
+    }
+    return hostMonotonicNanos() - programStartNanos();
+}
+
 }  // namespace
 
 std::uint64_t monotonicNanos() {
@@ -43,7 +61,7 @@ std::uint64_t bootMillis() {
 }
 
 std::uint64_t timerTicks() {
-    unsigned __int128 ns = monotonicNanos();
+    unsigned __int128 ns = programNanos();
     return static_cast<std::uint64_t>(ns * kTimerFrequency / 1000000000u);
 }
 
@@ -135,6 +153,8 @@ APIRET DosTmrQueryFreq(PULONG pulFreq) {
     return NO_ERROR;
 }
 
+// Counted from the program's start, so that a count in single-precision
+// seconds keeps its precision for the run and not only after a reboot.
 APIRET DosTmrQueryTime(PQWORD pqw) {
     if (!pqw) return ERROR_INVALID_PARAMETER;
     std::uint64_t t = os2::dos::timerTicks();

@@ -10,14 +10,16 @@
 #include <cerrno>
 
 using os2::dos::fromErrno;
-using os2::dos::hostPath;
+using os2::dos::resolveHostName;
 
 APIRET DosDelete(PCSZ pszFile) {
     if (!pszFile) return ERROR_INVALID_PARAMETER;
-    auto path = hostPath(pszFile);
-    if (!path) return *pszFile ? ERROR_INVALID_DRIVE : ERROR_FILE_NOT_FOUND;
+    auto name = resolveHostName(pszFile);
+    if (!name) return *pszFile ? ERROR_INVALID_DRIVE : ERROR_FILE_NOT_FOUND;
+    const std::string* path = &name->path;
     struct stat st {};
     if (::lstat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+    if (name->readOnly) return ERROR_WRITE_PROTECT;
     if (::unlink(path->c_str()) == 0) return NO_ERROR;
     int error = errno;
     if (error == ENOENT) {

@@ -46,6 +46,7 @@ void install(std::uint64_t startNanos, std::uint64_t stepNanos) {
     TestClockState& s = testClockState();
     std::lock_guard lock(s.mutex);
     s.now = startNanos;
+    s.origin = startNanos;
     s.step = stepNanos;
     s.installed.store(true);
 }

@@ -32,11 +32,12 @@ TEST(TestClock, ManualClockStandsStillUntilAdvanced) {
     EXPECT_EQ(os2::dos::monotonicNanos(), 5'000'000'000ull);
     EXPECT_EQ(os2::dos::monotonicNanos(), 5'000'000'000ull);
     EXPECT_EQ(msCount(), 5000u);
-    // 5 s of the 1193182 Hz timer.
-    EXPECT_EQ(timerReading(), 5ull * os2::dos::kTimerFrequency);
+    // The high-resolution timer counts from the clock's start, not from its 5 s.
+    EXPECT_EQ(timerReading(), 0u);
     tc::advance(250'000'000ull);
     EXPECT_EQ(msCount(), 5250u);
-    EXPECT_EQ(timerReading(), 5965910ull + 298295ull);
+    // 0.25 s of the 1193182 Hz timer, 298295.5 ticks.
+    EXPECT_EQ(timerReading(), 298295ull);
 }
 
 TEST(TestClock, SteppingClockMovesOnAtEveryReading) {

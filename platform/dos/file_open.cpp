@@ -1,0 +1,142 @@
+#include "dos/file_ops.h"
+
+#include "dos/errno_map.h"
+#include "dos/handle_table.h"
+#include "dos/host_path.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace os2::dos {
+namespace {
+
+// A missing file's error: its directory missing is a path error.
+APIRET missingFileError(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return ERROR_OPEN_FAILED;
+    struct stat st {};
+    std::string dir = path.substr(0, slash);
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_OPEN_FAILED : ERROR_PATH_NOT_FOUND;
+}
+
+APIRET failWith(int error, APIRET fallback, int& hostErrno) {
+    hostErrno = error;
+    if (error == ELOOP) return ERROR_ACCESS_DENIED;  // a symbolic link where one may not be
+    return fromErrno(error, fallback);
+}
+
+}  // namespace
+
+APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& action, int& hostErrno) {
+    hostErrno = 0;
+    auto name = resolveHostName(os2Name);
+    if (!name) {
+        hostErrno = ENOENT;
+        return os2Name && *os2Name ? ERROR_INVALID_DRIVE : ERROR_FILE_NOT_FOUND;
+    }
+    auto h = std::make_shared<OpenHandle>();
+    if (!applyOpenMode(*h, how.openMode)) {
+        hostErrno = EINVAL;
+        return ERROR_INVALID_PARAMETER;
+    }
+    bool replaces = how.ifExists == FileOpen::IfExists::Replace;
+    if (!h->writes && (replaces || how.initialSize > 0)) {
+        hostErrno = EINVAL;
+        return ERROR_INVALID_PARAMETER;  // cutting or sizing a file needs write access
+    }
+    bool mayWrite = h->writes || how.createIfNew;
+    if (name->readOnly && h->writes) {
+        hostErrno = EROFS;
+        return ERROR_WRITE_PROTECT;
+    }
+
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (h->reads && h->writes ? O_RDWR : h->writes ? O_WRONLY : O_RDONLY);
+    if (how.openMode & OPEN_FLAGS_WRITE_THROUGH) flags |= O_DSYNC;
+    if (how.append) flags |= O_APPEND;
+    if (mayWrite) flags |= O_NOFOLLOW;
+
+    UniqueFd fd;
+    action = 0;
+    // Open an existing file, else create one exclusively; again if the file
+    // came or went in between.
+    for (int attempt = 0; attempt < 8 && !fd; ++attempt) {
+        if (how.ifExists != FileOpen::IfExists::Fail) {
+            fd.reset(::open(name->path.c_str(), flags));
+            if (fd) {
+                action = FILE_EXISTED;
+                break;
+            }
+            if (errno != ENOENT) return failWith(errno, ERROR_OPEN_FAILED, hostErrno);
+            if (!how.createIfNew) {
+                hostErrno = ENOENT;
+                return missingFileError(name->path);
+            }
+        } else if (!how.createIfNew) {
+            hostErrno = EINVAL;
+            return ERROR_INVALID_PARAMETER;
+        }
+        if (name->readOnly) {
+            hostErrno = EROFS;
+            return ERROR_WRITE_PROTECT;
+        }
+        fd.reset(::open(name->path.c_str(), flags | O_CREAT | O_EXCL, how.createMode));
+        if (fd) {
+            action = FILE_CREATED;
+            break;
+        }
+        if (errno != EEXIST) {
+            if (errno != ENOENT) return failWith(errno, ERROR_OPEN_FAILED, hostErrno);
+            hostErrno = ENOENT;
+            return ERROR_PATH_NOT_FOUND;
+        }
+        if (how.ifExists == FileOpen::IfExists::Fail) {
+            hostErrno = EEXIST;
+            return ERROR_OPEN_FAILED;
+        }
+    }
+    if (!fd) return failWith(EAGAIN, ERROR_OPEN_FAILED, hostErrno);
+
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return failWith(errno, ERROR_OPEN_FAILED, hostErrno);
+    if (!S_ISREG(st.st_mode)) {
+        hostErrno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        return ERROR_ACCESS_DENIED;
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    if (how.openMode & OPEN_FLAGS_NO_CACHE) {
+        // O_DIRECT where the file system has it; the cache otherwise.
+        h->direct = ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) | O_DIRECT) == 0;
+    }
+    h->objectDevice = st.st_dev;
+    h->objectInode = st.st_ino;
+    int rawFd = fd.get();
+    h->fd = std::move(fd);
+    // A file this call created goes again on failure, if the name still means it.
+    auto discardCreated = [&] {
+        struct stat now {};
+        if (action == FILE_CREATED && ::lstat(name->path.c_str(), &now) == 0 && now.st_ino == st.st_ino &&
+            now.st_dev == st.st_dev)
+            ::unlink(name->path.c_str());
+    };
+    // Registered before the file is cut, so that a share mode of another handle protects it.
+    if (APIRET rc = HandleTable::instance().add(h, handle); rc != NO_ERROR) {
+        hostErrno = rc == ERROR_SHARING_VIOLATION ? EACCES : EMFILE;
+        discardCreated();
+        return rc;
+    }
+    bool replace = action == FILE_EXISTED && replaces;
+    if (replace) action = FILE_TRUNCATED;
+    if ((replace || (action == FILE_CREATED && how.initialSize > 0)) &&
+        ::ftruncate(rawFd, static_cast<off_t>(how.initialSize)) != 0) {
+        int error = errno;
+        HandleTable::instance().remove(handle, false);
+        discardCreated();
+        return failWith(error, ERROR_DISK_FULL, hostErrno);
+    }
+    return NO_ERROR;
+}
+
+}  // namespace os2::dos
