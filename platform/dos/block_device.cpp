@@ -60,7 +60,8 @@ DiskGeometry geometryFor(std::uint64_t sectors, unsigned deviceHeads, unsigned d
 
 void BlockDevice::FreeAligned::operator()(std::byte* p) const { std::free(p); }
 
-APIRET BlockDevice::open(const std::string& path, bool allowImage, std::unique_ptr<BlockDevice>& out) {
+APIRET BlockDevice::open(const std::string& path, bool allowImage, std::optional<DiskGeometry> geometry,
+                         std::unique_ptr<BlockDevice>& out) {
     const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     UniqueFd fd(::open(path.c_str(), flags | O_DIRECT));
     bool direct = fd.valid();
@@ -77,6 +78,7 @@ APIRET BlockDevice::open(const std::string& path, bool allowImage, std::unique_p
     dev->fd_ = std::move(fd);
     dev->image_ = isImage;
     dev->direct_ = direct;
+    dev->declared_ = geometry;
     if (!isImage) {
         dev->removable_ = isRemovable(st.st_rdev);
         dev->hiddenSectors_ = partitionStart(st.st_rdev);
@@ -109,7 +111,7 @@ APIRET BlockDevice::refresh() {
     }
     // One request can carry at most 64 sectors of a track.
     if (sectors > 64) heads = sectors = 0;
-    geometry_ = geometryFor(size_ / kSectorBytes, heads, sectors);
+    geometry_ = declared_ ? *declared_ : geometryFor(size_ / kSectorBytes, heads, sectors);
     return NO_ERROR;
 }
 

@@ -5,34 +5,24 @@
 
 #include <os2/os2def.h>
 
+#include "dos/disk_geometry.h"
 #include "dos/unique_fd.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace os2::dos {
 
-struct DiskGeometry {
-    std::uint32_t heads = 0;
-    std::uint32_t sectorsPerTrack = 0;
-    std::uint32_t cylinders = 0;
-};
-
-constexpr std::uint32_t kSectorBytes = 512;
-
-// The geometry of `sectors` 512-byte sectors. Heads and sectors per track come
-// from the device when it gives them; otherwise the translation BIOSes use
-// for large disks: 63 sectors per track and the fewest of 16, 32, 64 and 128
-// heads that keep the cylinders within 1024, else 255 heads. The cylinders are
-// what fits whole; a count over 16 bits stays whole.
-DiskGeometry geometryFor(std::uint64_t sectors, unsigned deviceHeads = 0, unsigned deviceSectors = 0);
-
 class BlockDevice {
 public:
-    // A block device, or with `allowImage` a regular file too. Read-only, always.
-    static APIRET open(const std::string& path, bool allowImage, std::unique_ptr<BlockDevice>& out);
+    // A block device, or with `allowImage` a regular file too. Read-only,
+    // always. `geometry` stands in for the device's own (for tests: a disk
+    // that claims more than the image holds).
+    static APIRET open(const std::string& path, bool allowImage, std::optional<DiskGeometry> geometry,
+                       std::unique_ptr<BlockDevice>& out);
 
     std::uint64_t size() const { return size_; }
     const DiskGeometry& geometry() const { return geometry_; }
@@ -64,6 +54,7 @@ private:
     std::uint64_t size_ = 0;
     std::uint64_t hiddenSectors_ = 0;
     DiskGeometry geometry_;
+    std::optional<DiskGeometry> declared_;
     std::unique_ptr<std::byte, FreeAligned> bounce_;
     std::size_t bounceSize_ = 0;
 };

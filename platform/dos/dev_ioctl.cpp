@@ -196,7 +196,7 @@ APIRET DosPhysicalDisk(ULONG function, PVOID pBuf, ULONG cbBuf, PVOID pParams, U
         auto h = std::make_shared<OpenHandle>();
         h->kind = OpenHandle::Kind::Disk;
         // Only a disk named by its path may be an image file.
-        if (APIRET rc = BlockDevice::open(disk.path, disk.name.starts_with("/"), h->device); rc != NO_ERROR) return rc;
+        if (APIRET rc = BlockDevice::open(disk.path, disk.name.starts_with("/"), disk.geometry, h->device); rc != NO_ERROR) return rc;
         HFILE number = 0;
         if (APIRET rc = HandleTable::instance().add(h, number); rc != NO_ERROR) return rc;
         USHORT handle = static_cast<USHORT>(number);

@@ -1,7 +1,5 @@
 #include "dos/disk_table.h"
 
-#include "dos/drive_settings.h"
-
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -71,33 +69,26 @@ bool naturalLess(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
-std::vector<DiskEntry> listDisks(const fs::path& sysBlock, const std::vector<std::string>& named) {
+std::vector<DiskEntry> listDisks(const fs::path& sysBlock, const std::vector<DiskSpec>& named) {
     std::vector<DiskEntry> disks;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(sysBlock, ec)) {
         std::string name = e.path().filename().string();
-        if (isRealDisk(e.path(), name)) disks.push_back({name, "/dev/" + name});
+        if (isRealDisk(e.path(), name)) disks.push_back({name, "/dev/" + name, std::nullopt});
     }
     std::sort(disks.begin(), disks.end(), [](const DiskEntry& a, const DiskEntry& b) { return naturalLess(a.name, b.name); });
-    for (const std::string& n : named) {
-        if (n.starts_with("/")) {
-            disks.push_back({n, n});
-        } else if (n.find('/') == std::string::npos && numberIn(sysBlock / n / "size") > 0) {
-            disks.push_back({n, "/dev/" + n});
-        }
-    }
+    // Named loop devices only while they are attached.
+    for (const DiskSpec& n : named)
+        if (n.name.starts_with("/") || numberIn(sysBlock / n.name / "size") > 0)
+            disks.push_back({n.name, n.name.starts_with("/") ? n.name : "/dev/" + n.name, n.geometry});
     return disks;
 }
 
 std::vector<DiskEntry> currentDisks() {
     if (auto only = diskOverride()) {
         std::vector<DiskEntry> disks;
-        for (const std::string& n : *only) {
-            if (n.starts_with("/"))
-                disks.push_back({n, n});
-            else if (n.find('/') == std::string::npos)
-                disks.push_back({n, "/dev/" + n});
-        }
+        for (const DiskSpec& n : *only)
+            disks.push_back({n.name, n.name.starts_with("/") ? n.name : "/dev/" + n.name, n.geometry});
         return disks;
     }
     return listDisks("/sys/block", currentDriveSettings().disks);

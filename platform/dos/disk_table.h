@@ -8,6 +8,8 @@
 
 #include <sys/types.h>
 
+#include "dos/drive_settings.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -19,11 +21,12 @@ namespace os2::dos {
 struct DiskEntry {
     std::string name;  // "sda", or the path given
     std::string path;  // what to open: "/dev/sda", or the image file
+    std::optional<DiskGeometry> geometry;  // claimed by the setting
 };
 
 // `sysBlock` is /sys/block (a test gives a directory of its own); `named` the
 // setting's disk entries.
-std::vector<DiskEntry> listDisks(const std::filesystem::path& sysBlock, const std::vector<std::string>& named);
+std::vector<DiskEntry> listDisks(const std::filesystem::path& sysBlock, const std::vector<DiskSpec>& named);
 std::vector<DiskEntry> currentDisks();
 
 // Orders "sda" < "sdb" < "sdaa" and "nvme2n1" < "nvme10n1".

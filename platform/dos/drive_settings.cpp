@@ -30,19 +30,38 @@ std::vector<std::string_view> split(std::string_view s, std::string_view separat
     }
 }
 
+template <class T>
+bool parseNumber(std::string_view n, T& v) {
+    auto r = std::from_chars(n.data(), n.data() + n.size(), v);
+    return r.ec == std::errc() && r.ptr == n.data() + n.size();
+}
+
+// "geometry=C/H/S": cylinders, heads, sectors per track (at most 64, what one request carries).
+bool parseGeometry(std::string_view option, std::optional<DiskGeometry>& out) {
+    if (!option.starts_with("geometry=")) return false;
+    auto parts = split(option.substr(9), "/");
+    DiskGeometry g;
+    if (parts.size() != 3 || !parseNumber(parts[0], g.cylinders) || !parseNumber(parts[1], g.heads) ||
+        !parseNumber(parts[2], g.sectorsPerTrack))
+        return false;
+    if (g.cylinders == 0 || g.heads == 0 || g.heads > 0xFFFF || g.sectorsPerTrack == 0 || g.sectorsPerTrack > 64)
+        return false;
+    out = g;
+    return true;
+}
+
 bool applyOption(DriveMapping& d, std::string_view option) {
     if (option == "readonly") {
         d.readOnly = true;
         return true;
     }
     if (option.starts_with("free=")) {
-        std::string_view n = option.substr(5);
         std::uint64_t v = 0;
-        auto r = std::from_chars(n.data(), n.data() + n.size(), v);
-        if (r.ec != std::errc() || r.ptr != n.data() + n.size()) return false;
+        if (!parseNumber(option.substr(5), v)) return false;
         d.freeLimit = v;
         return true;
     }
+    if (option.starts_with("geometry=")) return parseGeometry(option, d.geometry);
     if (option.starts_with("device=")) {
         d.device = std::string(trim(option.substr(7)));
         return d.device.starts_with("/");
@@ -92,9 +111,8 @@ DriveSettings parseDriveSettings(std::string_view text, bool semicolons) {
                 continue;
             }
         } else if (entry.starts_with("disk") && entry.size() > 4 && std::isspace(static_cast<unsigned char>(entry[4]))) {
-            std::string_view name = trim(entry.substr(4));
-            if (!name.empty()) {
-                s.disks.emplace_back(name);
+            if (auto disk = parseDiskSpec(entry.substr(4))) {
+                s.disks.push_back(std::move(*disk));
                 continue;
             }
         }
@@ -113,12 +131,30 @@ DriveSettings currentDriveSettings() {
     return s;
 }
 
-std::optional<std::vector<std::string>> diskOverride() {
+std::optional<DiskSpec> parseDiskSpec(std::string_view entry) {
+    auto parts = split(entry, "|");
+    DiskSpec d;
+    d.name = std::string(trim(parts[0]));
+    // A /sys/block name or an absolute path.
+    if (d.name.empty() || (d.name[0] != '/' && d.name.find('/') != std::string::npos)) return std::nullopt;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        if (!parseGeometry(trim(parts[i]), d.geometry)) return std::nullopt;
+    return d;
+}
+
+std::optional<std::vector<DiskSpec>> diskOverride() {
     const char* env = std::getenv("KORVEX_DISKS");
     if (!env) return std::nullopt;
-    std::vector<std::string> disks;
-    for (std::string_view part : split(env, ";"))
-        if (!trim(part).empty()) disks.emplace_back(trim(part));
+    std::vector<DiskSpec> disks;
+    std::vector<std::string> errors;
+    for (std::string_view part : split(env, ";")) {
+        if (trim(part).empty()) continue;
+        if (auto d = parseDiskSpec(part))
+            disks.push_back(std::move(*d));
+        else
+            errors.emplace_back(trim(part));
+    }
+    reportOnce(errors);
     return disks;
 }
 

@@ -6,11 +6,16 @@
 //   # a comment
 //   D: /srv/data                  drive D: is that directory
 //   E: /mnt/stick | readonly      nothing on E: is written, created or deleted
-//   F: /tmp/t | free=0 | device=/tmp/vol.img
-//                                 F: reports at most 0 bytes free (for tests) and
-//                                 its volume (DASD) is the image file
+//   F: /tmp/t | free=0 | device=/tmp/vol.img | geometry=40/2/15
+//                                 F: reports at most 0 bytes free, its volume
+//                                 (DASD) is the image file, and that volume
+//                                 claims 40 cylinders, 2 heads, 15 sectors per
+//                                 track whatever its size (these three for tests)
 //   disk loop0                    a loop device (or an image file) is a disk too
+//   disk /tmp/d.img | geometry=80/2/18
 #pragma once
+
+#include "dos/disk_geometry.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,11 +31,17 @@ struct DriveMapping {
     bool readOnly = false;
     std::optional<std::uint64_t> freeLimit;  // bytes
     std::string device;                      // a volume image, else the block device under the directory
+    std::optional<DiskGeometry> geometry;    // claimed by the volume
+};
+
+struct DiskSpec {
+    std::string name;  // a /sys/block name or an absolute path
+    std::optional<DiskGeometry> geometry;
 };
 
 struct DriveSettings {
     std::vector<DriveMapping> drives;  // later lines for a letter replace earlier ones
-    std::vector<std::string> disks;    // /sys/block names or absolute paths
+    std::vector<DiskSpec> disks;
     std::vector<std::string> errors;   // one text per line that was not understood
 };
 
@@ -40,7 +51,9 @@ DriveSettings parseDriveSettings(std::string_view text, bool semicolons);
 // KORVEX_DRIVES, else the file; bad lines are reported once on stderr.
 DriveSettings currentDriveSettings();
 
-// KORVEX_DISKS split at ';', if it is set.
-std::optional<std::vector<std::string>> diskOverride();
+// "name | geometry=C/H/S"
+std::optional<DiskSpec> parseDiskSpec(std::string_view entry);
+// The entries of KORVEX_DISKS (';'-separated), if it is set; bad ones are reported.
+std::optional<std::vector<DiskSpec>> diskOverride();
 
 }  // namespace os2::dos

@@ -38,6 +38,7 @@ DriveTable DriveTable::build(const std::vector<MountEntry>& mounts, const DriveS
         d.readOnly = m.readOnly;
         d.freeLimit = m.freeLimit;
         d.device = m.device;
+        d.geometry = m.geometry;
         taken.insert(d.letter);
         mappedDirectories.insert(d.directory);
         t.drives_.push_back(std::move(d));

@@ -23,6 +23,7 @@ struct Drive {
     bool readOnly = false;  // the setting's "readonly"
     std::optional<std::uint64_t> freeLimit;
     std::string device;     // the setting's volume image
+    std::optional<DiskGeometry> geometry;
 };
 
 class DriveTable {

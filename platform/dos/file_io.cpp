@@ -81,7 +81,7 @@ APIRET openVolume(const char* os2Name, ULONG openMode, HFILE& handle, int& hostE
     if (!d) return failed(hostErrno, ENOENT, ERROR_INVALID_DRIVE);
     VolumeInfo v = volumeOf(table, *d);
     if (v.devicePath.empty()) return failed(hostErrno, ENODEV, ERROR_NOT_SUPPORTED);
-    if (APIRET rc = BlockDevice::open(v.devicePath, v.image, h->device); rc != NO_ERROR) return failed(hostErrno, EACCES, rc);
+    if (APIRET rc = BlockDevice::open(v.devicePath, v.image, v.geometry, h->device); rc != NO_ERROR) return failed(hostErrno, EACCES, rc);
     struct stat st {};
     ::fstat(h->device->fd(), &st);
     h->kind = OpenHandle::Kind::Volume;

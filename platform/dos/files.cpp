@@ -2,6 +2,7 @@
 #include <os2/bsedos.h>
 
 #include "dos/errno_map.h"
+#include "dos/handle_table.h"
 #include "dos/host_path.h"
 
 #include <sys/stat.h>
@@ -18,7 +19,11 @@ APIRET DosDelete(PCSZ pszFile) {
     if (!name) return *pszFile ? ERROR_INVALID_DRIVE : ERROR_FILE_NOT_FOUND;
     const std::string* path = &name->path;
     struct stat st {};
-    if (::lstat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+    if (::lstat(path->c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+        // An open file stays, as on OS/2.
+        if (os2::dos::HandleTable::instance().isOpen(st.st_dev, st.st_ino)) return ERROR_SHARING_VIOLATION;
+    }
     if (name->readOnly) return ERROR_WRITE_PROTECT;
     if (::unlink(path->c_str()) == 0) return NO_ERROR;
     int error = errno;

@@ -1,7 +1,7 @@
 // The drive map, file-system information and hard-error control.
 #include "dos/drive_table.h"
 #include "dos/errno_map.h"
-#include "dos/fs_allocate.h"
+#include "dos/fs_records.h"
 #include "dos/volume.h"
 
 #include <os2/bsedos.h>
@@ -42,6 +42,23 @@ FSALLOCATE allocationFrom(std::uint64_t unitBytes, std::uint64_t units, std::uin
     return a;
 }
 
+APIRET writeVolumeInfo(void* buffer, ULONG size, ULONG serial, std::string label) {
+    if (size < sizeof(FSINFO)) return ERROR_BUFFER_OVERFLOW;
+    std::size_t room = std::min<std::size_t>(size - offsetof(FSINFO, vol.szVolLabel) - 1, 255);
+    if (label.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80) --cut;
+        label.resize(cut);
+    }
+    FSINFO head {};
+    head.ulVSN = serial;
+    head.vol.cch = static_cast<BYTE>(label.size());
+    std::memcpy(buffer, &head, sizeof head);
+    // The text may run on past the 12 bytes of szVolLabel, into a larger buffer.
+    std::memcpy(static_cast<char*>(buffer) + offsetof(FSINFO, vol.szVolLabel), label.c_str(), label.size() + 1);
+    return NO_ERROR;
+}
+
 }  // namespace os2::dos
 
 namespace {
@@ -60,22 +77,7 @@ APIRET statDrive(const Drive& d, struct statvfs& sv) {
 }
 
 APIRET fillLabel(const Drive& d, const DriveTable& table, const struct statvfs& sv, PVOID pBuf, ULONG cbBuf) {
-    if (cbBuf < sizeof(FSINFO)) return ERROR_BUFFER_OVERFLOW;
-    std::string label = volumeLabel(volumeOf(table, d));
-    // Cut to what the buffer holds, at a character boundary of UTF-8.
-    std::size_t room = std::min<std::size_t>(cbBuf - offsetof(FSINFO, vol.szVolLabel) - 1, 255);
-    if (label.size() > room) {
-        std::size_t cut = room;
-        while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80) --cut;
-        label.resize(cut);
-    }
-    FSINFO head {};
-    head.ulVSN = static_cast<ULONG>(sv.f_fsid);
-    head.vol.cch = static_cast<BYTE>(label.size());
-    std::memcpy(pBuf, &head, sizeof head);
-    // The text may run on past the 12 bytes of szVolLabel, into the caller's larger buffer.
-    std::memcpy(static_cast<char*>(pBuf) + offsetof(FSINFO, vol.szVolLabel), label.c_str(), label.size() + 1);
-    return NO_ERROR;
+    return writeVolumeInfo(pBuf, cbBuf, static_cast<ULONG>(sv.f_fsid), volumeLabel(volumeOf(table, d)));
 }
 
 APIRET fillAttach(const Drive& d, const DriveTable& table, PFSQBUFFER2 pfsqb, PULONG pcb) {

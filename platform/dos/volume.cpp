@@ -50,6 +50,7 @@ VolumeInfo volumeOf(const DriveTable& table, const Drive& drive) {
             }
         }
     }
+    v.geometry = drive.geometry;
     if (!drive.device.empty()) {
         v.devicePath = drive.device;
         v.image = true;

@@ -20,6 +20,7 @@ struct VolumeInfo {
     bool remote = false;
     std::string devicePath;            // what a DASD open reads; empty when there is none
     bool image = false;                // devicePath is the setting's image file
+    std::optional<DiskGeometry> geometry;  // the setting's
     std::optional<dev_t> blockDevice;  // the block device's number
 };
 
