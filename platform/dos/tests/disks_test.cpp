@@ -149,6 +149,8 @@ TEST(DiskGeometry, FromTheSizeOrTheDevice) {
     const Case cases[] = {
         {2880, 0, 0, {16, 63, 2}},                // 1.44 MB: 2880 / 1008
         {204800, 0, 0, {16, 63, 203}},            // 100 MiB: 204800 / 1008 = 203.2
+        {1032192, 0, 0, {16, 63, 1024}},          // 504 MiB: 1024 cylinders of 16 heads, the most
+        {1032193, 0, 0, {32, 63, 512}},           // one sector more: 32 heads, 1032193 / 2016
         {2097152, 0, 0, {64, 63, 520}},           // 1 GiB: over 1024 cylinders of 32 heads; / 4032
         {536870912, 0, 0, {255, 63, 33418}},      // 256 GiB: / 16065 = 33418.7
         {35156250000ull, 0, 0, {255, 63, 2188375}},  // 18 TB: 2188375 cylinders, more than 16 bits
