@@ -70,11 +70,15 @@ APIRET EventSemTable::close(HEV hev) {
     std::lock_guard lock(mutex_);
     auto it = semaphores_.find(hev);
     if (it == semaphores_.end()) return ERROR_INVALID_HANDLE;
-    Semaphore& s = *it->second;
-    std::lock_guard semLock(s.mutex);
-    if (s.waiters > 0) return ERROR_SEM_BUSY;
-    if (--s.opens > 0) return NO_ERROR;
-    if (!s.name.empty()) names_.erase(s.name);
+    std::shared_ptr<Semaphore> s = it->second;  // outlives its lock below
+    {
+        std::lock_guard semLock(s->mutex);
+        if (s->waiters > 0) return ERROR_SEM_BUSY;
+        if (--s->opens > 0) return NO_ERROR;
+        // A thread that found it just before is turned away when it comes to wait.
+        s->closed = true;
+    }
+    if (!s->name.empty()) names_.erase(s->name);
     semaphores_.erase(it);
     return NO_ERROR;
 }
@@ -111,6 +115,7 @@ APIRET EventSemTable::wait(HEV hev, ULONG timeoutMs) {
     auto s = find(hev);
     if (!s) return ERROR_INVALID_HANDLE;
     std::unique_lock lock(s->mutex);
+    if (s->closed) return ERROR_INVALID_HANDLE;
     auto isPosted = [&] { return s->count > 0; };
     if (isPosted()) return NO_ERROR;
     if (timeoutMs == SEM_IMMEDIATE_RETURN) return ERROR_TIMEOUT;

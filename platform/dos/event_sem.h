@@ -35,6 +35,7 @@ private:
         int waiters = 0;
         int opens = 1;
         bool shared = false;
+        bool closed = false;
         std::string name;  // upper case; empty when unnamed
     };
 

@@ -319,14 +319,14 @@ TEST_F(DiskTest, ADriveVolumeOpenedAsDasd) {
     EXPECT_EQ(ioctl(hf, IOCTL_DISK, DSK_REDETERMINEMEDIA, &zero, 1, nullptr, 0), NO_ERROR);
     BIOSPARAMETERBLOCK b {};
     ASSERT_EQ(ioctl(hf, IOCTL_DISK, DSK_GETDEVICEPARAMS, &one, 1, &b, sizeof b), NO_ERROR);
-    EXPECT_EQ(b.usBytesPerSector, 512);
-    EXPECT_EQ(b.usSectorsPerTrack, 63);
-    EXPECT_EQ(b.cHeads, 16);
-    EXPECT_EQ(b.cCylinders, 2);
-    EXPECT_EQ(b.ulCylinders, 2u);
-    EXPECT_EQ(b.cSectors, 2880);
-    EXPECT_EQ(b.cLargeSectors, 2880u);
-    EXPECT_EQ(b.bDeviceType, DEVTYPE_FIXED);
+    EXPECT_EQ(+b.usBytesPerSector, 512);
+    EXPECT_EQ(+b.usSectorsPerTrack, 63);
+    EXPECT_EQ(+b.cHeads, 16);
+    EXPECT_EQ(+b.cCylinders, 2);
+    EXPECT_EQ(+b.ulCylinders, 2u);
+    EXPECT_EQ(+b.cSectors, 2880);
+    EXPECT_EQ(+b.cLargeSectors, 2880u);
+    EXPECT_EQ(+b.bDeviceType, DEVTYPE_FIXED);
 
     std::vector<char> track(63 * 512);
     ASSERT_EQ(readSectors(hf, IOCTL_DISK, 0, 1, 1, 63, track.data()), NO_ERROR);
@@ -371,7 +371,7 @@ TEST_F(DiskTest, ADriveVolumeOpenedAsDasd) {
     ASSERT_EQ(truncate(image.c_str(), 16384 * 512), 0);
     EXPECT_EQ(ioctl(hf, IOCTL_DISK, DSK_REDETERMINEMEDIA, &zero, 1, nullptr, 0), NO_ERROR);
     ASSERT_EQ(ioctl(hf, IOCTL_DISK, DSK_GETDEVICEPARAMS, &zero, 1, &b, sizeof b), NO_ERROR);
-    EXPECT_EQ(b.ulCylinders, 16u);
+    EXPECT_EQ(+b.ulCylinders, 16u);
     EXPECT_EQ(ioctl(hf, IOCTL_DISK, DSK_UNLOCKDRIVE, &zero, 1, nullptr, 0), NO_ERROR);
     EXPECT_EQ(DosClose(hf), NO_ERROR);
 }

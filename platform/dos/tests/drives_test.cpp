@@ -271,9 +271,9 @@ TEST(FsRecords, VolumeLabelsAreCutOnlyWhenTheBufferIsSmall) {
         if (c.rc != NO_ERROR) continue;
         FSINFO info {};
         std::memcpy(&info, buf, sizeof info);
-        EXPECT_EQ(info.ulVSN, 0x12345678u);
+        EXPECT_EQ(+info.ulVSN, 0x12345678u);
         EXPECT_EQ(std::string(buf + 5), c.expected);
-        EXPECT_EQ(info.vol.cch, c.expected.size());
+        EXPECT_EQ(+info.vol.cch, c.expected.size());
         EXPECT_EQ(buf[c.size], 'x') << "wrote past the buffer";
     }
 }
@@ -326,7 +326,7 @@ TEST_F(HostPathTest, FileSystemFiguresOfAMappedDrive) {
     for (const Case& c : cases) EXPECT_EQ(DosQueryFSInfo(c.disk, c.level, buf, c.size), c.rc) << c.disk;
     FSINFO info {};
     ASSERT_EQ(DosQueryFSInfo(11, FSIL_VOLSER, &info, sizeof info), NO_ERROR);
-    EXPECT_EQ(info.ulVSN, static_cast<ULONG>(sv.f_fsid));
+    EXPECT_EQ(+info.ulVSN, static_cast<ULONG>(sv.f_fsid));
 }
 
 TEST_F(HostPathTest, AttachmentOfADrive) {

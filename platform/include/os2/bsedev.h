@@ -31,6 +31,7 @@
 #define DEVTYPE_FIXED  5
 #define DEVTYPE_UNKNOWN 7
 
+/* Packed records: copy their fields, do not take references to them. */
 #pragma pack(push, 1)
 
 /* Read-track request: sectors TrackTable[usFirstSector] .. + cSectors - 1 of
@@ -73,6 +74,8 @@ typedef struct _BIOSPARAMETERBLOCK {
     USHORT fsDeviceAttr;     /* 1: not removable */
 } BIOSPARAMETERBLOCK, *PBIOSPARAMETERBLOCK;
 
+#pragma pack(pop)
+
 /* PDSK_GETPHYSDEVICEPARAMS reply, 16 bytes; cylinders as in BIOSPARAMETERBLOCK. */
 typedef struct _DEVICEPARAMETERBLOCK {
     USHORT reserved1;
@@ -83,8 +86,6 @@ typedef struct _DEVICEPARAMETERBLOCK {
     USHORT reserved4;
     USHORT reserved5;
 } DEVICEPARAMETERBLOCK, *PDEVICEPARAMETERBLOCK;
-
-#pragma pack(pop)
 
 OS2_BEGIN_DECLS
 
