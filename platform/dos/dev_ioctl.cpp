@@ -111,7 +111,8 @@ APIRET volumeParams(const BlockDevice& dev, const Request& r) {
 // 0 removable, 1 fixed, for the drive 'A' + unit.
 APIRET blockRemovable(char letter, const Request& r) {
     if (!r.data || r.dataMax < 1) return ERROR_INVALID_PARAMETER;
-    DriveTable table = DriveTable::current();
+    auto current = DriveTable::current();
+    const DriveTable& table = *current;
     const Drive* d = table.find(letter);
     if (!d) return ERROR_INVALID_DRIVE;
     VolumeInfo v = volumeOf(table, *d);

@@ -1,11 +1,18 @@
 #include "dos/drive_table.h"
 
+#include "dos/unique_fd.h"
+#include "prf/config_dir.h"
+
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <set>
 
 namespace os2::dos {
@@ -22,6 +29,58 @@ bool directoryExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string canonicalOf(const std::string& directory) {
+    std::error_code ec;
+    auto p = std::filesystem::canonical(directory, ec);
+    return ec ? directory : p.string();
+}
+
+// What the setting is now: the environment's text, or the file's identity and time.
+std::string settingKey() {
+    if (const char* env = std::getenv("KORVEX_DRIVES")) return std::string("env:") + env;
+    std::string path = (os2::prf::configDirectory() / "drives.conf").string();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "none:" + path;
+    return "file:" + path + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+class DriveTableCache {
+public:
+    std::shared_ptr<const DriveTable> get() {
+        std::string key = settingKey();
+        std::lock_guard lock(mutex_);
+        if (table_ && key == key_ && !mountsChanged()) return table_;
+        if (!mountInfo_) mountInfo_.reset(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+        table_ = std::make_shared<const DriveTable>(
+            DriveTable::build(parseMountInfo(readMountInfo()), currentDriveSettings(), directoryExists));
+        key_ = std::move(key);
+        return table_;
+    }
+
+private:
+    // The kernel marks the open mount table when a mount comes or goes.
+    bool mountsChanged() {
+        if (!mountInfo_) return true;
+        pollfd p {mountInfo_.get(), POLLPRI, 0};
+        return ::poll(&p, 1, 0) != 0;
+    }
+
+    std::string readMountInfo() {
+        std::string text;
+        if (!mountInfo_ || ::lseek(mountInfo_.get(), 0, SEEK_SET) != 0) return text;
+        char buf[4096];
+        ssize_t n = 0;
+        while ((n = ::read(mountInfo_.get(), buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+        return text;
+    }
+
+    std::mutex mutex_;
+    std::shared_ptr<const DriveTable> table_;
+    std::string key_;
+    UniqueFd mountInfo_;
+};
+
 }  // namespace
 
 DriveTable DriveTable::build(const std::vector<MountEntry>& mounts, const DriveSettings& settings,
@@ -34,6 +93,7 @@ DriveTable DriveTable::build(const std::vector<MountEntry>& mounts, const DriveS
         Drive d;
         d.letter = m.letter;
         d.directory = m.directory;
+        d.canonical = canonicalOf(m.directory);
         d.fromSetting = true;
         d.readOnly = m.readOnly;
         d.freeLimit = m.freeLimit;
@@ -54,6 +114,7 @@ DriveTable DriveTable::build(const std::vector<MountEntry>& mounts, const DriveS
         Drive d;
         d.letter = letter;
         d.directory = directory;
+        d.canonical = canonicalOf(directory);
         t.drives_.push_back(std::move(d));
     };
     const MountEntry* root = mountOf(mounts, "/");
@@ -71,7 +132,10 @@ DriveTable DriveTable::build(const std::vector<MountEntry>& mounts, const DriveS
     return t;
 }
 
-DriveTable DriveTable::current() { return build(readMountTable(), currentDriveSettings(), directoryExists); }
+std::shared_ptr<const DriveTable> DriveTable::current() {
+    static DriveTableCache cache;
+    return cache.get();
+}
 
 const Drive* DriveTable::find(char letter) const {
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
@@ -90,7 +154,7 @@ char DriveTable::driveOf(const std::string& path) const {
     char best = 0;
     std::size_t bestLength = 0;
     for (const Drive& d : drives_) {
-        std::string dir = canonicalDirectory(d);
+        const std::string& dir = d.canonical;
         bool holds = dir == "/" || (path.starts_with(dir) && (path.size() == dir.size() || path[dir.size()] == '/'));
         if (holds && (best == 0 || dir.size() > bestLength)) {
             best = d.letter;
@@ -98,12 +162,6 @@ char DriveTable::driveOf(const std::string& path) const {
         }
     }
     return best;
-}
-
-std::string canonicalDirectory(const Drive& drive) {
-    std::error_code ec;
-    auto p = std::filesystem::canonical(drive.directory, ec);
-    return ec ? drive.directory : p.string();
 }
 
 char currentDrive(const DriveTable& table) {

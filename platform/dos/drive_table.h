@@ -10,6 +10,7 @@
 #include "dos/mount_table.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace os2::dos {
 struct Drive {
     char letter = 0;
     std::string directory;  // the host directory of the drive's root
+    std::string canonical;  // the same with symbolic links resolved (itself if that fails)
     bool fromSetting = false;
     bool readOnly = false;  // the setting's "readonly"
     std::optional<std::uint64_t> freeLimit;
@@ -32,8 +34,10 @@ public:
 
     static DriveTable build(const std::vector<MountEntry>& mounts, const DriveSettings& settings,
                             const IsDirectory& isDirectory);
-    // From the mount table and the setting as they are now.
-    static DriveTable current();
+    // From the mount table and the setting as they are now. Kept between calls
+    // while neither changes (the kernel flags a changed mount table), so that
+    // a name costs a poll and a stat, not a reading of the mount table.
+    static std::shared_ptr<const DriveTable> current();
 
     const Drive* find(char letter) const;
     // Bit n set for drive 'A' + n.
@@ -49,8 +53,6 @@ private:
     std::vector<MountEntry> mounts_;
 };
 
-// The drive's directory with symbolic links resolved (the directory itself if that fails).
-std::string canonicalDirectory(const Drive& drive);
 // The drive of the current directory, C: when no drive holds it.
 char currentDrive(const DriveTable& table);
 

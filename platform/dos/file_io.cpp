@@ -76,7 +76,8 @@ APIRET openVolume(const char* os2Name, ULONG openMode, HFILE& handle, int& hostE
     if (!applyOpenMode(*h, openMode)) return ERROR_INVALID_PARAMETER;
     // A device is never opened for writing.
     if (h->writes) return failed(hostErrno, EACCES, ERROR_ACCESS_DENIED);
-    DriveTable table = DriveTable::current();
+    auto current = DriveTable::current();
+    const DriveTable& table = *current;
     const Drive* d = table.find(os2Name[0]);
     if (!d) return failed(hostErrno, ENOENT, ERROR_INVALID_DRIVE);
     VolumeInfo v = volumeOf(table, *d);

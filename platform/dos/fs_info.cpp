@@ -106,7 +106,8 @@ APIRET fillAttach(const Drive& d, const DriveTable& table, PFSQBUFFER2 pfsqb, PU
 
 APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical) {
     if (!pdisknum || !plogical) return ERROR_INVALID_PARAMETER;
-    DriveTable table = DriveTable::current();
+    auto current = DriveTable::current();
+    const DriveTable& table = *current;
     *pdisknum = static_cast<ULONG>(currentDrive(table) - 'A' + 1);
     *plogical = table.bitmap();
     return NO_ERROR;
@@ -115,7 +116,8 @@ APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical) {
 APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
     if (!pBuf) return ERROR_INVALID_PARAMETER;
     if (infolevel != FSIL_ALLOC && infolevel != FSIL_VOLSER) return ERROR_INVALID_LEVEL;
-    DriveTable table = DriveTable::current();
+    auto current = DriveTable::current();
+    const DriveTable& table = *current;
     const Drive* d = driveNumbered(table, disknum);
     if (!d) return ERROR_INVALID_DRIVE;
     struct statvfs sv {};
@@ -131,7 +133,8 @@ APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
 APIRET DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLevel, PFSQBUFFER2 pfsqb,
                         PULONG pcbBuffLength) {
     if (!pcbBuffLength) return ERROR_INVALID_PARAMETER;
-    DriveTable table = DriveTable::current();
+    auto current = DriveTable::current();
+    const DriveTable& table = *current;
     const Drive* d = nullptr;
     if (ulFSAInfoLevel == FSAIL_QUERYNAME) {
         if (!pszDeviceName || !std::isalpha(static_cast<unsigned char>(pszDeviceName[0])) || pszDeviceName[1] != ':' ||

@@ -44,7 +44,8 @@ std::optional<HostName> resolveHostName(const char* os2Name) {
     std::string_view name(os2Name);
     bool hasDrive = name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
     bool fromRoot = !hasDrive && (name[0] == '\\' || name[0] == '/');
-    DriveTable table = DriveTable::current();
+    auto current = DriveTable::current();
+    const DriveTable& table = *current;
     HostName out;
     if (hasDrive || fromRoot) {
         out.drive = hasDrive ? static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))) : currentDrive(table);

@@ -4,8 +4,6 @@
 
 #include <array>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 namespace os2::dos {
 namespace {
@@ -94,12 +92,6 @@ std::vector<MountEntry> parseMountInfo(std::string_view text) {
         mounts.push_back(std::move(m));
     }
     return mounts;
-}
-
-std::vector<MountEntry> readMountTable() {
-    std::ifstream in("/proc/self/mountinfo");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return parseMountInfo(text);
 }
 
 bool isRemoteType(std::string_view type) {

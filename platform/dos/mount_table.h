@@ -25,7 +25,6 @@ struct MountEntry {
 // One entry per well-formed line; others are skipped. Octal escapes ("\040")
 // in paths are decoded.
 std::vector<MountEntry> parseMountInfo(std::string_view text);
-std::vector<MountEntry> readMountTable();
 
 // A network file system: its drive is remote.
 bool isRemoteType(std::string_view type);

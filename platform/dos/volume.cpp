@@ -30,7 +30,7 @@ std::string unescapeLabel(const std::string& s) {
 
 VolumeInfo volumeOf(const DriveTable& table, const Drive& drive) {
     VolumeInfo v;
-    v.directory = canonicalDirectory(drive);
+    v.directory = drive.canonical;
     if (const MountEntry* m = mountOf(table.mounts(), v.directory)) {
         v.fsType = m->type;
         v.source = m->source;

@@ -12,12 +12,15 @@
 
 namespace os2::test {
 
-// Sets an environment variable for its lifetime.
+// Sets (or with nullopt removes) an environment variable for its lifetime.
 class EnvVar {
 public:
-    EnvVar(const char* name, const std::string& value) : name_(name) {
+    EnvVar(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     ~EnvVar() {
         if (old_)

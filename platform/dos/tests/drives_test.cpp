@@ -177,6 +177,20 @@ TEST_F(HostPathTest, NamesThroughTheDriveLetters) {
     EXPECT_FALSE(hostPath(""));
 }
 
+TEST_F(HostPathTest, TheSettingFileAndItsChanges) {
+    os2::test::EnvVar noOverride("KORVEX_DRIVES", std::nullopt);
+    os2::test::EnvVar config("KORVEX_CONFIG_DIR", dir_.string());
+    auto a = makeDir("a"), b = makeDir("b");
+    EXPECT_FALSE(hostPath("K:\\x"));
+    writeFile("drives.conf", "# drives\nK: " + a.string() + "\n");
+    EXPECT_EQ(hostPath("K:\\x").value_or("?"), a.string() + "/x");
+    writeFile("drives.conf", "K: " + b.string() + "\nL: " + a.string() + "\n");
+    EXPECT_EQ(hostPath("K:\\x").value_or("?"), b.string() + "/x");
+    EXPECT_EQ(hostPath("L:").value_or("?"), a.string());
+    std::filesystem::remove(dir_ / "drives.conf");
+    EXPECT_FALSE(hostPath("K:\\x"));
+}
+
 TEST_F(HostPathTest, ARootedNameStartsAtTheCurrentDrive) {
     auto sub = makeDir("sub");
     setDrives("E: " + dir_.string());
@@ -331,7 +345,7 @@ TEST_F(HostPathTest, FileSystemFiguresOfAMappedDrive) {
 
 TEST_F(HostPathTest, AttachmentOfADrive) {
     setDrives("K: " + dir_.string());
-    auto mounts = readMountTable();
+    auto mounts = parseMountInfo(readFile("/proc/self/mountinfo"));
     const MountEntry* m = mountOf(mounts, std::filesystem::canonical(dir_).string());
     ASSERT_NE(m, nullptr);
     alignas(4) BYTE buf[792];
