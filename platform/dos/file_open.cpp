@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace os2::dos {
 namespace {
@@ -22,9 +23,24 @@ APIRET missingFileError(const std::string& path) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_OPEN_FAILED : ERROR_PATH_NOT_FOUND;
 }
 
+// Opens an existing regular file by way of an O_PATH descriptor, so that
+// nothing else (a device, a FIFO, a link that may not be followed) is ever
+// opened for reading or writing.
+int openExisting(const std::string& path, int flags, bool follow) {
+    UniqueFd at(::open(path.c_str(), O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
+    if (!at) return -1;
+    struct stat st {};
+    if (::fstat(at.get(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISLNK(st.st_mode) ? ELOOP : S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        return -1;
+    }
+    return ::open(("/proc/self/fd/" + std::to_string(at.get())).c_str(), flags);
+}
+
 APIRET failWith(int error, APIRET fallback, int& hostErrno) {
     hostErrno = error;
-    if (error == ELOOP) return ERROR_ACCESS_DENIED;  // a symbolic link where one may not be
+    if (error == ELOOP) return ERROR_ACCESS_DENIED;  // a symbolic link that may not be followed
     return fromErrno(error, fallback);
 }
 
@@ -53,10 +69,9 @@ APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& 
         return ERROR_WRITE_PROTECT;
     }
 
-    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (h->reads && h->writes ? O_RDWR : h->writes ? O_WRONLY : O_RDONLY);
+    int flags = O_CLOEXEC | O_NOCTTY | (h->reads && h->writes ? O_RDWR : h->writes ? O_WRONLY : O_RDONLY);
     if (how.openMode & OPEN_FLAGS_WRITE_THROUGH) flags |= O_DSYNC;
     if (how.append) flags |= O_APPEND;
-    if (mayWrite) flags |= O_NOFOLLOW;
 
     UniqueFd fd;
     action = 0;
@@ -64,7 +79,7 @@ APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& 
     // came or went in between.
     for (int attempt = 0; attempt < 8 && !fd; ++attempt) {
         if (how.ifExists != FileOpen::IfExists::Fail) {
-            fd.reset(::open(name->path.c_str(), flags));
+            fd.reset(openExisting(name->path, flags, !mayWrite));
             if (fd) {
                 action = FILE_EXISTED;
                 break;
@@ -82,6 +97,7 @@ APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& 
             hostErrno = EROFS;
             return ERROR_WRITE_PROTECT;
         }
+        // O_EXCL: never through a symbolic link, never onto anything that is there.
         fd.reset(::open(name->path.c_str(), flags | O_CREAT | O_EXCL, how.createMode));
         if (fd) {
             action = FILE_CREATED;
@@ -101,11 +117,6 @@ APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& 
 
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return failWith(errno, ERROR_OPEN_FAILED, hostErrno);
-    if (!S_ISREG(st.st_mode)) {
-        hostErrno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
-        return ERROR_ACCESS_DENIED;
-    }
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     if (how.openMode & OPEN_FLAGS_NO_CACHE) {
         // O_DIRECT where the file system has it; the cache otherwise.
         h->direct = ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) | O_DIRECT) == 0;
