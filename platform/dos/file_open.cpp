@@ -44,6 +44,49 @@ APIRET failWith(int error, APIRET fallback, int& hostErrno) {
     return fromErrno(error, fallback);
 }
 
+// An existing file opened, or a new one created exclusively; again if the
+// file came or went in between.
+APIRET openOrCreate(const HostName& name, const FileOpen& how, int flags, bool mayWrite, UniqueFd& fd, ULONG& action,
+                    int& hostErrno) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (how.ifExists != FileOpen::IfExists::Fail) {
+            fd.reset(openExisting(name.path, flags, !mayWrite));
+            if (fd) {
+                action = FILE_EXISTED;
+                return NO_ERROR;
+            }
+            if (errno != ENOENT) return failWith(errno, ERROR_OPEN_FAILED, hostErrno);
+            if (!how.createIfNew) {
+                hostErrno = ENOENT;
+                return missingFileError(name.path);
+            }
+        } else if (!how.createIfNew) {
+            hostErrno = EINVAL;
+            return ERROR_INVALID_PARAMETER;
+        }
+        if (name.readOnly) {
+            hostErrno = EROFS;
+            return ERROR_WRITE_PROTECT;
+        }
+        // O_EXCL: never through a symbolic link, never onto anything that is there.
+        fd.reset(::open(name.path.c_str(), flags | O_CREAT | O_EXCL, how.createMode));
+        if (fd) {
+            action = FILE_CREATED;
+            return NO_ERROR;
+        }
+        if (errno == ENOENT) {
+            hostErrno = ENOENT;
+            return ERROR_PATH_NOT_FOUND;
+        }
+        if (errno != EEXIST) return failWith(errno, ERROR_OPEN_FAILED, hostErrno);
+        if (how.ifExists == FileOpen::IfExists::Fail) {
+            hostErrno = EEXIST;
+            return ERROR_OPEN_FAILED;
+        }
+    }
+    return failWith(EAGAIN, ERROR_OPEN_FAILED, hostErrno);
+}
+
 }  // namespace
 
 APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& action, int& hostErrno) {
@@ -63,7 +106,6 @@ APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& 
         hostErrno = EINVAL;
         return ERROR_INVALID_PARAMETER;  // cutting or sizing a file needs write access
     }
-    bool mayWrite = h->writes || how.createIfNew;
     if (name->readOnly && h->writes) {
         hostErrno = EROFS;
         return ERROR_WRITE_PROTECT;
@@ -72,48 +114,10 @@ APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& 
     int flags = O_CLOEXEC | O_NOCTTY | (h->reads && h->writes ? O_RDWR : h->writes ? O_WRONLY : O_RDONLY);
     if (how.openMode & OPEN_FLAGS_WRITE_THROUGH) flags |= O_DSYNC;
     if (how.append) flags |= O_APPEND;
-
     UniqueFd fd;
     action = 0;
-    // Open an existing file, else create one exclusively; again if the file
-    // came or went in between.
-    for (int attempt = 0; attempt < 8 && !fd; ++attempt) {
-        if (how.ifExists != FileOpen::IfExists::Fail) {
-            fd.reset(openExisting(name->path, flags, !mayWrite));
-            if (fd) {
-                action = FILE_EXISTED;
-                break;
-            }
-            if (errno != ENOENT) return failWith(errno, ERROR_OPEN_FAILED, hostErrno);
-            if (!how.createIfNew) {
-                hostErrno = ENOENT;
-                return missingFileError(name->path);
-            }
-        } else if (!how.createIfNew) {
-            hostErrno = EINVAL;
-            return ERROR_INVALID_PARAMETER;
-        }
-        if (name->readOnly) {
-            hostErrno = EROFS;
-            return ERROR_WRITE_PROTECT;
-        }
-        // O_EXCL: never through a symbolic link, never onto anything that is there.
-        fd.reset(::open(name->path.c_str(), flags | O_CREAT | O_EXCL, how.createMode));
-        if (fd) {
-            action = FILE_CREATED;
-            break;
-        }
-        if (errno != EEXIST) {
-            if (errno != ENOENT) return failWith(errno, ERROR_OPEN_FAILED, hostErrno);
-            hostErrno = ENOENT;
-            return ERROR_PATH_NOT_FOUND;
-        }
-        if (how.ifExists == FileOpen::IfExists::Fail) {
-            hostErrno = EEXIST;
-            return ERROR_OPEN_FAILED;
-        }
-    }
-    if (!fd) return failWith(EAGAIN, ERROR_OPEN_FAILED, hostErrno);
+    if (APIRET rc = openOrCreate(*name, how, flags, h->writes || how.createIfNew, fd, action, hostErrno); rc != NO_ERROR)
+        return rc;
 
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return failWith(errno, ERROR_OPEN_FAILED, hostErrno);
@@ -138,10 +142,9 @@ APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& 
         discardCreated();
         return rc;
     }
-    bool replace = action == FILE_EXISTED && replaces;
-    if (replace) action = FILE_TRUNCATED;
-    if ((replace || (action == FILE_CREATED && how.initialSize > 0)) &&
-        ::ftruncate(rawFd, static_cast<off_t>(how.initialSize)) != 0) {
+    if (action == FILE_EXISTED && replaces) action = FILE_TRUNCATED;
+    bool sized = action == FILE_TRUNCATED || (action == FILE_CREATED && how.initialSize > 0);
+    if (sized && ::ftruncate(rawFd, static_cast<off_t>(how.initialSize)) != 0) {
         int error = errno;
         HandleTable::instance().remove(handle, false);
         discardCreated();
