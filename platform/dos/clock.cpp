@@ -153,8 +153,9 @@ APIRET DosTmrQueryFreq(PULONG pulFreq) {
     return NO_ERROR;
 }
 
-// Counted from the program's start, so that a count in single-precision
-// seconds keeps its precision for the run and not only after a reboot.
+// Counted from the program's start, so that the count turned into
+// single-precision seconds keeps millisecond steps for hours of a run,
+// however long the machine has been up.
 APIRET DosTmrQueryTime(PQWORD pqw) {
     if (!pqw) return ERROR_INVALID_PARAMETER;
     std::uint64_t t = os2::dos::timerTicks();

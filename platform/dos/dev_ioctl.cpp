@@ -7,8 +7,6 @@
 
 #include <os2/bsedos.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <regex>
 
 namespace os2::dos {
 namespace {
@@ -29,8 +28,8 @@ std::uint64_t numberIn(const fs::path& p) {
 bool isVirtualKind(const std::string& name) {
     for (const char* prefix : {"loop", "ram", "zram", "dm-", "md", "sr", "fd", "nbd", "zd"})
         if (name.starts_with(prefix)) return true;
-    static const std::regex emmcArea("mmcblk[0-9]+(boot[0-9]+|rpmb)");
-    return std::regex_match(name, emmcArea);
+    // The boot and replay-protected areas of an eMMC chip.
+    return name.starts_with("mmcblk") && (name.find("boot") != std::string::npos || name.find("rpmb") != std::string::npos);
 }
 
 // A whole disk with hardware behind it and a medium in it.
