@@ -1,7 +1,9 @@
 #include "dos/block_device.h"
 
+#include "dos/clock.h"
 #include "dos/disk_table.h"
 #include "dos/errno_map.h"
+#include "dos/test_clock.h"
 
 #include <os2/bseerr.h>
 
@@ -128,6 +130,9 @@ APIRET BlockDevice::readRaw(std::uint64_t offset, std::byte* buffer, std::size_t
 }
 
 APIRET BlockDevice::read(std::uint64_t offset, void* buffer, std::size_t length, std::size_t& got) {
+    // On a stepping test clock a read takes one step, as a reading does, so
+    // that a window measured in reads ends.
+    if (test_clock::installed()) monotonicNanos();
     got = 0;
     if (offset >= size_) return length ? ERROR_SECTOR_NOT_FOUND : NO_ERROR;
     length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));

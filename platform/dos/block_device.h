@@ -34,6 +34,7 @@ public:
     // Size and geometry read again (a new medium).
     APIRET refresh();
     // `length` bytes at `offset`; `got` is short only at the end of the device.
+    // A read moves a stepping test clock on by one step.
     APIRET read(std::uint64_t offset, void* buffer, std::size_t length, std::size_t& got);
 
     APIRET lock();

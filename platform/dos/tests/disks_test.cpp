@@ -2,6 +2,7 @@
 
 #include "dos/disk_table.h"
 #include "dos/handle_table.h"
+#include "dos/test_clock.h"
 #include "drive_fixture.h"
 
 #include <gtest/gtest.h>
@@ -374,6 +375,30 @@ TEST_F(DiskTest, ADriveVolumeOpenedAsDasd) {
     EXPECT_EQ(+b.ulCylinders, 16u);
     EXPECT_EQ(ioctl(hf, IOCTL_DISK, DSK_UNLOCKDRIVE, &zero, 1, nullptr, 0), NO_ERROR);
     EXPECT_EQ(DosClose(hf), NO_ERROR);
+}
+
+// The measuring loop of the disk module: read until the window's timer has posted.
+TEST_F(DiskTest, ReadsMoveASteppingClockSoThatAWindowEnds) {
+    setDisks(makeImage("one.img", 2880));
+    os2::dos::test_clock::Scope clock(0, 1'000'000ull);  // 1 ms a reading
+    HEV sem = 0;
+    HTIMER timer = 0;
+    ASSERT_EQ(DosCreateEventSem(nullptr, &sem, DC_SEM_SHARED, FALSE), NO_ERROR);
+    USHORT h = diskHandle("1:");
+    ASSERT_EQ(DosAsyncTimer(8000, sem, &timer), NO_ERROR);  // reads the clock at 0: due at 8 s
+    std::vector<char> buf(512);
+    ULONG posts = 0;
+    int reads = 0;
+    while (reads < 1'000'000 && DosQueryEventSem(sem, &posts) == NO_ERROR && posts == 0) {
+        ASSERT_EQ(readSectors(h, IOCTL_PHYSICALDISK, 0, 0, 1, 1, buf.data()), NO_ERROR);
+        ++reads;
+    }
+    EXPECT_EQ(posts, 1u);
+    // 7999 reads bring the clock from 1 ms to 8 s; the timer thread may see it a little later.
+    EXPECT_GE(reads, 7999);
+    EXPECT_GE(os2::dos::test_clock::peek(), 8'000'000'000ull);
+    EXPECT_EQ(freeDisk(h), NO_ERROR);
+    EXPECT_EQ(DosCloseEventSem(sem), NO_ERROR);
 }
 
 TEST_F(DiskTest, LockingADiskKeepsOutOtherLockers) {
