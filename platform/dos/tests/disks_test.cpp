@@ -389,7 +389,7 @@ TEST_F(DiskTest, ReadsMoveASteppingClockSoThatAWindowEnds) {
     std::vector<char> buf(512);
     ULONG posts = 0;
     int reads = 0;
-    while (reads < 1'000'000 && DosQueryEventSem(sem, &posts) == NO_ERROR && posts == 0) {
+    while (reads < 100'000 && DosQueryEventSem(sem, &posts) == NO_ERROR && posts == 0) {
         ASSERT_EQ(readSectors(h, IOCTL_PHYSICALDISK, 0, 0, 1, 1, buf.data()), NO_ERROR);
         ++reads;
     }
