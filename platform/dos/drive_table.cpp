@@ -94,7 +94,6 @@ DriveTable DriveTable::build(const std::vector<MountEntry>& mounts, const DriveS
         d.letter = m.letter;
         d.directory = m.directory;
         d.canonical = canonicalOf(m.directory);
-        d.fromSetting = true;
         d.readOnly = m.readOnly;
         d.freeLimit = m.freeLimit;
         d.device = m.device;

@@ -21,7 +21,6 @@ struct Drive {
     char letter = 0;
     std::string directory;  // the host directory of the drive's root
     std::string canonical;  // the same with symbolic links resolved (itself if that fails)
-    bool fromSetting = false;
     bool readOnly = false;  // the setting's "readonly"
     std::optional<std::uint64_t> freeLimit;
     std::string device;     // the setting's volume image
