@@ -68,7 +68,7 @@ bool naturalLess(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
-std::vector<DiskEntry> listDisks(const fs::path& sysBlock, const std::vector<DiskSpec>& named) {
+std::vector<DiskEntry> listDisks(const fs::path& sysBlock, const std::vector<DiskSetting>& named) {
     std::vector<DiskEntry> disks;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(sysBlock, ec)) {
@@ -77,7 +77,7 @@ std::vector<DiskEntry> listDisks(const fs::path& sysBlock, const std::vector<Dis
     }
     std::sort(disks.begin(), disks.end(), [](const DiskEntry& a, const DiskEntry& b) { return naturalLess(a.name, b.name); });
     // Named loop devices only while they are attached.
-    for (const DiskSpec& n : named)
+    for (const DiskSetting& n : named)
         if (n.name.starts_with("/") || numberIn(sysBlock / n.name / "size") > 0)
             disks.push_back({n.name, n.name.starts_with("/") ? n.name : "/dev/" + n.name, n.geometry});
     return disks;
@@ -86,7 +86,7 @@ std::vector<DiskEntry> listDisks(const fs::path& sysBlock, const std::vector<Dis
 std::vector<DiskEntry> currentDisks() {
     if (auto only = diskOverride()) {
         std::vector<DiskEntry> disks;
-        for (const DiskSpec& n : *only)
+        for (const DiskSetting& n : *only)
             disks.push_back({n.name, n.name.starts_with("/") ? n.name : "/dev/" + n.name, n.geometry});
         return disks;
     }

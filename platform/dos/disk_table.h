@@ -26,7 +26,7 @@ struct DiskEntry {
 
 // `sysBlock` is /sys/block (a test gives a directory of its own); `named` the
 // setting's disk entries.
-std::vector<DiskEntry> listDisks(const std::filesystem::path& sysBlock, const std::vector<DiskSpec>& named);
+std::vector<DiskEntry> listDisks(const std::filesystem::path& sysBlock, const std::vector<DiskSetting>& named);
 std::vector<DiskEntry> currentDisks();
 
 // Orders "sda" < "sdb" < "sdaa" and "nvme2n1" < "nvme10n1".

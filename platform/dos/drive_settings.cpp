@@ -111,7 +111,7 @@ DriveSettings parseDriveSettings(std::string_view text, bool semicolons) {
                 continue;
             }
         } else if (entry.starts_with("disk") && entry.size() > 4 && std::isspace(static_cast<unsigned char>(entry[4]))) {
-            if (auto disk = parseDiskSpec(entry.substr(4))) {
+            if (auto disk = parseDiskSetting(entry.substr(4))) {
                 s.disks.push_back(std::move(*disk));
                 continue;
             }
@@ -131,9 +131,9 @@ DriveSettings currentDriveSettings() {
     return s;
 }
 
-std::optional<DiskSpec> parseDiskSpec(std::string_view entry) {
+std::optional<DiskSetting> parseDiskSetting(std::string_view entry) {
     auto parts = split(entry, "|");
-    DiskSpec d;
+    DiskSetting d;
     d.name = std::string(trim(parts[0]));
     // A /sys/block name or an absolute path.
     if (d.name.empty() || (d.name[0] != '/' && d.name.find('/') != std::string::npos)) return std::nullopt;
@@ -142,14 +142,14 @@ std::optional<DiskSpec> parseDiskSpec(std::string_view entry) {
     return d;
 }
 
-std::optional<std::vector<DiskSpec>> diskOverride() {
+std::optional<std::vector<DiskSetting>> diskOverride() {
     const char* env = std::getenv("KORVEX_DISKS");
     if (!env) return std::nullopt;
-    std::vector<DiskSpec> disks;
+    std::vector<DiskSetting> disks;
     std::vector<std::string> errors;
     for (std::string_view part : split(env, ";")) {
         if (trim(part).empty()) continue;
-        if (auto d = parseDiskSpec(part))
+        if (auto d = parseDiskSetting(part))
             disks.push_back(std::move(*d));
         else
             errors.emplace_back(trim(part));

@@ -34,14 +34,14 @@ struct DriveMapping {
     std::optional<DiskGeometry> geometry;    // claimed by the volume
 };
 
-struct DiskSpec {
+struct DiskSetting {
     std::string name;  // a /sys/block name or an absolute path
     std::optional<DiskGeometry> geometry;
 };
 
 struct DriveSettings {
     std::vector<DriveMapping> drives;  // later lines for a letter replace earlier ones
-    std::vector<DiskSpec> disks;
+    std::vector<DiskSetting> disks;
     std::vector<std::string> errors;   // one text per line that was not understood
 };
 
@@ -52,8 +52,8 @@ DriveSettings parseDriveSettings(std::string_view text, bool semicolons);
 DriveSettings currentDriveSettings();
 
 // "name | geometry=C/H/S"
-std::optional<DiskSpec> parseDiskSpec(std::string_view entry);
+std::optional<DiskSetting> parseDiskSetting(std::string_view entry);
 // The entries of KORVEX_DISKS (';'-separated), if it is set; bad ones are reported.
-std::optional<std::vector<DiskSpec>> diskOverride();
+std::optional<std::vector<DiskSetting>> diskOverride();
 
 }  // namespace os2::dos
