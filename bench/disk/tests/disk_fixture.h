@@ -111,39 +111,61 @@ private:
     std::optional<EnvVar> drives_, disks_;
 };
 
-// Runs a measurement on a thread of its own on a test clock that steps by 1 ns
-// at every reading and every device read, so that its pauses pass at once and
-// its windows would last 8 x 10^9 reads. The test ends each window: when the
-// clock has jumped by a half-second pause since the last end, the worker is
-// given 30 ms to reach its loop, and the clock is moved on by 8 s. Readings
-// before and after a window then lie 8 s and some microseconds apart:
-// stop_timer's 1193-tick milliseconds read 9545456 / 1193 = 8001.
-class WindowedRun {
+// Measurements on a test clock that steps by 1 ns at every reading and every
+// device read, so that their pauses pass at once and their windows would last
+// 8 x 10^9 reads. The test ends each window: when the clock has jumped by a
+// half-second pause since the last end, the worker is given 30 ms to reach
+// its loop, and the clock is moved on by 8 s. Readings before and after a
+// window then lie 8 s and some microseconds apart: stop_timer's 1193-tick
+// milliseconds read 9545456 / 1193 = 8001.
+class WindowClock {
 public:
     static constexpr std::uint64_t kSecond = 1'000'000'000ull;
 
-    explicit WindowedRun(std::function<void()> measure)
+    WindowClock() : clock_(kSecond, 1) {}
+
+    // Ends windows until finished() holds; idle() runs between looks at the
+    // clock (the test thread's messages, when a page's worker sends to it).
+    // Returns the windows ended, with the pauses that had no window after them.
+    int endWindows(const std::function<bool()>& finished, const std::function<void()>& idle)
     {
-        os2::dos::test_clock::Scope clock(kSecond, 1);
+        int advances = 0;
+        std::uint64_t lastEnd = os2::dos::test_clock::peek();
+        while (!finished()) {
+            idle();
+            if (os2::dos::test_clock::peek() < lastEnd + kSecond / 2)
+                continue;
+            const auto give = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+            while (std::chrono::steady_clock::now() < give)
+                idle();
+            os2::dos::test_clock::advance(8 * kSecond);
+            lastEnd = os2::dos::test_clock::peek();
+            ++advances;
+        }
+        return advances;
+    }
+
+private:
+    os2::dos::test_clock::Scope clock_;
+};
+
+// A measurement run on a thread of its own, its windows ended as above.
+class WindowedRun {
+public:
+    explicit WindowedRun(const std::function<void()>& measure)
+    {
+        WindowClock clock;
         std::atomic<bool> done {false};
         std::thread worker([&] {
             measure();
             done = true;
         });
-        std::uint64_t lastEnd = os2::dos::test_clock::peek();
-        while (!done) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            if (os2::dos::test_clock::peek() < lastEnd + kSecond / 2)
-                continue;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            os2::dos::test_clock::advance(8 * kSecond);
-            lastEnd = os2::dos::test_clock::peek();
-            ++advances;
-        }
+        advances = clock.endWindows([&] { return done.load(); },
+                                    [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
         worker.join();
     }
 
-    int advances = 0;  // the windows ended, and pauses without a window after them
+    int advances = 0;
 };
 
 }  // namespace korvex::disktest
