@@ -120,6 +120,16 @@ void DiskWorkerEnd(DISKWORKER *pdw, HWND *phwndPage, std::atomic<int> *pbRunning
         WinTerminate(pdw->hab);
 }
 
+double ElapsedSeconds(const ExactTime *ptStart, const ExactTime *ptEnd)
+{
+    ULONGLONG ullStart = ((ULONGLONG)ptStart->ulHi << 32) | ptStart->ulLo;
+    ULONGLONG ullEnd = ((ULONGLONG)ptEnd->ulHi << 32) | ptEnd->ulLo;
+
+    if (ptEnd->ulFreq == 0)
+        return 0.0;
+    return (double)(long long)(ullEnd - ullStart) / ptEnd->ulFreq;
+}
+
 void FormatRate(PSZ pszCell, size_t cbCell, PCSZ pszFormat, double dDividend, double dDivisor)
 {
     if (dDivisor > 0.0)

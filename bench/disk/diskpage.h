@@ -5,6 +5,7 @@
 #ifndef KORVEX_DISKPAGE_H
 #define KORVEX_DISKPAGE_H
 
+#include "bench/common/benchclock.h"
 #include "bench/common/benchpage.h"
 
 #include <stddef.h>
@@ -63,6 +64,11 @@ typedef struct _DISKWORKER {
 } DISKWORKER;
 void DiskWorkerBegin(DISKWORKER *pdw);
 void DiskWorkerEnd(DISKWORKER *pdw, HWND *phwndPage, std::atomic<int> *pbRunning);
+
+/* Seconds between two readings of the high-resolution timer, from their
+ * 64-bit counts: the single-precision seconds of the readings lose the
+ * milliseconds of a short test once the program has run for some hours. */
+double ElapsedSeconds(const ExactTime *ptStart, const ExactTime *ptEnd);
 
 /* A rate's cell: the format with the value, or "n/a" for a time too short
  * to be measured (the value's divisor was not positive). */

@@ -59,7 +59,7 @@ static BOOL TimedRecords(HWND hwndPage, HFILE hf, PVOID pvBuffer, ULONG ulSize, 
             break;
     }
     xGetExactTime(&tsEnd);
-    *pdSeconds = (double)(tsEnd.fSeconds - tsStart.fSeconds);
+    *pdSeconds = ElapsedSeconds(&tsStart, &tsEnd);
     return r == ulCount;
 }
 

@@ -50,7 +50,7 @@ static BOOL TimedRounds(PCSZ pszFile, PVOID pvBuffer, ULONG s, ULONG flMode, PCS
         }
     }
     xGetExactTime(&tsEnd);
-    *pdSeconds = (double)(tsEnd.fSeconds - tsStart.fSeconds);
+    *pdSeconds = ElapsedSeconds(&tsStart, &tsEnd);
     return TRUE;
 }
 

@@ -90,7 +90,7 @@ static BOOL RunTest(HAB habWorker, HWND hwndPage, CHAR chDrive, int fd, const FS
     xGetExactTime(&tsStart);
     fOk = RunPattern(fd, pft);
     xGetExactTime(&tsEnd);
-    dSeconds = (double)(tsEnd.fSeconds - tsStart.fSeconds);
+    dSeconds = ElapsedSeconds(&tsStart, &tsEnd);
     if (!fOk) {
         ErrorBox("%s", pft->iIo == FS_READ ? "error reading file" : "error writing file");
         DiskFreeRecord(hwndPage, ID_CNR_PAGE12_3, prec);

@@ -340,6 +340,26 @@ TEST_F(DiskPageTest, FileSystemFourteenRows)
     EXPECT_EQ(log.back(), line);
 }
 
+TEST(DiskPages, ShortTimesStayExactAfterHoursOfRunning)
+{
+    // 10 hours into the run: 42954552000 ticks; a test of 3579 ticks, 3 ms
+    struct Case {
+        ULONG hi0, lo0, hi1, lo1;
+        double seconds;
+    } cases[] = {
+        { 10, 4879040, 10, 4882619, 3579.0 / 1193182 },
+        { 0, 0xFFFFFF00u, 1, 0x100, 512.0 / 1193182 },  // the low word wraps
+        { 0, 1000, 0, 1000, 0.0 },
+    };
+    for (const Case& c : cases) {
+        ExactTime t0 = { c.lo0, c.hi0, 1193182, 0.0f }, t1 = { c.lo1, c.hi1, 1193182, 0.0f };
+        EXPECT_DOUBLE_EQ(ElapsedSeconds(&t0, &t1), c.seconds) << c.lo0;
+    }
+    // the readings' single-precision seconds step by 1/256 s there: 3.9 ms, not 3
+    const float f0 = float(42954552000.0 / 1193182), f1 = float((42954552000.0 + 3579) / 1193182);
+    EXPECT_EQ(f1 - f0, 0.00390625f);
+}
+
 TEST(FileSystemPage, TheTestsAndTheirOffsets)
 {
     ASSERT_EQ(afsTests[12].ulCount, 2048u);
