@@ -28,10 +28,11 @@ bool installFromEnvironment(TestClockState& s) {
 }  // namespace
 
 TestClockState& testClockState() {
-    static TestClockState state;
-    static const bool fromEnvironment = installFromEnvironment(state);
+    // Never destroyed: the timer thread and workers read it while the process exits.
+    static TestClockState* state = new TestClockState;
+    static const bool fromEnvironment = installFromEnvironment(*state);
     (void)fromEnvironment;
-    return state;
+    return *state;
 }
 
 std::uint64_t TestClockState::read() {

@@ -113,36 +113,42 @@ private:
 
 // Measurements on a test clock that steps by 1 ns at every reading and every
 // device read, so that their pauses pass at once and their windows would last
-// 8 x 10^9 reads. The test ends each window: when the clock has jumped by a
-// half-second pause since the last end, the worker is given 30 ms to reach
-// its loop, and the clock is moved on by 8 s. Readings before and after a
+// 8 x 10^9 reads. The test ends each window: once the clock has jumped by a
+// half-second pause and then moved on by a thousand steps - reads that only a
+// loop makes - it moves the clock on by 8 s. Readings before and after a
 // window then lie 8 s and some microseconds apart: stop_timer's 1193-tick
 // milliseconds read 9545456 / 1193 = 8001.
 class WindowClock {
 public:
     static constexpr std::uint64_t kSecond = 1'000'000'000ull;
+    static constexpr std::uint64_t kLoopSteps = 1000;
 
     WindowClock() : clock_(kSecond, 1) {}
 
     // Ends windows until finished() holds; idle() runs between looks at the
     // clock (the test thread's messages, when a page's worker sends to it).
-    // Returns the windows ended, with the pauses that had no window after them.
+    // Returns the windows ended.
     int endWindows(const std::function<bool()>& finished, const std::function<void()>& idle)
     {
-        int advances = 0;
-        std::uint64_t lastEnd = os2::dos::test_clock::peek();
+        int windows = 0;
+        bool paused = false;
+        std::uint64_t seen = os2::dos::test_clock::peek(), base = seen;
         while (!finished()) {
             idle();
-            if (os2::dos::test_clock::peek() < lastEnd + kSecond / 2)
+            const std::uint64_t now = os2::dos::test_clock::peek();
+            if (now - seen >= kSecond / 2) {
+                paused = true;
+                base = now;
+            } else if (paused && now - base >= kLoopSteps) {
+                os2::dos::test_clock::advance(8 * kSecond);
+                paused = false;
+                ++windows;
+                seen = os2::dos::test_clock::peek();
                 continue;
-            const auto give = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
-            while (std::chrono::steady_clock::now() < give)
-                idle();
-            os2::dos::test_clock::advance(8 * kSecond);
-            lastEnd = os2::dos::test_clock::peek();
-            ++advances;
+            }
+            seen = now;
         }
-        return advances;
+        return windows;
     }
 
 private:
@@ -160,12 +166,12 @@ public:
             measure();
             done = true;
         });
-        advances = clock.endWindows([&] { return done.load(); },
+        windows = clock.endWindows([&] { return done.load(); },
                                     [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
         worker.join();
     }
 
-    int advances = 0;
+    int windows = 0;
 };
 
 }  // namespace korvex::disktest

@@ -167,7 +167,7 @@ TEST_F(DiskIOTest, AFailedReadInsideTheTransferLoopIsLoggedAndCounted)
     setDisks(makeImage(path("t.img"), kTracks * kSectors) + " | geometry=40/2/9");
     double transfer = 0.0;
     WindowedRun run([&] { transfer = zel_diskio_transfer(0); });
-    EXPECT_EQ(run.advances, 1);
+    EXPECT_EQ(run.windows, 1);
     const size_t failed = countLines(errorLines(), kTransferError);
     EXPECT_GT(failed, 0u);
     // every read counts, the failed ones too: (10 + failed) tracks of 4608
@@ -184,7 +184,7 @@ TEST_F(DiskIOTest, TheLatencyLoopReadsTheSeedOnePositionsInEveryRun)
         const size_t before = countLines(errorLines(), kLatencyError);
         double latency = 0.0;
         WindowedRun windowed([&] { latency = zel_diskio_latency(0); });
-        ASSERT_EQ(windowed.advances, 1);
+        ASSERT_EQ(windowed.windows, 1);
         ASSERT_GT(latency, 0.0);
         // latency = 8001 ms / n reads
         const long reads = std::lround(8.001 / latency);
@@ -205,7 +205,7 @@ TEST_F(DiskIOTest, TheSeekIsTheTimeOfARandomReadLessTheLatency)
     setDisks(makeImage(path("e.img"), 0) + " | geometry=64/1/12");
     double seek = 0.0;
     WindowedRun run([&] { seek = zel_diskio_avseek(0); });
-    EXPECT_EQ(run.advances, 2);
+    EXPECT_EQ(run.windows, 2);
     const std::vector<std::string> lines = errorLines();
     const size_t latencyReads = countLines(lines, kLatencyError), seekReads = countLines(lines, kTransferError);
     ASSERT_GT(latencyReads, 0u);
@@ -222,7 +222,7 @@ TEST_F(DiskIOTest, ADriveMeasuredThroughItsVolume)
         transfer = zel_diskio(0, "T:");
         latency = zel_diskio(2, "T:");
     });
-    EXPECT_EQ(run.advances, 2);
+    EXPECT_EQ(run.windows, 2);
     EXPECT_GT(transfer, 0.0);
     EXPECT_GT(latency, 0.0);
     // the 32 tracks are read, then the loop runs past them
