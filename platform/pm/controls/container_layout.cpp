@@ -11,15 +11,16 @@ LONG laidOutWidth(const ContainerColumn& c) {
     return c.textWidth + 2 * kCnrCellPad + 1;  // + the separator
 }
 
-// A thumb along a track [track0, track1): its offset from track0 and its
-// length (0 when all is in view), for pos of total with visible shown.
+// A thumb in a track of len pels (between the buttons): its offset from the
+// track's start (the left or the top end) and its length, 0 when all is in
+// view; for pos of total with visible shown.
 struct Thumb {
     LONG offset = 0, length = 0;
 };
 
-Thumb thumbOf(LONG track0, LONG track1, LONG total, LONG visible, LONG pos) {
+Thumb thumbOf(LONG len, LONG total, LONG visible, LONG pos) {
     Thumb t;
-    const LONG len = std::max<LONG>(0, track1 - track0);
+    len = std::max<LONG>(0, len);
     if (total <= visible || total <= 0) return t;
     // never longer than the track, however short that is
     t.length = std::min(std::max<LONG>(static_cast<LONG>(static_cast<long long>(len) * visible / total), kCnrMinThumb), len);
@@ -31,6 +32,48 @@ Thumb thumbOf(LONG track0, LONG track1, LONG total, LONG visible, LONG pos) {
 // the thumb can move, limit the largest position.
 long long positionAt(LONG offset, LONG room, long long limit) {
     return static_cast<long long>(std::clamp<LONG>(offset, 0, room)) * limit / room;
+}
+
+// The scroll limits and positions, and the columns side by side from each
+// pane's scrolled left edge.
+void placeColumns(const ContainerLayoutInput& in, ContainerLayout& l) {
+    const size_t vis = static_cast<size_t>(std::max<LONG>(1, l.rowsVisible));
+    l.maxTopRow = in.records > vis ? in.records - vis : 0;
+    l.topRow = std::min(in.topRow, l.maxTopRow);
+    l.columns.resize(in.columns.size());
+    for (int p = 0; p < l.panes; ++p) {
+        for (size_t i = l.paneColumns[p][0]; i < l.paneColumns[p][1]; ++i)
+            l.contentWidth[p] += laidOutWidth(in.columns[i]);
+        l.maxScroll[p] = std::max<LONG>(0, l.contentWidth[p] - widthOf(l.rows[p]));
+        l.scroll[p] = std::clamp<LONG>(in.scroll[p], 0, l.maxScroll[p]);
+        LONG x = l.rows[p].xLeft - l.scroll[p];
+        for (size_t i = l.paneColumns[p][0]; i < l.paneColumns[p][1]; ++i) {
+            const LONG w = laidOutWidth(in.columns[i]);
+            l.columns[i] = {p, x, x + w};
+            x += w;
+        }
+    }
+}
+
+// The buttons and thumbs of the scroll bars; the vertical thumb runs from the top.
+void placeScrollBars(ContainerLayout& l) {
+    const RECTL& vb = l.vbar;
+    l.vUp = {vb.xLeft, vb.yTop - kCnrScrollBar, vb.xRight, vb.yTop};
+    l.vDown = {vb.xLeft, vb.yBottom, vb.xRight, vb.yBottom + kCnrScrollBar};
+    const Thumb vt = thumbOf(l.vUp.yBottom - l.vDown.yTop, static_cast<LONG>(l.records), l.rowsVisible,
+                             static_cast<LONG>(l.topRow));
+    const LONG thumbTop = l.vUp.yBottom - vt.offset;
+    l.vThumb = {vb.xLeft, thumbTop - vt.length, vb.xRight, thumbTop};
+    for (int p = 0; p < l.panes; ++p) {
+        const RECTL& hb = l.hbar[p];
+        l.hArrows[p] = widthOf(hb) >= 2 * kCnrScrollBar;
+        l.hLeft[p] = {hb.xLeft, hb.yBottom, hb.xLeft + kCnrScrollBar, hb.yTop};
+        l.hRight[p] = {hb.xRight - kCnrScrollBar, hb.yBottom, hb.xRight, hb.yTop};
+        const Thumb ht = thumbOf(l.hRight[p].xLeft - l.hLeft[p].xRight, l.contentWidth[p], widthOf(l.rows[p]),
+                                 l.scroll[p]);
+        const LONG left = l.hLeft[p].xRight + ht.offset;
+        l.hThumb[p] = {left, hb.yBottom, left + ht.length, hb.yTop};
+    }
 }
 
 }  // namespace
@@ -71,42 +114,8 @@ ContainerLayout layoutContainer(const ContainerLayoutInput& in) {
     }
     l.rowsVisible = std::max<LONG>(0, heightOf(l.rows[0]) / std::max<LONG>(1, in.rowHeight));
 
-    // scroll limits and positions
-    const size_t vis = static_cast<size_t>(std::max<LONG>(1, l.rowsVisible));
-    l.maxTopRow = in.records > vis ? in.records - vis : 0;
-    l.topRow = std::min(in.topRow, l.maxTopRow);
-    l.columns.resize(n);
-    for (int p = 0; p < l.panes; ++p) {
-        for (size_t i = l.paneColumns[p][0]; i < l.paneColumns[p][1]; ++i)
-            l.contentWidth[p] += laidOutWidth(in.columns[i]);
-        l.maxScroll[p] = std::max<LONG>(0, l.contentWidth[p] - widthOf(l.rows[p]));
-        l.scroll[p] = std::clamp<LONG>(in.scroll[p], 0, l.maxScroll[p]);
-        LONG x = l.rows[p].xLeft - l.scroll[p];
-        for (size_t i = l.paneColumns[p][0]; i < l.paneColumns[p][1]; ++i) {
-            const LONG w = laidOutWidth(in.columns[i]);
-            l.columns[i] = {p, x, x + w};
-            x += w;
-        }
-    }
-
-    // scroll bar buttons and thumbs; the vertical thumb runs from the top
-    const RECTL& vb = l.vbar;
-    l.vUp = {vb.xLeft, vb.yTop - kCnrScrollBar, vb.xRight, vb.yTop};
-    l.vDown = {vb.xLeft, vb.yBottom, vb.xRight, vb.yBottom + kCnrScrollBar};
-    const Thumb vt = thumbOf(l.vDown.yTop, l.vUp.yBottom, static_cast<LONG>(in.records), l.rowsVisible,
-                             static_cast<LONG>(l.topRow));
-    const LONG thumbTop = l.vUp.yBottom - vt.offset;
-    l.vThumb = {vb.xLeft, thumbTop - vt.length, vb.xRight, thumbTop};
-    for (int p = 0; p < l.panes; ++p) {
-        const RECTL& hb = l.hbar[p];
-        l.hArrows[p] = widthOf(hb) >= 2 * kCnrScrollBar;
-        l.hLeft[p] = {hb.xLeft, hb.yBottom, hb.xLeft + kCnrScrollBar, hb.yTop};
-        l.hRight[p] = {hb.xRight - kCnrScrollBar, hb.yBottom, hb.xRight, hb.yTop};
-        const Thumb ht = thumbOf(l.hLeft[p].xRight, l.hRight[p].xLeft, l.contentWidth[p], widthOf(l.rows[p]),
-                                 l.scroll[p]);
-        const LONG left = l.hLeft[p].xRight + ht.offset;
-        l.hThumb[p] = {left, hb.yBottom, left + ht.length, hb.yTop};
-    }
+    placeColumns(in, l);
+    placeScrollBars(l);
     return l;
 }
 
