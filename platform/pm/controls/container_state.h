@@ -42,7 +42,7 @@ void selectFont(Container& c, HPS hps);
 // Folds rows not measured yet into the column widths (all of them after a
 // change that calls for it).
 void measure(Container& c, HPS hps);
-// Measures with a PS of its own when nothing has been painted yet.
+// measure() with a PS of its own, for input and queries before a paint.
 void ensureMeasured(Container& c);
 std::string titleOf(const FIELDINFO* fi);
 // The layout of the window as it is now, with the widths measured so far.
