@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,7 +36,7 @@ bool ProcReader::open() {
 
 std::vector<std::uint32_t> ProcReader::listPids() {
     std::vector<std::uint32_t> pids;
-    if (listDir(rootFd_.get(), names_) != ReadStatus::Ok) return pids;
+    if (::lseek(rootFd_.get(), 0, SEEK_SET) != 0 || listDir(rootFd_.get(), names_) != ReadStatus::Ok) return pids;
     for (const std::string& n : names_)
         if (auto pid = pidFromName(n)) pids.push_back(*pid);
     std::sort(pids.begin(), pids.end());
