@@ -175,6 +175,8 @@ TEST(ProcParse, Priorities) {
         {SCHED_OTHER, 19, 0, 0x0200},
         {SCHED_OTHER, -20, 0, 0x021F},
         {SCHED_OTHER, -10, 0, 0x0217},  // 29 * 31 / 39 = 23
+        {SCHED_OTHER, -19, 0, 0x021E},  // 38 * 31 / 39 = 30
+        {SCHED_OTHER, -17, 0, 0x021C},  // 36 * 31 / 39 = 28
         {SCHED_BATCH, 5, 0, 0x020B},    // 14 * 31 / 39 = 11
         {5 /* SCHED_IDLE */, 0, 0, 0x0100},
         {SCHED_FIFO, 0, 1, 0x0300},
