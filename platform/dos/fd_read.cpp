@@ -22,7 +22,7 @@ ReadStatus statusOfErrno(int error) {
     }
 }
 
-ReadStatus readFd(int fd, std::string& out) {
+ReadStatus readFd(int fd, std::string& out, bool shortReadEnds) {
     out.clear();
     char chunk[16384];
     while (true) {
@@ -31,14 +31,15 @@ ReadStatus readFd(int fd, std::string& out) {
         if (n < 0) return statusOfErrno(errno);
         if (n == 0) return ReadStatus::Ok;
         out.append(chunk, static_cast<size_t>(n));
+        if (shortReadEnds && static_cast<size_t>(n) < sizeof chunk) return ReadStatus::Ok;
     }
 }
 
-ReadStatus readFileAt(int dirfd, const char* name, std::string& out) {
+ReadStatus readFileAt(int dirfd, const char* name, std::string& out, bool shortReadEnds) {
     out.clear();
     UniqueFd fd(::openat(dirfd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd) return statusOfErrno(errno);
-    return readFd(fd.get(), out);
+    return readFd(fd.get(), out, shortReadEnds);
 }
 
 int openDirAt(int dirfd, const char* name, ReadStatus* status) {

@@ -9,10 +9,12 @@ namespace os2::dos::proc {
 
 enum class ReadStatus { Ok, Gone, Denied, Failed };
 
-// The whole file name (relative to dirfd) into out.
-ReadStatus readFileAt(int dirfd, const char* name, std::string& out);
+// The whole file name (relative to dirfd) into out. shortReadEnds: a read
+// that does not fill the buffer is the end, as with the one-record files of
+// /proc (a stat file): one read instead of two.
+ReadStatus readFileAt(int dirfd, const char* name, std::string& out, bool shortReadEnds = false);
 // The rest of an open file into out.
-ReadStatus readFd(int fd, std::string& out);
+ReadStatus readFd(int fd, std::string& out, bool shortReadEnds = false);
 
 // Opens a directory below dirfd; -1 with *status set when it cannot.
 int openDirAt(int dirfd, const char* name, ReadStatus* status);

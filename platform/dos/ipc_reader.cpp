@@ -38,22 +38,6 @@ struct PosixObject {
     proc::FileId id;
 };
 
-// How many processes map each object (a process lists each file once).
-std::unordered_map<proc::FileId, std::uint32_t, proc::FileIdHash> mappers(
-    const std::vector<PosixObject>& sems, const std::vector<PosixObject>& shms,
-    const std::vector<proc::ProcessSample>& processes) {
-    std::unordered_map<proc::FileId, std::uint32_t, proc::FileIdHash> n;
-    for (const auto* list : {&sems, &shms})
-        for (const PosixObject& o : *list) n.emplace(o.id, 0);
-    if (n.empty()) return n;
-    for (const auto& p : processes)
-        for (const auto& f : p.files) {
-            auto it = n.find(f.id);
-            if (it != n.end()) ++it->second;
-        }
-    return n;
-}
-
 void readPosix(const std::string& dir, std::vector<PosixObject>& sems, std::vector<PosixObject>& shms) {
     proc::ReadStatus st;
     UniqueFd fd(proc::openDirAt(AT_FDCWD, dir.c_str(), &st));
@@ -88,27 +72,27 @@ void IpcObjects::countFor(const proc::ProcessSample& p, std::uint32_t& cSems, st
     cSems = 0;
     cShrMem = 0;
     for (const auto& f : p.files) {
-        if (semFiles.count(f.id)) ++cSems;
-        else if (shmFiles.count(f.id)) ++cShrMem;
+        if (semAt.count(f.id)) ++cSems;
+        else if (shmAt.count(f.id)) ++cShrMem;
         else if (f.shared && f.path.compare(0, kSysvPrefix.size(), kSysvPrefix) == 0 && sysvShmIds.count(f.id.inode))
             ++cShrMem;
     }
 }
 
-IpcObjects readIpc(const IpcSources& sources, const std::vector<proc::ProcessSample>& processes) {
+bool IpcObjects::mapped() const { return !semAt.empty() || !shmAt.empty() || !sysvShmIds.empty(); }
+
+IpcObjects listIpc(const IpcSources& sources) {
     IpcObjects out;
     std::vector<PosixObject> sems, shms;
     readPosix(sources.shmDir, sems, shms);
-    auto refs = mappers(sems, shms, processes);
 
     for (const PosixObject& o : sems) {
         SemRec r;
         r.name = std::string(kSemName) + o.name;
-        r.refs = refs[o.id];
         r.index = proc::saturate32(o.id.inode);
         r.flags = QPS_SEM_POSIX;
+        out.semAt[o.id] = out.sems.size();
         out.sems.push_back(std::move(r));
-        out.semFiles.insert(o.id);
     }
     const auto waiters = sources.sysvWaiters ? sources.sysvWaiters : kernelSysvWaiters;
     std::string text;
@@ -134,8 +118,8 @@ IpcObjects readIpc(const IpcSources& sources, const std::vector<proc::ProcessSam
         out.shrMems.push_back(std::move(r));
     };
     for (const PosixObject& o : shms) {
-        addShm(o.name, proc::saturate32(o.id.inode), refs[o.id]);
-        out.shmFiles.insert(o.id);
+        out.shmAt[o.id] = out.shrMems.size();
+        addShm(o.name, proc::saturate32(o.id.inode), 0);
     }
     if (procFd && proc::readFileAt(procFd.get(), "sysvipc/shm", text) == proc::ReadStatus::Ok) {
         forEachLine<proc::SysvShm>(text, proc::parseSysvShmLine, [&](const proc::SysvShm& s) {
@@ -144,6 +128,15 @@ IpcObjects readIpc(const IpcSources& sources, const std::vector<proc::ProcessSam
         });
     }
     return out;
+}
+
+void countMappers(IpcObjects& objects, const std::vector<proc::ProcessSample>& processes) {
+    // a process lists each file it maps once
+    for (const auto& p : processes)
+        for (const auto& f : p.files) {
+            if (auto it = objects.semAt.find(f.id); it != objects.semAt.end()) ++objects.sems[it->second].refs;
+            if (auto it = objects.shmAt.find(f.id); it != objects.shmAt.end()) ++objects.shrMems[it->second].refs;
+        }
 }
 
 }  // namespace os2::dos::snapshot

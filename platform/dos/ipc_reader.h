@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -24,16 +25,21 @@ struct IpcSources {
 struct IpcObjects {
     std::vector<SemRec> sems;
     std::vector<ShrMemRec> shrMems;
-    std::unordered_set<proc::FileId, proc::FileIdHash> semFiles, shmFiles;
+    // the records of the POSIX objects, by their files
+    std::unordered_map<proc::FileId, size_t, proc::FileIdHash> semAt, shmAt;
     std::unordered_set<std::uint64_t> sysvShmIds;
 
     // What one process has open of them: semaphores and shared memory.
     void countFor(const proc::ProcessSample& p, std::uint32_t& cSems, std::uint32_t& cShrMem) const;
+    // Whether there is anything a process could have mapped.
+    bool mapped() const;
 };
 
-// Reads the objects; the references of POSIX objects are counted from the
-// processes' mappings, those of System V segments are the kernel's nattch.
-IpcObjects readIpc(const IpcSources& sources, const std::vector<proc::ProcessSample>& processes);
+// Lists the objects. The references of System V segments are the kernel's
+// nattch; those of POSIX objects come from countMappers.
+IpcObjects listIpc(const IpcSources& sources);
+// The processes that map each POSIX object.
+void countMappers(IpcObjects& objects, const std::vector<proc::ProcessSample>& processes);
 
 // GETNCNT + GETZCNT over the semaphores of a set; 0 when not permitted.
 std::uint32_t kernelSysvWaiters(std::uint32_t semid, std::uint32_t nsems);

@@ -81,9 +81,10 @@ constexpr std::uint64_t kVmaExec = 0x04, kVmaShared = 0x08, kCoveringOrNext = 0x
 
 enum class Query { Ok, Unsupported, Gone };
 
-Query queryMaps(int mapsFd, ProcessSample& p) {
+Query queryMaps(int mapsFd, bool shared, ProcessSample& p) {
     char name[4096];
     for (std::uint64_t kind : {kVmaExec, kVmaShared}) {
+        if (kind == kVmaShared && !shared) break;
         std::uint64_t addr = 0;
         while (true) {
             ProcmapQuery q{};
@@ -99,7 +100,7 @@ Query queryMaps(int mapsFd, ProcessSample& p) {
             }
             std::string_view path(name, q.vmaNameSize ? q.vmaNameSize - 1 : 0);
             const bool exec = q.vmaFlags & kVmaExec, shared = q.vmaFlags & kVmaShared;
-            if (wanted(q.inode, path, exec, shared))
+            if (wanted(q.inode, path, exec, shared && kind == kVmaShared))
                 addMapping(p, FileId{q.devMajor, q.devMinor, q.inode}, path, exec, shared, q.vmaStart, q.vmaEnd);
             if (q.vmaEnd <= addr) return Query::Gone;
             addr = q.vmaEnd;
@@ -111,13 +112,13 @@ Query queryMaps(int mapsFd, ProcessSample& p) {
 
 }  // namespace
 
-void parseMaps(std::string_view text, ProcessSample& p) {
+void parseMaps(std::string_view text, bool shared, ProcessSample& p) {
     while (!text.empty()) {
         size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
         auto e = parseMapsLine(line);
-        if (!e || !wanted(e->inode, e->path, e->exec, e->shared)) continue;
+        if (!e || !wanted(e->inode, e->path, e->exec, shared && e->shared)) continue;
         addMapping(p, FileId{e->devMajor, e->devMinor, e->inode}, e->path, e->exec, e->shared, e->start, e->end);
     }
 }
@@ -126,7 +127,7 @@ bool ProcReader::readMaps(int pidFd, ProcessSample& p) {
     UniqueFd fd(::openat(pidFd, "maps", O_RDONLY | O_CLOEXEC));
     if (!fd) return statusOfErrno(errno) != ReadStatus::Gone;   // not ours to read: no files
     if (useQuery_) {
-        switch (queryMaps(fd.get(), p)) {
+        switch (queryMaps(fd.get(), wantShared_, p)) {
             case Query::Ok: return true;
             case Query::Gone: return false;
             case Query::Unsupported: useQuery_ = false; break;
@@ -134,38 +135,35 @@ bool ProcReader::readMaps(int pidFd, ProcessSample& p) {
     }
     ReadStatus st = readFd(fd.get(), text_);
     if (st == ReadStatus::Gone) return false;
-    if (st == ReadStatus::Ok) parseMaps(text_, p);
+    if (st == ReadStatus::Ok) parseMaps(text_, wantShared_, p);
     return true;
 }
 
-bool ProcReader::readThreads(int pidFd, std::uint32_t pid, ProcessSample& p) {
+std::optional<ThreadSample> ProcReader::readThread(int dirFd, std::uint32_t tid, const char* prefix) {
+    char path[64];
+    std::snprintf(path, sizeof path, "%s%u/stat", prefix, tid);
+    if (readFileAt(dirFd, path, text_, true) != ReadStatus::Ok) return std::nullopt;  // it ended
+    auto stat = parseStat(text_);
+    if (!stat || stat->pid != static_cast<std::int64_t>(tid)) return std::nullopt;
+    ThreadSample t{std::move(*stat), 0};
+    if (blocked(t.stat.state) && !isKernelThread(t.stat.flags)) {
+        std::snprintf(path, sizeof path, "%s%u/syscall", prefix, tid);
+        if (readFileAt(dirFd, path, text_, true) == ReadStatus::Ok) t.blockId = parseSyscall(text_).value_or(0);
+    }
+    return t;
+}
+
+bool ProcReader::readOtherThreads(int pidFd, std::uint32_t pid, ProcessSample& p) {
     ReadStatus st;
     UniqueFd taskFd(openDirAt(pidFd, "task", &st));
-    if (!taskFd) return false;
-    std::vector<std::string> tidNames;
-    if (listDir(taskFd.get(), tidNames) != ReadStatus::Ok) return false;
+    if (!taskFd || listDir(taskFd.get(), names_) != ReadStatus::Ok) return false;
     std::vector<std::uint32_t> tids;
-    for (const std::string& n : tidNames)
-        if (auto tid = pidFromName(n)) tids.push_back(*tid);
-    // the leader first (its id is the pid), then by id
-    std::sort(tids.begin(), tids.end(), [pid](std::uint32_t a, std::uint32_t b) {
-        return (a == pid) != (b == pid) ? a == pid : a < b;
-    });
-    char path[48];
-    for (std::uint32_t tid : tids) {
-        std::snprintf(path, sizeof path, "%u/stat", tid);
-        if (readFileAt(taskFd.get(), path, text_) != ReadStatus::Ok) continue;  // the thread ended
-        auto stat = parseStat(text_);
-        if (!stat || stat->pid != static_cast<std::int64_t>(tid)) continue;
-        ThreadSample t{std::move(*stat), 0};
-        if (blocked(t.stat.state)) {
-            std::snprintf(path, sizeof path, "%u/syscall", tid);
-            if (readFileAt(taskFd.get(), path, text_) == ReadStatus::Ok)
-                t.blockId = parseSyscall(text_).value_or(0);
-        }
-        p.threads.push_back(std::move(t));
-    }
-    return !p.threads.empty();
+    for (const std::string& n : names_)
+        if (auto tid = pidFromName(n); tid && *tid != pid) tids.push_back(*tid);
+    std::sort(tids.begin(), tids.end());
+    for (std::uint32_t tid : tids)
+        if (auto t = readThread(taskFd.get(), tid, "")) p.threads.push_back(std::move(*t));
+    return true;
 }
 
 std::optional<ProcessSample> ProcReader::readProcess(std::uint32_t pid) {
@@ -174,26 +172,19 @@ std::optional<ProcessSample> ProcReader::readProcess(std::uint32_t pid) {
     ReadStatus st;
     UniqueFd pidFd(openDirAt(rootFd_.get(), name, &st));
     if (!pidFd) return std::nullopt;
+    // The leader first: its fields are the process's, and its count of
+    // threads says whether there are others to list.
+    auto leader = readThread(pidFd.get(), pid, "task/");
+    if (!leader) return std::nullopt;
     ProcessSample p;
+    p.stat = leader->stat;
+    p.threads.push_back(std::move(*leader));
+    // a kernel thread is one task without memory or program file of its own
+    if (isKernelThread(p.stat.flags)) return p;
+    if (p.stat.numThreads > 1 && !readOtherThreads(pidFd.get(), pid, p)) return std::nullopt;
     struct stat sb {};
-    if (::fstatat(pidFd.get(), "exe", &sb, 0) == 0) {
+    if (::fstatat(pidFd.get(), "exe", &sb, 0) == 0)
         p.exe = FileId{major(sb.st_dev), minor(sb.st_dev), static_cast<std::uint64_t>(sb.st_ino)};
-    } else {
-        // Without a program file it may be a kernel thread: one task, no
-        // memory of its own, so its stat is all there is to read.
-        if (readFileAt(pidFd.get(), "stat", text_) != ReadStatus::Ok) return std::nullopt;
-        auto stat = parseStat(text_);
-        if (!stat || stat->pid != static_cast<std::int64_t>(pid)) return std::nullopt;
-        if (isKernelThread(stat->flags)) {
-            p.stat = *stat;
-            p.threads.push_back(ThreadSample{std::move(*stat), 0});
-            return p;
-        }
-    }
-    if (!readThreads(pidFd.get(), pid, p)) return std::nullopt;
-    // the process's own fields are those of its first thread, the leader
-    if (p.threads.front().stat.pid != static_cast<std::int64_t>(pid)) return std::nullopt;
-    p.stat = p.threads.front().stat;
     if (!readMaps(pidFd.get(), p)) return std::nullopt;
     return p;
 }

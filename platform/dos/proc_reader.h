@@ -45,13 +45,13 @@ struct MappedFile {
 struct ProcessSample {
     StatFields stat;
     std::vector<ThreadSample> threads;   // the leader first, then by thread id
-    std::vector<MappedFile> files;       // mapped to run code or shared, by address
+    std::vector<MappedFile> files;       // mapped to run code (or shared), by address
     std::optional<FileId> exe;           // the program file
 };
 
-// The files of a maps text: those mapped to run code or shared, each once,
-// in the order of their first mapping.
-void parseMaps(std::string_view text, ProcessSample& p);
+// The files of a maps text: those mapped to run code (and, with shared,
+// those mapped shared), each once, in the order of their first mapping.
+void parseMaps(std::string_view text, bool shared, ProcessSample& p);
 
 class ProcReader {
 public:
@@ -70,14 +70,18 @@ public:
     std::vector<ProcessSample> readAll();
     // Read maps as text only (the query of single mappings is not used).
     void useMapsText() { useQuery_ = false; }
+    // Files mapped shared are of use only when there are named objects.
+    void wantShared(bool on) { wantShared_ = on; }
 
 private:
-    bool readThreads(int pidFd, std::uint32_t pid, ProcessSample& p);
+    std::optional<ThreadSample> readThread(int dirFd, std::uint32_t tid, const char* prefix);
+    bool readOtherThreads(int pidFd, std::uint32_t pid, ProcessSample& p);
     bool readMaps(int pidFd, ProcessSample& p);
 
     std::string root_;
     UniqueFd rootFd_;
     bool useQuery_ = true;          // the kernel answers queries of single mappings
+    bool wantShared_ = true;
     std::string text_;              // scratch for file contents
     std::vector<std::string> names_;
 };

@@ -23,14 +23,16 @@ BuildResult buildSnapshot(const Sources& sources, ModuleCatalog& catalog, Snapsh
     out = Snapshot{};
     proc::ProcReader reader(sources.procRoot);
     if (!reader.open()) return BuildResult::NoProc;
+    // the named objects first: without any, no process has one mapped
+    IpcSources ipc = sources.ipc;
+    ipc.procRoot = sources.procRoot;
+    IpcObjects objects = listIpc(ipc);
+    reader.wantShared(objects.mapped());
     std::vector<proc::ProcessSample> samples = reader.readAll();
+    countMappers(objects, samples);
 
     std::vector<ProcessModules> modules;
     if (!catalog.build(samples, sources.procRoot, out.modules, modules)) return BuildResult::NoHandles;
-
-    IpcSources ipc = sources.ipc;
-    ipc.procRoot = sources.procRoot;
-    IpcObjects objects = readIpc(ipc, samples);
     out.sems = std::move(objects.sems);
     out.shrMems = std::move(objects.shrMems);
 

@@ -81,7 +81,7 @@ protected:
         StatLine kthread = stat(2, 'I');
         kthread.comm = "kthreadd";
         kthread.flags = 2129984;
-        fx.process(kthread, {}, "", "");
+        fx.process(kthread, {{kthread, ""}}, "", "");
 
         // 200: listed, gone before it is read
         std::filesystem::create_directories(fx.proc() + "/200");
