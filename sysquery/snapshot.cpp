@@ -15,8 +15,11 @@ PVOID TakeSnapshot(void)
 
     for (cb = SNAPSHOT_SIZE; cb <= SNAPSHOT_MAXSIZE; cb *= 2) {
         rc = DosAllocProcStatusMem(&pBuf, cb);
-        if (rc != NO_ERROR)
-            break;
+        if (rc != NO_ERROR) {
+            snprintf(szBuffer, sizeof(szBuffer), "DosAllocProcStatusMem RC(%X)", (unsigned)rc);
+            err(szBuffer);
+            return NULL;
+        }
         rc = DosQProcStatus(pBuf, cb);
         if (rc == NO_ERROR)
             return pBuf;
@@ -24,6 +27,7 @@ PVOID TakeSnapshot(void)
         if (rc != ERROR_BUFFER_OVERFLOW)
             break;
     }
+    /* failed, or larger than any buffer tried */
     snprintf(szBuffer, sizeof(szBuffer), "DosQProcStatus RC(%X)", (unsigned)rc);
     err(szBuffer);
     return NULL;

@@ -258,6 +258,33 @@ TEST(ThreadStates, NamesOfTheThreeStates) {
     EXPECT_STREQ(ThreadStateName(255), "");
 }
 
+// A snapshot larger than the first buffer: too small is reported, and the
+// pages' snapshot grows until the whole list is in.
+TEST(SnapshotSize, ALargerBufferUntilEverythingFits) {
+    const std::string stem = "/korvex-size-" + std::to_string(getpid()) + "-" + std::string(180, 'x') + "-";
+    std::vector<std::string> names;
+    for (int i = 0; i < 400; ++i) {
+        names.push_back(stem + std::to_string(i));
+        int fd = shm_open(names.back().c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+        ASSERT_GE(fd, 0) << names.back();
+        close(fd);
+    }
+    PVOID small = nullptr;
+    ASSERT_EQ(DosAllocProcStatusMem(&small, SNAPSHOT_SIZE), NO_ERROR);
+    EXPECT_EQ(DosQProcStatus(small, SNAPSHOT_SIZE), (APIRET)ERROR_BUFFER_OVERFLOW);
+    DosFreeProcStatusMem(small);
+
+    PVOID snap = TakeSnapshot();
+    ASSERT_NE(snap, nullptr);
+    size_t mine = 0;
+    for (PQPSSHRMEM p = FirstShrMem(snap); p; p = NextShrMem(p))
+        mine += std::string(QPS_SHRMEMNAME(p)).rfind(stem, 0) == 0;
+    EXPECT_EQ(mine, names.size());
+    EXPECT_FALSE(IsEndOfProcesses(FirstProcess(snap)));
+    FreeSnapshot(snap);
+    for (const std::string& n : names) shm_unlink(n.c_str());
+}
+
 // ---- the pages on the fixture ------------------------------------------
 
 // A page dialog loaded from its template; its rows replaced by a fixture's.
