@@ -258,15 +258,24 @@ TEST(ThreadStates, NamesOfTheThreeStates) {
     EXPECT_STREQ(ThreadStateName(255), "");
 }
 
+// Removes named objects at the end, also when an assertion ends a test early.
+struct NamedObjects {
+    std::vector<std::string> shm, sem;
+    ~NamedObjects() {
+        for (const std::string& n : shm) shm_unlink(n.c_str());
+        for (const std::string& n : sem) sem_unlink(n.c_str());
+    }
+};
+
 // A snapshot larger than the first buffer: too small is reported, and the
 // pages' snapshot grows until the whole list is in.
 TEST(SnapshotSize, ALargerBufferUntilEverythingFits) {
     const std::string stem = "/korvex-size-" + std::to_string(getpid()) + "-" + std::string(180, 'x') + "-";
-    std::vector<std::string> names;
+    NamedObjects made;
     for (int i = 0; i < 400; ++i) {
-        names.push_back(stem + std::to_string(i));
-        int fd = shm_open(names.back().c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
-        ASSERT_GE(fd, 0) << names.back();
+        made.shm.push_back(stem + std::to_string(i));
+        int fd = shm_open(made.shm.back().c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+        ASSERT_GE(fd, 0) << made.shm.back();
         close(fd);
     }
     PVOID small = nullptr;
@@ -279,10 +288,9 @@ TEST(SnapshotSize, ALargerBufferUntilEverythingFits) {
     size_t mine = 0;
     for (PQPSSHRMEM p = FirstShrMem(snap); p; p = NextShrMem(p))
         mine += std::string(QPS_SHRMEMNAME(p)).rfind(stem, 0) == 0;
-    EXPECT_EQ(mine, names.size());
+    EXPECT_EQ(mine, made.shm.size());
     EXPECT_FALSE(IsEndOfProcesses(FirstProcess(snap)));
     FreeSnapshot(snap);
-    for (const std::string& n : names) shm_unlink(n.c_str());
 }
 
 // ---- the pages on the fixture ------------------------------------------
@@ -708,6 +716,9 @@ TEST_F(SnapshotPage, ProcessesAndThreadsOfTheRunningSystem) {
 
 TEST_F(SnapshotPage, ModulesReferencesSemaphoresAndSharedMemoryOfTheRunningSystem) {
     const std::string name = "/korvex-page-" + std::to_string(getpid());
+    NamedObjects made;
+    made.sem.push_back(name);
+    made.shm.push_back(name);
     sem_t* sem = sem_open(name.c_str(), O_CREAT | O_EXCL, 0600, 0);
     ASSERT_NE(sem, SEM_FAILED);
     int fd = shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
@@ -748,9 +759,7 @@ TEST_F(SnapshotPage, ModulesReferencesSemaphoresAndSharedMemoryOfTheRunningSyste
     EXPECT_TRUE(shmShown);
 
     close(fd);
-    shm_unlink(name.c_str());
     sem_close(sem);
-    sem_unlink(name.c_str());
 }
 
 TEST_F(SnapshotPage, RefreshLeavesNoStaleRowsAndTheContainerFollowsThePage) {

@@ -299,9 +299,21 @@ TEST(ModulesPagesE2E, TheProgramAndLibcAndTheirReferences) {
     }
 }
 
+// Removes named objects at the end, also when an assertion ends a test early.
+struct NamedObjects {
+    std::vector<std::string> shm, sem;
+    ~NamedObjects() {
+        for (const std::string& n : shm) shm_unlink(n.c_str());
+        for (const std::string& n : sem) sem_unlink(n.c_str());
+    }
+};
+
 TEST(IpcPagesE2E, ASemaphoreAndSharedMemoryOfTheTest) {
     Scratch s;
     const std::string name = "/korvex-e2e-" + std::to_string(getpid());
+    NamedObjects made;
+    made.sem.push_back(name);
+    made.shm.push_back(name);
     sem_t* sem = sem_open(name.c_str(), O_CREAT | O_EXCL, 0600, 0);
     ASSERT_NE(sem, SEM_FAILED);
     int fd = shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
@@ -315,9 +327,7 @@ TEST(IpcPagesE2E, ASemaphoreAndSharedMemoryOfTheTest) {
                             "click-text \"Shared mem\"", "wait-idle", "rows 6001", "click-id 6002", "wait-idle"});
     munmap(view, 4096);
     close(fd);
-    shm_unlink(name.c_str());
     sem_close(sem);
-    sem_unlink(name.c_str());
     ASSERT_RUN_OK(r);
 
     // Semaphores: Name Index Flags References Requests

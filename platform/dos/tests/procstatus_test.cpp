@@ -172,8 +172,23 @@ TEST(ProcStatus, TooSmallABufferSaysSo) {
     }
 }
 
+// Removes named objects at the end, also when an assertion ends a test early.
+struct NamedObjects {
+    std::vector<std::string> shm, sem;
+    int shmid = -1, semid = -1;
+    ~NamedObjects() {
+        if (shmid >= 0) shmctl(shmid, IPC_RMID, nullptr);
+        if (semid >= 0) semctl(semid, 0, IPC_RMID);
+        for (const std::string& n : shm) shm_unlink(n.c_str());
+        for (const std::string& n : sem) sem_unlink(n.c_str());
+    }
+};
+
 TEST(ProcStatus, NamedSemaphoresAndSharedMemoryMadeHere) {
     const std::string name = "/korvex-test-" + std::to_string(getpid());
+    NamedObjects made;
+    made.sem.push_back(name);
+    made.shm.push_back(name);
     sem_t* sem = sem_open(name.c_str(), O_CREAT | O_EXCL, 0600, 1);
     ASSERT_NE(sem, SEM_FAILED);
     int fd = shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
@@ -182,11 +197,11 @@ TEST(ProcStatus, NamedSemaphoresAndSharedMemoryMadeHere) {
     void* view = mmap(nullptr, 8192, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     ASSERT_NE(view, MAP_FAILED);
     const key_t key = static_cast<key_t>(0x4B580000 | (getpid() & 0xFFFF));
-    int shmid = shmget(key, 4096, IPC_CREAT | IPC_EXCL | 0600);
+    int shmid = made.shmid = shmget(key, 4096, IPC_CREAT | IPC_EXCL | 0600);
     ASSERT_GE(shmid, 0);
     void* attached = shmat(shmid, nullptr, 0);
     ASSERT_NE(attached, (void*)-1);
-    int semid = semget(key, 2, IPC_CREAT | IPC_EXCL | 0600);
+    int semid = made.semid = semget(key, 2, IPC_CREAT | IPC_EXCL | 0600);
     ASSERT_GE(semid, 0);
 
     {
@@ -230,14 +245,10 @@ TEST(ProcStatus, NamedSemaphoresAndSharedMemoryMadeHere) {
         EXPECT_GE(me->c16Sem, 1u);
         EXPECT_GE(me->cShrMem, 2u);
     }
-    semctl(semid, 0, IPC_RMID);
     shmdt(attached);
-    shmctl(shmid, IPC_RMID, nullptr);
     munmap(view, 8192);
     close(fd);
-    shm_unlink(name.c_str());
     sem_close(sem);
-    sem_unlink(name.c_str());
 }
 
 // The query of single mappings and the maps text name the same files.
