@@ -6,6 +6,10 @@
 #include <stdio.h>
 #include <string.h>
 
+/* the size that took the last snapshot: a busy machine's next one starts
+ * there instead of failing at 65535 bytes first */
+static ULONG cbSnapshot = SNAPSHOT_SIZE;
+
 PVOID TakeSnapshot(void)
 {
     CHAR szBuffer[LOG_LINE_SIZE];
@@ -13,7 +17,7 @@ PVOID TakeSnapshot(void)
     PVOID pBuf;
     APIRET rc = NO_ERROR;
 
-    for (cb = SNAPSHOT_SIZE; cb <= SNAPSHOT_MAXSIZE; cb *= 2) {
+    for (cb = cbSnapshot; cb <= SNAPSHOT_MAXSIZE; cb *= 2) {
         rc = DosAllocProcStatusMem(&pBuf, cb);
         if (rc != NO_ERROR) {
             snprintf(szBuffer, sizeof(szBuffer), "DosAllocProcStatusMem RC(%X)", (unsigned)rc);
@@ -21,8 +25,10 @@ PVOID TakeSnapshot(void)
             return NULL;
         }
         rc = DosQProcStatus(pBuf, cb);
-        if (rc == NO_ERROR)
+        if (rc == NO_ERROR) {
+            cbSnapshot = cb;
             return pBuf;
+        }
         DosFreeProcStatusMem(pBuf);
         if (rc != ERROR_BUFFER_OVERFLOW)
             break;

@@ -11,8 +11,8 @@
 #define SNAPSHOT_MAXSIZE (64UL * 1024UL * 1024UL)
 
 /* A new snapshot, or NULL when none could be taken. The buffer starts at
- * SNAPSHOT_SIZE bytes and doubles while the system reports it too small,
- * so a list is never shown cut. */
+ * SNAPSHOT_SIZE bytes (or the size of the last snapshot) and doubles while
+ * the system reports it too small, so a list is never shown cut. */
 PVOID TakeSnapshot(void);
 void FreeSnapshot(PVOID pSnap);
 
