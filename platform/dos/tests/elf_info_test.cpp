@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::uint64_t kBase = 0x400000;
 
-struct Spec {
+struct Blueprint {
     bool is64 = true;
     bool big = false;
     int extraLoads = 1;                  // PT_LOAD headers besides the one over the whole file
@@ -51,7 +51,7 @@ struct Image {
     void setSegmentOffset(size_t phdr, std::uint64_t v) { put(phdr + (is64 ? 8 : 4), v, word()); }
 };
 
-Image makeElf(const Spec& s) {
+Image makeElf(const Blueprint& s) {
     Image img;
     img.is64 = s.is64;
     img.big = s.big;
@@ -133,7 +133,7 @@ TEST(ElfInfo, ReadsBothClassesAndByteOrders) {
                           {false, true, false, 2}, {true, false, true, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "64=" << c.is64 << " big=" << c.big << " xnum=" << c.xnum);
-        Spec s;
+        Blueprint s;
         s.is64 = c.is64;
         s.big = c.big;
         s.phnumInSection = c.xnum;
@@ -149,14 +149,14 @@ TEST(ElfInfo, ReadsBothClassesAndByteOrders) {
 }
 
 TEST(ElfInfo, WithoutDynamicSectionOrNames) {
-    Spec s;
+    Blueprint s;
     s.dynamic = false;
     ElfInfo info;
     ASSERT_EQ(read(makeElf(s).bytes, info), ElfResult::Ok);
     EXPECT_EQ(info.loadSegments, 2u);
     EXPECT_TRUE(info.needed.empty());
 
-    Spec none;
+    Blueprint none;
     ASSERT_EQ(read(makeElf(none).bytes, info), ElfResult::Ok);
     EXPECT_TRUE(info.needed.empty());
     EXPECT_TRUE(info.soname.empty());
@@ -172,7 +172,7 @@ TEST(ElfInfo, NotElf) {
 }
 
 TEST(ElfInfo, DamagedImagesGiveNothing) {
-    Spec s;
+    Blueprint s;
     s.needed = {"libc.so.6"};
     s.soname = "libx.so";
     const Image good = makeElf(s);
@@ -210,7 +210,7 @@ TEST(ElfInfo, DamagedImagesGiveNothing) {
 // Every cut and a thousand random damages of a good image: an answer, never
 // a read outside the bytes.
 TEST(ElfInfo, CutsAndRandomDamageAreSafe) {
-    Spec s;
+    Blueprint s;
     s.needed = {"liba.so.1", "libb.so.2", "libc.so.6"};
     s.soname = "libz.so.9";
     const Image good = makeElf(s);
