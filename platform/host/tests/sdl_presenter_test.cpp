@@ -34,6 +34,13 @@ public:
             std::to_string(mods));
     }
     void closeRequested() override { add("close"); }
+    void activateWindow(unsigned long id) override { add("activate " + std::to_string(id)); }
+    void moveWindow(unsigned long id, long x, long y) override {
+        add("place " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void windowCommand(unsigned long id, WindowCommand c) override {
+        add("command " + std::to_string(id) + " " + std::to_string(static_cast<int>(c)));
+    }
 
     // Waits until n events came; returns them.
     std::vector<std::string> waitFor(size_t n) {
