@@ -181,6 +181,44 @@ TEST_F(IntegratedPresenter, AMessageBoxIsASecondHostWindowCentredOnTheScreenUnti
     EXPECT_TRUE(samePlace(seen.back()[0], onScreen(tops[1], "KorvEX 1.31"))) << describe(seen);
 }
 
+TEST_F(IntegratedPresenter, FocusingAHostWindowWithTheHostActivatesAndRaisesItsPmWindow) {
+    if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
+    std::atomic<bool> focused{false};
+    std::vector<XWindow> stacking;  // the root's children after it, top first
+    std::thread user([&] {
+        // once the message box is up, the user brings the main window forward
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::vector<XWindow> shown;
+        while (std::chrono::steady_clock::now() < deadline && (shown = topXWindows(x_.display())).size() < 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (shown.size() < 2) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const XWindow& frame = shown[0].w > shown[1].w ? shown[0] : shown[1];
+        focused = runProcess({"/usr/bin/xdotool", "windowfocus", "--sync", frame.id}, {"DISPLAY=" + x_.display()})
+                      .status == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        stacking = topXWindows(x_.display());
+    });
+    RunResult run = drive(
+        s_,
+        {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "click-text \"~CPU bench\"", "wait-idle 20000",
+         "click-text Calc", "expect-text 13004 \"calculating Dhrystones, stand by...\" 5000", "click-text Calc",
+         "expect-window OK 5000", "sleep 3000", "wait-idle 20000", "tree", "sleep 2500", "click-text OK",
+         "expect-text 13004 \"\" 120000"},
+        program_);
+    user.join();
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(focused);
+    // the frame is in front of the message box now, in PM and on the screen
+    std::vector<Window> tops;
+    for (const Window& w : parseTree(run.reply("tree")))
+        if (w.depth == 0 && w.visible) tops.push_back(w);
+    ASSERT_EQ(tops.size(), 2u) << run.output;
+    EXPECT_GT(tops[0].xRight - tops[0].xLeft, tops[1].xRight - tops[1].xLeft) << run.output;
+    ASSERT_EQ(stacking.size(), 2u);
+    EXPECT_GT(stacking[0].w, stacking[1].w) << "the frame's window is on top\n" << run.output;
+}
+
 TEST_F(IntegratedPresenter, AClickOnAHostWindowReachesThePmWindowUnderIt) {
     if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
     Window tab;
