@@ -176,9 +176,12 @@ TEST_F(IntegratedPresenter, AMessageBoxIsASecondHostWindowCentredOnTheScreenUnti
     EXPECT_LE(std::labs(boxOnScreen.y - (kScreenH - boxOnScreen.h) / 2), 1);
     const auto seen = watch.seen();
     EXPECT_TRUE(wasShown(seen, {onScreen(tops[1], "KorvEX 1.31"), boxOnScreen})) << describe(seen);
-    ASSERT_FALSE(seen.empty());
-    ASSERT_EQ(seen.back().size(), 1u) << "the answered box is gone\n" << describe(seen);
-    EXPECT_TRUE(samePlace(seen.back()[0], onScreen(tops[1], "KorvEX 1.31"))) << describe(seen);
+    // Before the program ends (and its windows with it), the answered box is gone.
+    auto last = seen.rbegin();
+    while (last != seen.rend() && last->empty()) ++last;
+    ASSERT_NE(last, seen.rend());
+    ASSERT_EQ(last->size(), 1u) << "the answered box is gone\n" << describe(seen);
+    EXPECT_TRUE(samePlace((*last)[0], onScreen(tops[1], "KorvEX 1.31"))) << describe(seen);
 }
 
 TEST_F(IntegratedPresenter, FocusingAHostWindowWithTheHostActivatesAndRaisesItsPmWindow) {
