@@ -478,6 +478,8 @@ void SdlPresenter::setTitle(const std::string& utf8) {
         title_ = title;
         if (desktopWindow_) desktopWindow_->setTitle(title);
     });
+    // The main frame was retitled: its host window takes the frame's new text.
+    if (source_) notifyWindowsChanged();
 }
 
 void SdlPresenter::applyIcon(HostWindow& w) {
