@@ -222,6 +222,27 @@ TEST_F(IntegratedPresenter, FocusingAHostWindowWithTheHostActivatesAndRaisesItsP
     EXPECT_GT(stacking[0].w, stacking[1].w) << "the frame's window is on top\n" << run.output;
 }
 
+TEST_F(IntegratedPresenter, TheHostWindowHasTheFramesTitleAndTheProgramsIcon) {
+    std::string name, icon;
+    std::thread look([&] {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::vector<XWindow> shown;
+        while (std::chrono::steady_clock::now() < deadline &&
+               ((shown = topXWindows(x_.display())).empty() || shown[0].name.empty()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (shown.empty()) return;
+        name = shown[0].name;
+        icon = runProcess({"/usr/bin/xprop", "-display", x_.display(), "-id", shown[0].id, "_NET_WM_ICON"}).output;
+    });
+    RunResult run = drive(s_, {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "sleep 1500"}, program_);
+    look.join();
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(name, "KorvEX 1.31");
+    // xprop draws the icon as "Icon (32 x 32):" or lists "32, 32, ..."
+    EXPECT_TRUE(icon.find("(32 x 32)") != std::string::npos || icon.find("= 32, 32") != std::string::npos)
+        << icon;
+}
+
 TEST_F(IntegratedPresenter, AClickOnAHostWindowReachesThePmWindowUnderIt) {
     if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
     Window tab;
