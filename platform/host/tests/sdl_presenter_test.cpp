@@ -214,5 +214,58 @@ TEST_F(SdlPresenterTest, PassesInputOnInPmCoordinates) {
     presenter->shutdown();
 }
 
+class OneWindow final : public WindowSource {
+public:
+    std::vector<ShownWindow> shownWindows() override {
+        ShownWindow w;
+        w.id = 7;
+        w.rect = DesktopRect{10, 20, 110, 80};
+        w.frame = true;
+        w.title = "one";
+        return {w};
+    }
+};
+
+TEST_F(SdlPresenterTest, IntegratedWindowEventsGoToTheirPmWindow) {
+    gpi::DesktopSurface surface(kWidth, kHeight);
+    fill(surface, {0, 0, kWidth, kHeight}, 5);
+    OneWindow source;
+    RecordingInput input;
+    std::string error;
+    auto presenter = SdlPresenter::openIntegrated(
+        [&surface](int, int) -> gpi::DesktopSurface& { return surface; }, source, input, &error);
+    ASSERT_TRUE(presenter) << error;
+    ASSERT_TRUE(presenter->waitPresented(5000));
+    // It shows just its PM window's part of the desktop: 100 x 60 from (10, 200 - 80).
+    auto shown = presenter->readWindow(&error);
+    ASSERT_TRUE(shown) << error;
+    ASSERT_EQ(shown->width, 100);
+    ASSERT_EQ(shown->height, 60);
+    const auto all = snapshot(surface);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(shown->pixels[static_cast<size_t>(y) * 100 + x],
+                      all[static_cast<size_t>(y + kHeight - 80) * kWidth + x + 10])
+                << x << "," << y;
+
+    uint32_t sdlId = 0;  // the process's only window
+    for (uint32_t id = 1; id < 1000 && !sdlId; ++id)
+        if (SDL_GetWindowFromID(id)) sdlId = id;
+    ASSERT_NE(sdlId, 0u);
+    // Past the time in which focus changes are the presenter's own doing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    input.clear();
+    for (uint8_t what : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_CLOSE}) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.windowID = sdlId;
+        ev.window.event = what;
+        ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+    }
+    const std::vector<std::string> want{"activate 7", "command 7 0", "command 7 2"};
+    EXPECT_EQ(input.waitFor(want.size()), want);
+    presenter->shutdown();
+}
+
 }  // namespace
 }  // namespace os2::host
