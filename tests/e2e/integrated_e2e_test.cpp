@@ -232,7 +232,11 @@ TEST_F(IntegratedPresenter, TheHostWindowHasTheFramesTitleAndTheProgramsIcon) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (shown.empty()) return;
         name = shown[0].name;
-        icon = runProcess({"/usr/bin/xprop", "-display", x_.display(), "-id", shown[0].id, "_NET_WM_ICON"}).output;
+        // The icon comes right after the window is made.
+        auto has = [&] { return icon.find("(32 x 32)") != std::string::npos || icon.find("= 32, 32") != std::string::npos; };
+        do {
+            icon = runProcess({"/usr/bin/xprop", "-display", x_.display(), "-id", shown[0].id, "_NET_WM_ICON"}).output;
+        } while (!has() && std::chrono::steady_clock::now() < deadline);
     });
     RunResult run = drive(s_, {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "sleep 1500"}, program_);
     look.join();
