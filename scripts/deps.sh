@@ -7,7 +7,7 @@ pkgs=(build-essential cmake pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-dejavu-core fonts-liberation2
       xvfb xauth)
-[ "${1:-}" = "--test" ] && pkgs+=(procps x11-utils)
+[ "${1:-}" = "--test" ] && pkgs+=(procps x11-utils xdotool file desktop-file-utils appstream)
 
 missing=()
 for p in "${pkgs[@]}"; do

@@ -58,7 +58,11 @@ private:
 };
 
 // The one desktop of the process. Created on first use with the size from
-// KORVEX_DESKTOP ("WxH", default 1024x768).
+// KORVEX_DESKTOP ("WxH"), else the default size.
 DesktopSurface& desktop();
+
+// The default size (1024x768 unless set): the host sets the screen's size
+// before the desktop is first used; later calls change nothing.
+void setDefaultDesktopSize(int width, int height);
 
 }  // namespace os2::gpi

@@ -9,6 +9,7 @@ class HeadlessPresenter final : public Presenter {
 public:
     bool windowed() const override { return false; }
     void notifyDirty() override {}
+    void notifyWindowsChanged() override {}
     void setTitle(const std::string&) override {}
     void setIcon(std::vector<uint32_t>, int, int) override {}
     bool waitPresented(int) override { return true; }

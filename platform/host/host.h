@@ -7,7 +7,8 @@
 namespace os2::host {
 
 // Starts the presenter chosen from the environment on first call
-// (KORVEX_PRESENTER=sdl|headless; no DISPLAY -> headless), the automation
+// (KORVEX_PRESENTER=integrated|desktop|headless; with a display integrated,
+// without one headless), the automation
 // server when KORVEX_AUTOMATION names a socket, and the SIGINT/SIGTERM
 // handling. Called by the first WinInitialize; later calls do nothing.
 void ensureStarted();
@@ -15,7 +16,7 @@ void ensureStarted();
 // Tells the presenter that the desktop changed (cheap; never blocks).
 void notifyDirty();
 
-// True when the SDL2 window is in use.
+// True when an SDL2 presenter shows windows.
 bool isWindowed();
 
 // The host window's title (the program's top frame calls this). Text is
@@ -35,7 +36,8 @@ bool saveDesktopPng(const std::string& path, long xLeft, long yBottom, long xRig
                     std::string* error = nullptr);
 
 // Saves what the SDL window shows (read back from the renderer after the
-// last upload). Fails without a window.
+// last upload): the desktop window, or with the integrated presenter the main
+// frame's window. Fails without a window.
 bool saveWindowPng(const std::string& path, std::string* error = nullptr);
 
 // Waits until every change of the desktop made before the call has been

@@ -84,6 +84,9 @@ using namespace os2::pm;
 extern "C" {
 
 HAB WinInitialize(ULONG) {
+    // The host first: it may size the desktop to the screen before the window
+    // manager makes it.
+    ensureHostStarted();
     ThreadContext& ctx = currentThread();
     auto shared = currentThreadShared();
     {
@@ -93,7 +96,6 @@ HAB WinInitialize(ULONG) {
             wm().threads[ctx.hab] = shared;
         }
     }
-    ensureHostStarted();
     afterGeometryChange();
     return ctx.hab;
 }

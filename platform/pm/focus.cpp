@@ -1,6 +1,7 @@
 // Keyboard focus and window activation.
 #include "pm/focus.h"
 
+#include "pm/host_services.h"
 #include "pm/window_manager.h"
 
 #include <os2/pmwin.h>
@@ -41,6 +42,7 @@ void activate(HWND top, bool bringUp) {
         if (old == top) return;
         wm().active = top;
     }
+    hostServices().windowsChanged();
     if (bringUp) bringToTop(top);
     if (old && WinIsWindow(0, old)) WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(old));
     WinSendMsg(top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(top));

@@ -1,5 +1,6 @@
 // What the host and the automation driver ask of the window manager.
 #include "pm/pm_host.h"
+#include "pm/controls/frame.h"
 #include "pm/window_manager.h"
 
 #include <os2/pmwin.h>
@@ -58,6 +59,26 @@ bool isIdle() {
         if (t->dispatching > 0 && t->waiting == 0) return false;
     }
     return true;
+}
+
+std::vector<TopLevelWindow> topLevelWindows() {
+    const HWND main = controls::mainFrame();
+    std::vector<TopLevelWindow> out;
+    Lock lock(wm().mutex);
+    for (const Window* w : wm().desktop()->children) {
+        if (w->destroying || !(w->style & WS_VISIBLE)) continue;
+        TopLevelWindow t;
+        t.hwnd = w->hwnd;
+        t.rect = wm().desktopRect(w);
+        t.frame = isFrame(w);
+        if (t.frame) t.text = w->text;
+        t.minimized = (w->style & WS_MINIMIZED) != 0;
+        t.maximized = (w->style & WS_MAXIMIZED) != 0;
+        t.active = w->hwnd == wm().active;
+        t.main = w->hwnd == main;
+        out.push_back(std::move(t));
+    }
+    return out;
 }
 
 std::vector<WindowInfo> windowTree() {

@@ -15,6 +15,10 @@ public:
     // pixels 0xAARRGGBB, rows top down) for the host window.
     virtual void setTitle(const char* text) = 0;
     virtual void setIcon(const std::uint32_t* argb, int w, int h) = 0;
+    // A top-level window may have been shown, hidden, moved, sized, restacked
+    // or activated; the host looks again (topLevelWindows() in pm_host.h).
+    // Called with no lock held; cheap, never blocks.
+    virtual void windowsChanged() = 0;
 };
 
 // The host this window manager runs under.

@@ -42,4 +42,20 @@ struct WindowInfo {
 // The window tree below the desktop, depth first, front to back among siblings.
 std::vector<WindowInfo> windowTree();
 
+// A shown child of the desktop, as a host that gives each one a window of its
+// own sees it.
+struct TopLevelWindow {
+    HWND hwnd = 0;
+    RECTL rect{};            // desktop coordinates
+    std::string text;        // the title of a frame, in the frame's code page
+    bool frame = false;
+    bool minimized = false;
+    bool maximized = false;
+    bool active = false;
+    bool main = false;       // the program's main frame
+};
+
+// The shown top-level windows, front to back.
+std::vector<TopLevelWindow> topLevelWindows();
+
 }  // namespace os2::pm

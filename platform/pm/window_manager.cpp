@@ -2,6 +2,7 @@
 
 #include "gpi/desktop_surface.h"
 #include "pm/desktop_window.h"
+#include "pm/host_services.h"
 #include "pm/thread_context.h"
 
 #include <os2/pmerr.h>
@@ -248,10 +249,12 @@ void flushDesktopPaint() {
 void afterGeometryChange() {
     std::vector<std::pair<HPS, gpi::WindowTarget>> retargets;
     std::unique_lock retargetLock(g_retargetMutex);
+    bool changed = false;
     {
         Lock lock(wm().mutex);
         if (g_retargetedGen != wm().geometryGen()) {
             g_retargetedGen = wm().geometryGen();
+            changed = true;
             for (auto& [hps, info] : wm().livePS) {
                 Window* w = wm().find(info.hwnd);
                 if (!w || info.kind == LivePS::Kind::Screen) continue;
@@ -262,6 +265,7 @@ void afterGeometryChange() {
     }
     for (auto& [hps, target] : retargets) gpi::retargetWindowPS(hps, target);
     retargetLock.unlock();
+    if (changed) hostServices().windowsChanged();
     flushDesktopPaint();
 }
 

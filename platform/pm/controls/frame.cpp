@@ -712,6 +712,8 @@ MRESULT EXPENTRY frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
+HWND mainFrame() { return gMainFrame.load(); }
+
 bool isFrame(HWND hwnd) {
     char cls[8] = {};
     if (!hwnd || WinQueryClassName(hwnd, sizeof cls, cls) <= 0) return false;
