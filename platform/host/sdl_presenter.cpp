@@ -226,6 +226,13 @@ void SdlPresenter::handleEvent(const SDL_Event& ev) {
             if (auto b = buttonFromSdl(ev.button.button))
                 input_.mouseButton(*b, ev.type == SDL_MOUSEBUTTONDOWN, ev.button.x, height_ - 1 - ev.button.y);
             break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            const int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+            if (notches) input_.mouseWheel(x, height_ - 1 - y, notches);
+            break;
+        }
         case SDL_KEYDOWN:
             handleKey(ev, true);
             break;
@@ -321,6 +328,10 @@ void SdlPresenter::setIcon(std::vector<uint32_t> argb, int w, int h) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
     });
+}
+
+void SdlPresenter::setClipboard(const std::string& utf8) {
+    post([text = utf8] { SDL_SetClipboardText(text.c_str()); });
 }
 
 bool SdlPresenter::waitPresented(int timeoutMs) {

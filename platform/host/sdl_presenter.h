@@ -36,6 +36,7 @@ public:
     void notifyDirty() override;
     void setTitle(const std::string& utf8) override;
     void setIcon(std::vector<uint32_t> argb, int w, int h) override;
+    void setClipboard(const std::string& utf8) override;
     bool waitPresented(int timeoutMs) override;
     std::optional<Image> readWindow(std::string* error) override;
     void shutdown() override;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace os2::pm {
 
@@ -15,6 +16,10 @@ public:
     // pixels 0xAARRGGBB, rows top down) for the host window.
     virtual void setTitle(const char* text) = 0;
     virtual void setIcon(const std::uint32_t* argb, int w, int h) = 0;
+    // The host's clipboard, text in code page 850 with CR LF line ends. Set
+    // returns at once; the host hands the text on in its own time.
+    virtual void setClipboardText(const std::string& text) = 0;
+    virtual std::string clipboardText() = 0;
 };
 
 // The host this window manager runs under.
