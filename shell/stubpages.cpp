@@ -97,12 +97,6 @@ KORVEX_DLGPROC(wpPage12_3)
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-/* FPU bench page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage14)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
 /* Graphic bench page: not built yet; its dialog shows the template's controls only. */
 KORVEX_DLGPROC(wpPage15)
 {

@@ -1,21 +1,32 @@
-/* The benchmark clocks. dtime counts from the system millisecond counter's
- * reading at program start. */
+/* The benchmark clocks. dtime counts the high-resolution timer's ticks from
+ * its reading at program start, so that a measurement of a few milliseconds
+ * is timed to the microsecond. */
 #include "bench/common/benchclock.h"
 
-static ULONG QueryMsCount(void)
+static ULONGLONG QueryTicks(void)
 {
-    ULONG ulMs = 0;
+    QWORD qw = { 0, 0 };
 
-    DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ulMs, sizeof(ulMs));
-    return ulMs;
+    DosTmrQueryTime(&qw);
+    return ((ULONGLONG)qw.ulHi << 32) | qw.ulLo;
 }
 
-static const ULONG ulMsAtStart = QueryMsCount();
+static double QueryTicksPerSecond(void)
+{
+    ULONG ulFreq = 0;
+
+    DosTmrQueryFreq(&ulFreq);
+    return (double)ulFreq;
+}
+
+static const ULONGLONG ullTicksAtStart = QueryTicks();
+static const double dTicksPerSecond = QueryTicksPerSecond();
 
 double dtime(void)
 {
-    /* unsigned difference: the counter may wrap after 49 days */
-    return (double)(ULONG)(QueryMsCount() - ulMsAtStart) / 1000.0;
+    /* signed: a clock set back (a test clock) gives a negative time, and
+     * differences of readings stay right */
+    return (double)(long long)(QueryTicks() - ullTicksAtStart) / dTicksPerSecond;
 }
 
 double rtime(void)

@@ -12,7 +12,7 @@ typedef struct _ExactTime {
     float fSeconds;      /* the count in seconds */
 } ExactTime, *PExactTime;
 
-/* seconds since program start, in steps of the system millisecond counter */
+/* seconds since program start, from the high-resolution timer */
 double dtime(void);
 /* the same clock, under the name the graphics drawing routines use */
 double rtime(void);

@@ -36,12 +36,12 @@ typedef struct record {
 } Rec_Type, *Rec_Pointer;
 
 /* globals of the benchmark, module state of dhry_1 */
-extern Rec_Pointer volatile Ptr_Glob;
-extern Rec_Pointer volatile Next_Ptr_Glob;
-extern volatile int Int_Glob;
-extern volatile Boolean Bool_Glob;
-extern volatile char Ch_1_Glob;
-extern volatile char Ch_2_Glob;
+extern Rec_Pointer Ptr_Glob;
+extern Rec_Pointer Next_Ptr_Glob;
+extern int Int_Glob;
+extern Boolean Bool_Glob;
+extern char Ch_1_Glob;
+extern char Ch_2_Glob;
 extern int Arr_1_Glob[50];
 extern int Arr_2_Glob[50][50];
 

@@ -1,8 +1,8 @@
 /* Dhrystone 2.1, first module: globals, the run loop and Proc_1 to Proc_5.
- * The loop body is the published one. The procedures are kept out of line
- * and the scalar globals volatile, so that every call and store of the
- * benchmark is made; the last values of the locals are kept after the run,
- * where the published version prints them. */
+ * The loop body is the published one. Proc_1 to Proc_5 are kept out of
+ * line, so that the loop makes every call of the benchmark (those of the
+ * second module are calls into another unit anyway). The last values of the
+ * locals are kept after the run, where the published version prints them. */
 #include "bench/cpu/dhry.h"
 
 #include "bench/common/benchclock.h"
@@ -15,12 +15,12 @@
 
 #define Too_Small_Time 2.0
 
-Rec_Pointer volatile Ptr_Glob;
-Rec_Pointer volatile Next_Ptr_Glob;
-volatile int Int_Glob;
-volatile Boolean Bool_Glob;
-volatile char Ch_1_Glob;
-volatile char Ch_2_Glob;
+Rec_Pointer Ptr_Glob;
+Rec_Pointer Next_Ptr_Glob;
+int Int_Glob;
+Boolean Bool_Glob;
+char Ch_1_Glob;
+char Ch_2_Glob;
 int Arr_1_Glob[50];
 int Arr_2_Glob[50][50];
 

@@ -5,6 +5,7 @@
 #include "bench/cpu/dhry.h"
 #include "shell/pages.h"
 
+#include <math.h>
 #include <stdio.h>
 
 PBENCHRECORD pusrrec13, pusrrecA_13;
@@ -27,19 +28,35 @@ void FormatLoops(LONG lRuns, PSZ pszBuffer, size_t cbBuffer)
     snprintf(pszBuffer, cbBuffer, "%s loops", szGrouped);
 }
 
-double DhrystoneRated(double (*pfnKernel)(int), PLONG plRuns)
+LONG DhrystoneNextRuns(LONG lRuns, double dSeconds)
+{
+    double dRuns;
+
+    if (dSeconds > 0.0)
+        dRuns = (double)lRuns * DHRY_AIM_SECONDS / dSeconds;
+    else
+        dRuns = DHRY_MOST_RUNS;
+    dRuns = floor(dRuns / DHRY_FIRST_RUNS + 0.5) * DHRY_FIRST_RUNS;
+    if (dRuns < 2.0 * lRuns)
+        dRuns = 2.0 * lRuns;
+    if (dRuns > DHRY_MOST_RUNS)
+        return DHRY_MOST_RUNS;
+    return (LONG)dRuns;
+}
+
+double DhrystoneRated(double (*pfnKernel)(int), const double *pdSeconds, PLONG plRuns)
 {
     LONG lRuns;
     double dResult;
 
-    /* 500000 runs last a few hundredths of a second on a current processor,
-     * below the 2 s a rating needs: run ten times as many until it is rated */
+    /* 500000 runs last a few milliseconds on a current processor, below the
+     * 2 s a rating needs: the next call is sized from the time they took */
     lRuns = DHRY_FIRST_RUNS;
     for (;;) {
         dResult = pfnKernel(lRuns);
-        if (dResult >= 0.0 || lRuns > DHRY_MOST_RUNS / 10)
+        if (dResult >= 0.0 || lRuns >= DHRY_MOST_RUNS)
             break;
-        lRuns *= 10;
+        lRuns = DhrystoneNextRuns(lRuns, *pdSeconds);
     }
     *plRuns = lRuns;
     return dResult;
@@ -50,7 +67,7 @@ static double RunDhrystone(PSZ pszComment, ULONG cbComment)
     LONG lRuns;
     double dResult;
 
-    dResult = DhrystoneRated(zel_dhry, &lRuns);
+    dResult = DhrystoneRated(zel_dhry, &User_Time, &lRuns);
     FormatLoops(lRuns, pszComment, cbComment);
     return dResult / 1000.0;
 }

@@ -35,6 +35,7 @@ std::uint64_t TestClockState::read() {
     std::lock_guard lock(mutex);
     std::uint64_t reading = now;
     now += step;
+    step += growth;
     return reading;
 }
 
@@ -42,11 +43,12 @@ std::uint64_t TestClockState::read() {
 
 namespace os2::dos::test_clock {
 
-void install(std::uint64_t startNanos, std::uint64_t stepNanos) {
+void install(std::uint64_t startNanos, std::uint64_t stepNanos, std::uint64_t growthNanos) {
     TestClockState& s = testClockState();
     std::lock_guard lock(s.mutex);
     s.now = startNanos;
     s.step = stepNanos;
+    s.growth = growthNanos;
     s.installed.store(true);
 }
 

@@ -2,12 +2,16 @@
 //
 // While it is installed every time reading of the Control Program (DosTmrQueryTime,
 // QSV_MS_COUNT, the benchmark clocks built on them), every DosSleep and every timed
-// wait built on waitUntil() follows it instead of real time. Two modes:
+// wait built on waitUntil() follows it instead of real time. Its modes:
 //  - manual (step 0): time stands still until a test calls advance(); sleepers and
 //    timed waits end when the clock has been advanced past their deadline;
 //  - stepping (step > 0): every reading moves the clock on by `step` nanoseconds, and
 //    a sleep or timed wait moves it straight to its deadline and returns, so a
-//    measuring loop sees a known, repeatable elapsed time.
+//    measuring loop sees a known, repeatable elapsed time;
+//  - growing steps (step > 0, growth > 0): as stepping, and the step grows by `growth`
+//    after every reading. Two readings in a row then last less than two later ones:
+//    a measurement that subtracts its null time (readings k, k+1) from the time of
+//    its work (readings k+2, k+3) sees exactly 2 x growth, wherever it starts.
 // The environment variable KORVEX_TEST_CLOCK=<step in ns> installs a stepping clock
 // at start, for end-to-end runs of a whole program.
 #pragma once
@@ -18,8 +22,9 @@
 
 namespace os2::dos::test_clock {
 
-// Starts the test clock at `startNanos` (as a monotonic reading) with the given step.
-void install(std::uint64_t startNanos = 0, std::uint64_t stepNanos = 0);
+// Starts the test clock at `startNanos` (as a monotonic reading) with the given step
+// and growth of the step.
+void install(std::uint64_t startNanos = 0, std::uint64_t stepNanos = 0, std::uint64_t growthNanos = 0);
 // Back to the host clock.
 void uninstall();
 bool installed();
@@ -34,7 +39,9 @@ std::uint64_t peek();
 // RAII form for tests.
 class Scope {
 public:
-    explicit Scope(std::uint64_t startNanos = 0, std::uint64_t stepNanos = 0) { install(startNanos, stepNanos); }
+    explicit Scope(std::uint64_t startNanos = 0, std::uint64_t stepNanos = 0, std::uint64_t growthNanos = 0) {
+        install(startNanos, stepNanos, growthNanos);
+    }
     ~Scope() { uninstall(); }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;

@@ -24,6 +24,7 @@ struct ThreadRecord {
     pid_t kernelTid = 0;
     State state = State::Starting;
     bool released = true;  // false while created suspended
+    ULONG stackRequested = 0;  // the stack size its creator asked for (0: not created here)
     TIB tib {};
     TIB2 tib2 {};
 };

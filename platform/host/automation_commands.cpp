@@ -172,6 +172,7 @@ std::string treeLine(const pm::WindowInfo& w) {
             std::to_string(w.rect.xRight) + "," + std::to_string(w.rect.yTop);
     line += w.visible ? " visible" : " hidden";
     if (!w.enabled) line += " disabled";
+    if (w.focus) line += " focus";
     return line;
 }
 

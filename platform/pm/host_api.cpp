@@ -23,6 +23,7 @@ void collect(const Window* w, int depth, std::vector<WindowInfo>& out) {
         info.rect = wm().desktopRect(ch);
         info.visible = wm().isShowing(ch);
         info.enabled = !(ch->style & WS_DISABLED);
+        info.focus = ch->hwnd == wm().focus;
         info.depth = depth;
         out.push_back(std::move(info));
         collect(ch, depth + 1, out);

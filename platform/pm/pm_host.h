@@ -38,6 +38,7 @@ struct WindowInfo {
     RECTL rect{};      // in desktop coordinates
     bool visible = false;
     bool enabled = true;
+    bool focus = false;  // has the keyboard focus
     int depth = 0;     // 0 for children of the desktop
 };
 

@@ -190,6 +190,7 @@ std::vector<Window> parseTree(const std::vector<std::string>& lines) {
             else if (word.rfind("rect=", 0) == 0)
                 std::sscanf(word.c_str() + 5, "%ld,%ld,%ld,%ld", &w.xLeft, &w.yBottom, &w.xRight, &w.yTop);
             else if (word == "visible") w.visible = true;
+            else if (word == "focus") w.focus = true;
         }
         out.push_back(std::move(w));
     }

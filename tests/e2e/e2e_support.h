@@ -78,6 +78,7 @@ struct Window {
     std::string text;
     long xLeft = 0, yBottom = 0, xRight = 0, yTop = 0;
     bool visible = false;
+    bool focus = false;  // has the keyboard focus
 };
 std::vector<Window> parseTree(const std::vector<std::string>& lines);
 // Windows with the id (all, or only shown ones: visible with visible ancestors).

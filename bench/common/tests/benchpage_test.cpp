@@ -5,6 +5,7 @@
 #include "bench/common/benchpage.h"
 
 #include "bench/common/tests/page_fixture.h"
+#include "platform/dos/thread_table.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ struct Probe {
     std::vector<int> order;             // tests in the order they ran
     std::vector<std::string> status;    // the page's status text while each ran
     std::vector<ULONG> priority;        // the worker's priority class
+    std::vector<ULONG> stack;           // the stack size the worker was started with
     HWND page = 0;
     void reset()
     {
@@ -37,6 +39,7 @@ struct Probe {
         order.clear();
         status.clear();
         priority.clear();
+        stack.clear();
         open = true;
     }
 };
@@ -58,6 +61,7 @@ double runTest(Probe& probe, int n, PSZ pszComment, ULONG cbComment)
         WinQueryDlgItemText(probe.page, BENCH_ID_STATUS(kDialog), sizeof(sz), sz);
         probe.status.push_back(sz);
         probe.priority.push_back(ptib ? ptib->tib_ptib2->tib2_ulpri >> 8 : 0);
+        probe.stack.push_back(os2::dos::ThreadTable::instance().current().stackRequested);
     }
     probe.inside--;
     if (n == 1)
@@ -372,6 +376,16 @@ TEST_F(BenchPage, WorkerRunsInThePriorityClassChosen)
         EXPECT_EQ(probeA.priority[0], c.expected) << "choice " << c.choice;
         EXPECT_NE(tidA, 0u);
     }
+}
+
+TEST_F(BenchPage, WorkerRunsOnA32768ByteStack)
+{
+    check(pageA, kFirstTest, true);
+    check(pageA, kAll, false);
+    press(pageA, BENCH_ID_CALC(kDialog));
+    ASSERT_TRUE(pumpUntil([] { return bRunningA == 0; }));
+    // as the platform's thread table recorded it when the worker was created
+    EXPECT_EQ(probeA.stack, (std::vector<ULONG>{ 32768 }));
 }
 
 TEST_F(BenchPage, ContainerFollowsThePageSize)

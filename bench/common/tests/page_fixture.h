@@ -1,15 +1,21 @@
 // Helpers of the page tests: a PM session on the test thread, message
-// pumping, a scratch working directory for the report log, and a watcher
-// that answers the program's message boxes and keeps their texts.
+// pumping, a scratch working directory for the report log, a watcher
+// that answers the program's message boxes and keeps their texts, and the
+// platform's test clock for the benchmark clocks.
 #pragma once
 
 #include <os2/os2.h>
+
+#include "bench/common/benchclock.h"
+#include "platform/dos/test_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +183,48 @@ private:
     std::mutex mutex_;
     std::vector<std::string> texts_;
     std::thread thread_;
+};
+
+// The platform's test clock (os2::dos::test_clock) for the benchmark clocks,
+// stepping by `step` and growing its step by `growth` seconds at every
+// reading (whole half seconds both), set where dtime() reads a whole half
+// second: the 1193182 Hz timer counts 596591 ticks a half second, so that
+// every reading is then a whole half second too, and times are exact.
+class BenchTestClock {
+public:
+    explicit BenchTestClock(double step, double growth = 0.0)
+    {
+        const std::uint64_t start = halfSecondOfDtime();
+        os2::dos::test_clock::install(start, nanos(step), nanos(growth));
+    }
+    ~BenchTestClock() { os2::dos::test_clock::uninstall(); }
+    BenchTestClock(const BenchTestClock&) = delete;
+    BenchTestClock& operator=(const BenchTestClock&) = delete;
+
+private:
+    static constexpr std::uint64_t kFreq = 1193182, kHalf = kFreq / 2, kNs = 1000000000;
+    static std::uint64_t nanos(double seconds) { return std::uint64_t(seconds * 1e9 + 0.5); }
+    // ticks of a clock reading, as the platform counts them
+    static std::uint64_t ticks(std::uint64_t ns) { return std::uint64_t((unsigned __int128)ns * kFreq / kNs); }
+
+    // A clock reading, after the host clock's, at which dtime() reads a whole
+    // half second: dtime counts ticks from its own start, found from one
+    // reading of a clock that stands still.
+    static std::uint64_t halfSecondOfDtime()
+    {
+        QWORD qw = {};
+        DosTmrQueryTime(&qw);
+        const std::uint64_t now = std::uint64_t(((unsigned __int128)((std::uint64_t(qw.ulHi) << 32) | qw.ulLo)) * kNs / kFreq);
+        os2::dos::test_clock::install(now);
+        const double d = dtime();
+        const long long start = (long long)ticks(now) - std::llround(d * kFreq);
+        const long long halves = (long long)std::ceil(d * 2) + 1;
+        const unsigned __int128 target = (unsigned __int128)(start + halves * (long long)kHalf);
+        const std::uint64_t at = std::uint64_t((target * kNs + kFreq - 1) / kFreq);
+        os2::dos::test_clock::install(at);
+        EXPECT_EQ(dtime(), halves / 2.0) << "dtime() does not count the timer's ticks from its start";
+        return at;
+    }
 };
 
 }  // namespace korvex::pagetest

@@ -2,6 +2,8 @@
 // rating's 2-second rule and its figures.
 #include "bench/cpu/dhry.h"
 
+#include "bench/common/tests/page_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -79,6 +81,35 @@ TEST(Dhrystone, RatingNeedsTwoSeconds)
         EXPECT_DOUBLE_EQ(Dhrystones_Per_Second, c.runs / c.seconds);
         EXPECT_DOUBLE_EQ(Vax_Mips, c.runs / c.seconds / 1757.0);
         EXPECT_DOUBLE_EQ(Microseconds, c.seconds * 1000000.0 / c.runs);
+    }
+}
+
+TEST(Dhrystone, RunTimedOnTheTestClock)
+{
+    struct Case {
+        double step;            // the time between the run's two readings
+        int runs;
+        double rating;
+    };
+    const Case cases[] = {
+        { 1.5, 500000, -1.0 },
+        // 500000 / 2.5 s = 200000 a second; 1000000 x 200000 / 1757
+        { 2.5, 500000, 113830392.71485487 },
+        // 1000000 / 4 s = 250000 a second; 1000000 x 250000 / 1757
+        { 4.0, 1000000, 142287990.89356858 },
+    };
+    for (const Case& c : cases) {
+        korvex::pagetest::BenchTestClock clock(c.step);
+        double r = zel_dhry(c.runs);
+        EXPECT_NEAR(User_Time, c.step, 1e-9) << c.step;
+        EXPECT_DOUBLE_EQ(User_Time, End_Time - Begin_Time);
+        if (c.rating < 0) {
+            EXPECT_EQ(r, -1.0) << c.step;
+            continue;
+        }
+        EXPECT_NEAR(r, c.rating, c.rating * 1e-9) << c.step;
+        EXPECT_NEAR(Dhrystones_Per_Second, c.runs / c.step, 1e-6) << c.step;
+        EXPECT_NEAR(Microseconds, c.step * 1e6 / c.runs, 1e-9) << c.step;
     }
 }
 

@@ -1,6 +1,11 @@
 // Hanoi, Heapsort and Sieve against the facts documented for them: move
-// counts, the step counts of a 2000-element sort, the prime counts of every
-// sieve size, the calibration tables and the Sieve's trace line.
+// counts, the step counts of every sort, the prime counts of every sieve
+// size, the calibration tables and the Sieve's trace line; and their rates on
+// the platform's test clock against figures worked out by hand.
+//
+// On a clock whose step grows by g at every reading, a Heapsort or Sieve
+// measurement (null time from readings k and k+1, its work from readings k+2
+// and k+3) measures exactly 2 g of work, wherever it falls in a series.
 #include "bench/cpu/cpukernels.h"
 
 #include "bench/common/tests/page_fixture.h"
@@ -8,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -37,6 +43,50 @@ TEST(Hanoi, MovesATowerInTwoToTheNMinusOneMoves)
     }
 }
 
+// The test clock reads exact times; this allows for the rounding of the
+// kernels' arithmetic in doubles.
+double tolerance(double expected) { return std::fabs(expected) * 1e-9; }
+
+TEST(Hanoi, RateIsMovesPer25MicrosecondsAveragedUntilATrialOf30Seconds)
+{
+    // trial j is timed by readings 2j and 2j+1: its time is the step then,
+    // 2 + 2j x 2 = 2 + 4j s: 2, 6, 10, ... 30 s for j = 7 (23 disks), the
+    // first trial of 30 s or more, so the series ends there (8 trials)
+    BenchTestClock clock(2.0, 2.0);
+    double r = zel_hanoi();
+    EXPECT_EQ(lHanoiTrials, 8);
+    EXPECT_EQ(lHanoiTimedTrials, 8);
+    EXPECT_EQ(lHanoiMoves, 8388607);    // 2^23 - 1
+    // (65535/2 + 131071/6 + 262143/10 + 524287/14 + 1048575/18 + 2097151/22
+    //  + 4194303/26 + 8388607/30) x 0.000025 / 8
+    // = (32767.5 + 21845.1667 + 26214.3 + 37449.0714 + 58254.1667 + 95325.0455
+    //  + 161319.3462 + 279620.2333) x 0.000025 / 8 = 2.2274838428
+    EXPECT_NEAR(r, 2.227483842823843, tolerance(2.227483842823843));
+}
+
+TEST(Hanoi, EndsAtALongFirstTrialAndLeavesOutTrialsThatReadNoTime)
+{
+    struct Case {
+        double step, growth;
+        LONG trials, timed;
+        double rate;
+    };
+    const Case cases[] = {
+        // the first trial lasts 40 s: 65535 / 40 x 0.000025
+        { 40.0, 0.0, 1, 1, 0.040959375 },
+        // trials of 0, 15 and 30 s: the first reads no time and is left out;
+        // (131071 / 15 + 262143 / 30) x 0.000025 / 2 = 0.2184520833
+        { 0.0, 7.5, 3, 2, 0.21845208333333332 },
+    };
+    for (const Case& c : cases) {
+        BenchTestClock clock(c.step, c.growth);
+        double r = zel_hanoi();
+        EXPECT_EQ(lHanoiTrials, c.trials) << c.step << " s, growing by " << c.growth;
+        EXPECT_EQ(lHanoiTimedTrials, c.timed) << c.step << " s, growing by " << c.growth;
+        EXPECT_NEAR(r, c.rate, tolerance(c.rate)) << c.step << " s, growing by " << c.growth;
+    }
+}
+
 TEST(Heapsort, TwoThousandElementsCountAsDocumented)
 {
     std::vector<LONG> a(2000);
@@ -61,22 +111,57 @@ TEST(Heapsort, TwoThousandElementsCountAsDocumented)
     EXPECT_EQ(std::vector<LONG>(a.begin() + 1, a.end()), sorted);
 }
 
-TEST(Heapsort, EveryPassOfAMeasurementCountsTheSame)
+// The weighted counts of one pass at every size of the series, worked out
+// from the sort's description apart from the kernel (m = i: every pass of a
+// measurement counts the same).
+struct HeapWeight {
+    LONG size, i, W;
+};
+const HeapWeight aHeapWeights[HEAPS_SIZES] = {
+    { 2000, 2997, 420158 },     { 4000, 5997, 908662 },       { 8000, 11997, 1953583 },
+    { 16000, 23997, 4179905 },  { 32000, 47997, 8902550 },    { 64000, 95997, 18888378 },
+    { 128000, 191997, 39950272 }, { 256000, 383997, 84243152 },
+};
+
+TEST(Heapsort, EverySizeCountsAsWorkedOut)
 {
-    heapsort_measure(2000, 5);
+    for (const HeapWeight& h : aHeapWeights) {
+        std::vector<LONG> a(h.size);
+        HEAPCOUNT hc;
+        heapsort_fill(a.data(), h.size - 1);
+        heapsort_sort(a.data(), h.size - 1, &hc);
+        EXPECT_EQ(hc.i, h.i) << h.size;
+        EXPECT_EQ(heapsort_weight(h.size - 1, hc.i, &hc), h.W) << h.size;
+        EXPECT_TRUE(std::is_sorted(a.begin() + 1, a.end())) << h.size;
+    }
+}
+
+TEST(Heapsort, MeasurementRatesTheWeightedCountByItsTimePerLoop)
+{
+    // null time: one step, 0.5 s; the loops: the step two readings on,
+    // 0.5 + 2 x 0.5 = 1.5 s; so T = 1.0 s and 1/256 s per loop
+    BenchTestClock clock(0.5, 0.5);
+    heapsort_measure(2000, 256);
     ASSERT_EQ(lHeapsError, 0);
     EXPECT_EQ(hcHeapsLast.i, 2997);
     EXPECT_EQ(hcHeapsLast.C3, 18844);
-    EXPECT_GE(dHeapsNullTime, 0.0);
-    // a measurement too short for the millisecond clock has no rate
-    if (bHeapsTimed) {
-        EXPECT_GT(dHeapsMips, 0.0);
-        EXPECT_TRUE(std::isfinite(dHeapsMips));
-        EXPECT_NEAR(dHeapsMips, 420158 * 0.000001 / dHeapsLoopTime, 1e-9);
-    } else {
-        EXPECT_EQ(dHeapsMips, 0.0);
-        EXPECT_LE(dHeapsLoopTime, 0.0);
-    }
+    EXPECT_NEAR(dHeapsNullTime, 0.5, 1e-9);
+    EXPECT_NEAR(dHeapsLoopTime, 1.0 / 256, 1e-12);
+    EXPECT_TRUE(bHeapsTimed);
+    // m = (2997 + 2997) div 2 = 2997, W = 420158:
+    // 420158 x 0.000001 / (1/256) = 107.560448
+    EXPECT_NEAR(dHeapsMips, 107.560448, tolerance(107.560448));
+}
+
+TEST(Heapsort, AMeasurementThatReadsNoTimeHasNoRate)
+{
+    // a clock that stands still
+    BenchTestClock clock(0.0);
+    heapsort_measure(2000, 4);
+    EXPECT_FALSE(bHeapsTimed);
+    EXPECT_EQ(dHeapsMips, 0.0);
+    EXPECT_EQ(dHeapsLoopTime, 0.0);
+    EXPECT_EQ(zel_heaps(), 0.0);
 }
 
 TEST(Heapsort, CalibrationTables)
@@ -167,25 +252,28 @@ private:
     bool ok_ = false;
 };
 
-TEST(Sieve, MeasurementResultsAndTraceLine)
+TEST(Sieve, MeasurementRateAndTraceLine)
 {
     TraceQueue queue;
     ASSERT_TRUE(queue.ok());
-    sieve_measure(8191, 3, 1);
+    // null time 0.5 s, the loops 1.5 s: t = (1.5 - 0.5) x 10 / 256 = 0.0390625
+    BenchTestClock clock(0.5, 0.5);
+    sieve_measure(8191, 256, 1);
     ASSERT_EQ(lSieveError, 0);
     EXPECT_EQ(lSievePrimes, 1899);
     EXPECT_EQ(lSieveLargest, 16381);
+    EXPECT_NEAR(dSieveNullTime, 0.5, 1e-9);
+    EXPECT_NEAR(dSieveTime, 0.0390625, 1e-12);
     EXPECT_DOUBLE_EQ(dSieveTime8191, dSieveTime);
-    if (!bSieveTimed) {
-        EXPECT_EQ(dSieveMips, 0.0);
-    }
+    // 8190 flags, 1899 primes, 14999 strikes:
+    // 0.00001 x (9 x 8190 + 9 x 1899 + 5 x 14999) / 0.0390625
+    // = 0.00001 x 165796 x 25.6 = 42.443776
+    EXPECT_NEAR(dSieveMips, 42.443776, tolerance(42.443776));
 
     std::vector<std::string> lines = queue.lines();
     ASSERT_EQ(lines.size(), 1u);
-    char expected[200];
-    snprintf(expected, sizeof(expected), "  %9ld   %8ld     %8ld  %9.3f  %9.3f  %6.1f", 8191L,
-             1899L, 16381L, dSieveTime8191, dSieveTime, dSieveMips);
-    EXPECT_EQ(lines[0], expected);
+    // 8191 / 8191 x 0.0390625, 0.0390625, 42.443776
+    EXPECT_EQ(lines[0], "       8191       1899        16381      0.039      0.039    42.4");
 
     // without the trace flag nothing is sent
     sieve_measure(10000, 1, 0);
@@ -193,31 +281,100 @@ TEST(Sieve, MeasurementResultsAndTraceLine)
     EXPECT_TRUE(queue.lines().empty());
 }
 
-TEST(Sieve, WholeSeriesRatesAndChecksEveryCount)
+TEST(Sieve, AMeasurementThatReadsNoTimeHasNoRate)
 {
-    ScratchDir scratch;
-    BOOL saved = bErrorOut;
-    bErrorOut = TRUE;
-    TraceQueue queue;
-    double r = zel_sieve();
-    bErrorOut = saved;
-    EXPECT_TRUE(std::isfinite(r));
-    EXPECT_GT(r, 0.0);
-    // no count differed from the table, no array was missing
-    EXPECT_EQ(ScratchDir::read("error.log"), "");
-    EXPECT_EQ(lSieveError, 0);
-    // one trace line per measured size
-    EXPECT_EQ(queue.lines().size(), (size_t)SIEVE_SIZES);
-    EXPECT_EQ(lSievePrimes, 187133);
+    BenchTestClock clock(0.0);
+    sieve_measure(8191, 2, 0);
+    EXPECT_FALSE(bSieveTimed);
+    EXPECT_EQ(dSieveMips, 0.0);
 }
 
-TEST(Heapsort, WholeSeriesRates)
+// Instruction counts 9 n + 9 count + 5 strikes of one pass at every size,
+// worked out from the sieve's description apart from the kernel.
+const LONG alSieveWork[SIEVE_SIZES] = { 165796,  203180,  411634,   833310,  1685938,
+                                        3408724, 6888263, 13912682, 28087113 };
+
+TEST(Sieve, WholeSeriesRatesFromTheLargestAndSmallestResult)
 {
-    double r = zel_heaps();
-    EXPECT_TRUE(std::isfinite(r));
-    EXPECT_GT(r, 0.0);
-    EXPECT_EQ(lHeapsError, 0);
-    EXPECT_TRUE(alHeapsLoops[0] == 256 || alHeapsLoops[0] == 32);
+    struct Case {
+        double growth;          // every measurement lasts 2 x growth
+        LONG loops0;            // the loop-count table the calibration chose
+        double unit;            // result j = unit x work j x loops j
+        double rating;
+    };
+    const Case cases[] = {
+        // calibration t = 1 x 10 / 256 = 0.039 s: k = 8, loops 2048 ... 16;
+        // result j = 0.00001 x work x loops / 10 = 1e-6 x work x loops;
+        // min (8191) 165796 x 2048 x 1e-6 = 339.550208,
+        // max (1280000) 28087113 x 16 x 1e-6 = 449.393808;
+        // (7 x 449.393808 + 3 x 339.550208) / 10 = 416.440728
+        { 0.5, 2048, 1e-6, 416.440728e6 },
+        // calibration t = 4 x 10 / 256 = 0.156 s: k = 1, loops 256 ... 2;
+        // result j = 0.00001 x work x loops / 40 = 2.5e-7 x work x loops;
+        // min 165796 x 256 x 2.5e-7 = 10.610944, max 28087113 x 2 x 2.5e-7
+        // = 14.0435565; (7 x 14.0435565 + 3 x 10.610944) / 10 = 13.01377275
+        { 2.0, 256, 2.5e-7, 13.01377275e6 },
+    };
+    for (const Case& c : cases) {
+        ScratchDir scratch;
+        BOOL saved = bErrorOut;
+        bErrorOut = TRUE;
+        TraceQueue queue;
+        double r;
+        {
+            BenchTestClock clock(0.5, c.growth);
+            r = zel_sieve();
+        }
+        bErrorOut = saved;
+        EXPECT_NEAR(r, c.rating, tolerance(c.rating)) << "growth " << c.growth;
+        ASSERT_EQ(alSieveLoops[0], c.loops0);
+        for (int j = 0; j < SIEVE_SIZES; j++) {
+            double expected = c.unit * alSieveWork[j] * alSieveLoops[j];
+            EXPECT_NEAR(adSieveResult[j], expected, tolerance(expected)) << alSieveSize[j];
+        }
+        // no count differed from the table, no array was missing
+        EXPECT_EQ(ScratchDir::read("error.log"), "");
+        EXPECT_EQ(lSieveError, 0);
+        // one trace line per measured size
+        EXPECT_EQ(queue.lines().size(), (size_t)SIEVE_SIZES);
+        EXPECT_EQ(lSievePrimes, 187133);
+    }
+}
+
+TEST(Heapsort, WholeSeriesRatesFromTheLargestAndSmallestResult)
+{
+    struct Case {
+        double growth;          // every measurement lasts 2 x growth
+        LONG loops0;
+        double unit;            // result j = unit x W j x loops j
+        double rating;
+    };
+    const Case cases[] = {
+        // calibration 1 s / 256 loops: k = 8, loops 256 ... 2;
+        // result j = W x 0.000001 / (1 / loops); min (2000) 420158 x 256 x 1e-6
+        // = 107.560448, max (256000) 84243152 x 2 x 1e-6 = 168.486304;
+        // (168.486304 + 107.560448) / 2 = 138.023376
+        { 0.5, 256, 1e-6, 138.023376e6 },
+        // calibration 40 s / 256 loops = 0.156 s a loop: k = 1, loops 32 ... 1;
+        // result j = W x loops x 1e-6 / 40; min 420158 x 32 / 40e6 = 0.3361264,
+        // max 84243152 x 1 / 40e6 = 2.1060788; (2.1060788 + 0.3361264) / 2
+        // = 1.2211026
+        { 20.0, 32, 2.5e-8, 1.2211026e6 },
+    };
+    for (const Case& c : cases) {
+        double r;
+        {
+            BenchTestClock clock(0.5, c.growth);
+            r = zel_heaps();
+        }
+        EXPECT_NEAR(r, c.rating, tolerance(c.rating)) << "growth " << c.growth;
+        EXPECT_EQ(lHeapsError, 0);
+        ASSERT_EQ(alHeapsLoops[0], c.loops0);
+        for (int j = 0; j < HEAPS_SIZES; j++) {
+            double expected = c.unit * aHeapWeights[j].W * alHeapsLoops[j];
+            EXPECT_NEAR(adHeapsResult[j], expected, tolerance(expected)) << aHeapWeights[j].size;
+        }
+    }
 }
 
 }  // namespace

@@ -50,6 +50,25 @@ TEST(TestClock, SteppingClockMovesOnAtEveryReading) {
     EXPECT_EQ(tc::peek(), 1'004'000'000ull);
 }
 
+TEST(TestClock, GrowingStepsMakeLaterStretchesLonger) {
+    // steps of 1, 3, 5, 7 ... ms: readings at 0, 1, 4, 9, 16 ... ms
+    tc::Scope clock(0, 1'000'000ull, 2'000'000ull);
+    const ULONG expected[] = {0, 1, 4, 9, 16, 25};
+    for (ULONG ms : expected) EXPECT_EQ(msCount(), ms);
+    // null time (readings k, k+1) less the time of readings k+2, k+3: twice the growth
+    for (int k = 0; k < 3; ++k) {
+        std::uint64_t r0 = os2::dos::monotonicNanos(), r1 = os2::dos::monotonicNanos();
+        std::uint64_t r2 = os2::dos::monotonicNanos(), r3 = os2::dos::monotonicNanos();
+        EXPECT_EQ((r3 - r2) - (r1 - r0), 4'000'000ull);
+    }
+    // a new step keeps the growth
+    tc::setStep(10'000'000ull);
+    std::uint64_t a = tc::peek();
+    EXPECT_EQ(os2::dos::monotonicNanos(), a);
+    EXPECT_EQ(os2::dos::monotonicNanos(), a + 10'000'000ull);
+    EXPECT_EQ(os2::dos::monotonicNanos(), a + 22'000'000ull);
+}
+
 TEST(TestClock, ASleepOnTheManualClockEndsWhenTheClockIsAdvancedPastIt) {
     tc::Scope clock;
     std::atomic<bool> woke {false};

@@ -5,6 +5,7 @@
 
 #include "container_model.h"
 #include "controls.h"
+#include "draw.h"
 #include "gpi/window_ps.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace {
 
 constexpr LONG kScrollBar = 16;   // scroll bar thickness
 constexpr LONG kSplitWidth = 5;   // split bar thickness
-constexpr LONG kCellPad = 4;      // text inset on each side of a cell
+constexpr LONG kCellPad = 6;      // text inset on each side of a cell (and its separator)
 constexpr LONG kMinThumb = 10;
 
 enum class Part { None, Row, VUp, VDown, VPageUp, VPageDown, VThumb,
@@ -69,6 +70,7 @@ struct Container {
     bool remeasure = true;
     std::string font = "8.Helv";
     bool fontKnown = false;
+    bool hasFocus = false;
     Drag drag;
 };
 
@@ -142,7 +144,7 @@ void measure(Container& c, HPS hps) {
 LONG columnWidth(const Container& c, size_t i) {
     const FIELDINFO* fi = c.model.columns()[i];
     if (fi->cxWidth) return static_cast<LONG>(fi->cxWidth);
-    return (i < c.widths.size() ? c.widths[i] : 0) + 2 * kCellPad;
+    return (i < c.widths.size() ? c.widths[i] : 0) + 2 * kCellPad + 1;  // + the separator
 }
 
 // ------------------------------------------------------------ layout
@@ -233,9 +235,8 @@ Thumb thumbOf(LONG track0, LONG track1, LONG total, LONG visible, LONG pos) {
     t.track0 = track0;
     t.track1 = track1;
     const LONG len = std::max<LONG>(0, track1 - track0);
-    if (total <= visible || total <= 0) {
+    if (total <= visible || total <= 0) {  // all in view: no thumb
         t.start = track0;
-        t.length = len;
         return t;
     }
     t.length = std::clamp<LONG>(static_cast<LONG>(static_cast<long long>(len) * visible / total), kMinThumb, len);
@@ -258,27 +259,21 @@ Thumb hThumb(const Container& c, const Layout& l, int pane) {
 
 // ------------------------------------------------------------ painting
 
-void bevel(HPS hps, const Rect& r, bool raised) {
+// A button face with light and dark edges of the given width.
+void bevel(HPS hps, const Rect& r, bool raised, int width = 1) {
     if (r.width() <= 0 || r.height() <= 0) return;
-    RECTL rc = r.rectl();
-    WinFillRect(hps, &rc, SYSCLR_BUTTONMIDDLE);
-    const LONG light = raised ? SYSCLR_BUTTONLIGHT : SYSCLR_BUTTONDARK;
-    const LONG dark = raised ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONLIGHT;
-    POINTL p;
-    GpiSetColor(hps, light);
-    p = {r.x0, r.y0};
-    GpiMove(hps, &p);
-    p = {r.x0, r.y1 - 1};
-    GpiLine(hps, &p);
-    p = {r.x1 - 1, r.y1 - 1};
-    GpiLine(hps, &p);
-    GpiSetColor(hps, dark);
-    p = {r.x1 - 1, r.y1 - 2};
-    GpiMove(hps, &p);
-    p = {r.x1 - 1, r.y0};
-    GpiLine(hps, &p);
-    p = {r.x0 + 1, r.y0};
-    GpiLine(hps, &p);
+    Painter p(hps);
+    const LONG light = sysColor(SYSCLR_BUTTONLIGHT), dark = sysColor(SYSCLR_BUTTONDARK);
+    p.fill(r.rectl(), sysColor(SYSCLR_BUTTONMIDDLE));
+    p.bevel(r.rectl(), raised ? light : dark, raised ? dark : light, width);
+}
+
+// The track of a scroll bar: its colour dithered with white, paler than the
+// raised thumb that moves in it.
+void track(HPS hps, const Rect& r) {
+    Painter p(hps);
+    p.fill(r.rectl(), sysColor(SYSCLR_SCROLLBAR));
+    p.halftone(r.rectl(), sysColor(SYSCLR_BUTTONLIGHT));
 }
 
 enum class Arrow { Up, Down, Left, Right };
@@ -303,26 +298,24 @@ void arrowButton(HPS hps, const Rect& r, Arrow a) {
 void paintVBar(const Container& c, HPS hps, const Layout& l) {
     const Rect& b = l.vbar;
     if (b.height() <= 0) return;
-    RECTL rc = b.rectl();
-    WinFillRect(hps, &rc, SYSCLR_SCROLLBAR);
+    track(hps, b);
     arrowButton(hps, {b.x0, b.y1 - kScrollBar, b.x1, b.y1}, Arrow::Up);
     arrowButton(hps, {b.x0, b.y0, b.x1, b.y0 + kScrollBar}, Arrow::Down);
     Thumb t = vThumb(c, l);
     // start counts from the top of the track
     const LONG top = t.track1 - (t.start - t.track0);
-    if (t.length > 0) bevel(hps, {b.x0, top - t.length, b.x1, top}, true);
+    if (t.length > 0) bevel(hps, {b.x0, top - t.length, b.x1, top}, true, 2);
 }
 
 void paintHBar(const Container& c, HPS hps, const Layout& l, int pane) {
     const Rect& b = l.hbar[pane];
     if (b.width() <= 0) return;
-    RECTL rc = b.rectl();
-    WinFillRect(hps, &rc, SYSCLR_SCROLLBAR);
+    track(hps, b);
     if (b.width() < 2 * kScrollBar) return;
     arrowButton(hps, {b.x0, b.y0, b.x0 + kScrollBar, b.y1}, Arrow::Left);
     arrowButton(hps, {b.x1 - kScrollBar, b.y0, b.x1, b.y1}, Arrow::Right);
     Thumb t = hThumb(c, l, pane);
-    if (t.length > 0) bevel(hps, {t.start, b.y0, t.start + t.length, b.y1}, true);
+    if (t.length > 0) bevel(hps, {t.start, b.y0, t.start + t.length, b.y1}, true, 2);
 }
 
 ULONG alignFlags(ULONG cfa) {
@@ -334,7 +327,7 @@ ULONG alignFlags(ULONG cfa) {
 void drawCellText(HPS hps, const std::string& s, LONG x0, LONG x1, LONG y0, LONG y1, ULONG cfa,
                   LONG fore, LONG back) {
     if (s.empty()) return;
-    RECTL r{x0 + kCellPad, y0, x1 - kCellPad, y1};
+    RECTL r{x0 + kCellPad, y0, x1 - 1 - kCellPad, y1};
     WinDrawText(hps, static_cast<LONG>(s.size()), s.c_str(), &r, fore, back,
                 alignFlags(cfa) | DT_VCENTER);
 }
@@ -375,20 +368,24 @@ void paintPane(const Container& c, HPS hps, const Layout& l, int pane) {
         const MINIRECORDCORE* rec = c.model.recordAt(r);
         const LONG yTop = rows.y1 - static_cast<LONG>(r - c.topRow) * c.rowHeight;
         const LONG yBottom = yTop - c.rowHeight;
+        // the selection in the highlight colours while the container has
+        // the focus, grey without it
         const bool selected = (rec->flRecordAttr & CRA_SELECTED) != 0;
-        const LONG fore = selected ? SYSCLR_HILITEFOREGROUND : SYSCLR_WINDOWTEXT;
-        const LONG back = selected ? SYSCLR_HILITEBACKGROUND : SYSCLR_WINDOW;
+        const bool hilite = selected && c.hasFocus;
+        const LONG fore = hilite ? SYSCLR_HILITEFOREGROUND : SYSCLR_WINDOWTEXT;
+        const LONG back = hilite ? SYSCLR_HILITEBACKGROUND : selected ? SYSCLR_BUTTONMIDDLE : SYSCLR_WINDOW;
         LONG cx = rows.x0 - c.scroll[pane];
-        if (selected) {
-            RECTL sel{rows.x0, yBottom, std::min(rows.x1, rows.x0 - c.scroll[pane] + paneContentWidth(c, l, pane)), yTop};
-            WinFillRect(hps, &sel, SYSCLR_HILITEBACKGROUND);
-        }
+        RECTL row{rows.x0, yBottom, std::min(rows.x1, rows.x0 - c.scroll[pane] + paneContentWidth(c, l, pane)), yTop};
+        if (selected) WinFillRect(hps, &row, back);
         for (size_t i = from; i < to; ++i) {
             const LONG w = columnWidth(c, i);
             drawCellText(hps, c.model.cellText(rec, cols[i]), cx, cx + w, yBottom, yTop,
                          cols[i]->flData, fore, back);
             cx += w;
         }
+        // the cursor box shows where the keyboard is
+        if (c.hasFocus && (rec->flRecordAttr & CRA_CURSORED))
+            Painter(hps).dottedOutline(row, sysColor(fore));
     }
 
     // vertical separators through headings and rows
@@ -533,6 +530,15 @@ size_t cursorRow(const Container& c) {
     return rec ? c.model.indexOf(rec) : ContainerModel::npos;
 }
 
+// With the focus the container shows its cursor: on the first row in view
+// when no row has it yet.
+void setFocus(Container& c, bool gaining) {
+    c.hasFocus = gaining;
+    if (gaining && cursorRow(c) == ContainerModel::npos && c.topRow < c.model.recordCount())
+        c.model.recordAt(c.topRow)->flRecordAttr |= CRA_CURSORED;
+    invalidate(c);
+}
+
 void scrollRows(Container& c, long delta) {
     Layout l = layoutOf(c);
     long top = static_cast<long>(c.topRow) + delta;
@@ -626,7 +632,7 @@ void mouseMove(Container& c, LONG x, LONG y) {
 
 bool key(Container& c, MPARAM mp1, MPARAM mp2) {
     const USHORT flags = SHORT1FROMMP(mp1);
-    if (flags & KC_KEYUP) return false;
+    if (flags & (KC_KEYUP | KC_ALT)) return false;  // Alt keys are the notebook's and the frame's
     if (!(flags & KC_VIRTUALKEY)) return false;
     Layout l = layoutOf(c);
     const size_t n = c.model.recordCount();
@@ -644,6 +650,9 @@ bool key(Container& c, MPARAM mp1, MPARAM mp2) {
     case VK_PAGEDOWN: moveTo(at + page); return true;
     case VK_HOME: moveTo(0); return true;
     case VK_END: moveTo(static_cast<long>(n) - 1); return true;
+    case VK_SPACE:
+        if (cur != ContainerModel::npos) select(c, cur);
+        return cur != ContainerModel::npos;
     case VK_LEFT: scrollPane(c, l.panes == 2 ? 1 : 0, -16); return true;
     case VK_RIGHT: scrollPane(c, l.panes == 2 ? 1 : 0, 16); return true;
     case VK_ENTER:
@@ -833,6 +842,7 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (key(*c, mp1, mp2)) return MRFROMLONG(TRUE);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_SETFOCUS:
+        setFocus(*c, SHORT1FROMMP(mp2) != 0);
         notify(*c, SHORT1FROMMP(mp2) ? CN_SETFOCUS : CN_KILLFOCUS, MPFROMHWND(hwnd));
         return MRFROMLONG(0);
     default:

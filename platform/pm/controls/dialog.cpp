@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace os2::controls {
@@ -58,6 +59,38 @@ bool hasDialogSlot(HWND hwnd) {
 bool isTopLevelOrModal(HWND hwndDlg, const DialogState* d) {
     return (d && d->modalDepth > 0) || WinQueryWindow(hwndDlg, QW_PARENT) == HWND_DESKTOP ||
            WinQueryWindow(hwndDlg, QW_PARENT) == 0;
+}
+
+// The notebook that shows the dialog as a page, or 0.
+HWND notebookOfPage(HWND hwndDlg) {
+    HWND parent = WinQueryWindow(hwndDlg, QW_PARENT);
+    char cls[8] = {};
+    if (!parent || WinQueryClassName(parent, sizeof cls, cls) <= 0) return 0;
+    return std::string_view(cls) == WC_NOTEBOOK ? parent : 0;
+}
+
+// A new dialog inside another window takes the focus only from that window
+// (or from nobody): a page loaded while its notebook has the focus leaves it there.
+bool mayTakeFocus(HWND hwndDlg) {
+    HWND parent = WinQueryWindow(hwndDlg, QW_PARENT);
+    if (!parent || parent == HWND_DESKTOP) return true;
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    return !focus || focus == parent || focus == WinQueryWindow(hwndDlg, QW_OWNER);
+}
+
+bool isTabKey(MPARAM mp1, MPARAM mp2) {
+    USHORT fs = SHORT1FROMMP(mp1);
+    USHORT vk = SHORT2FROMMP(mp2);
+    return (fs & KC_VIRTUALKEY) && !(fs & KC_KEYUP) && (vk == VK_TAB || vk == VK_BACKTAB);
+}
+
+// Whether the step from item to next goes round the end of the tab order.
+bool wrapsAround(HWND hwndDlg, HWND item, HWND next, bool back) {
+    if (!item || !next) return false;
+    if (next == item) return true;
+    std::vector<HWND> items = dialogItems(hwndDlg);
+    auto at = [&items](HWND h) { return std::find(items.begin(), items.end(), h) - items.begin(); };
+    return back ? at(next) > at(item) : at(next) < at(item);
 }
 
 // The default push button: BS_DEFAULT, visible and enabled.
@@ -128,7 +161,7 @@ void focusDialogItem(HWND item, bool intoGroup) {
     WinSetFocus(HWND_DESKTOP, item);
 }
 
-bool dialogKey(HWND hwndDlg, MPARAM mp1, MPARAM mp2) {
+bool dialogKey(HWND hwndDlg, MPARAM mp1, MPARAM mp2, bool wrapTab) {
     USHORT fs = SHORT1FROMMP(mp1);
     if (fs & KC_KEYUP) return false;
     USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
@@ -141,6 +174,7 @@ bool dialogKey(HWND hwndDlg, MPARAM mp1, MPARAM mp2) {
             if (fs & (KC_CTRL | KC_ALT)) return false;
             bool back = vk == VK_BACKTAB || (fs & KC_SHIFT);
             HWND next = WinEnumDlgItem(hwndDlg, item, back ? EDI_PREVTABITEM : EDI_NEXTTABITEM);
+            if (!wrapTab && wrapsAround(hwndDlg, item, next, back)) return false;
             if (next) focusDialogItem(next, true);
             return true;
         }
@@ -228,7 +262,7 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const Dialo
     BOOL focusSet = LONGFROMMR(WinSendMsg(hwndDlg, WM_INITDLG, MPFROMHWND(focus), pCreateParams)) != 0;
     if (!WinIsWindow(0, hwndDlg)) return 0;  // it destroyed itself during WM_INITDLG
     if ((dlg.style & WS_VISIBLE) && !(windowStyle(hwndDlg) & WS_VISIBLE)) WinShowWindow(hwndDlg, TRUE);
-    if (!focusSet && (windowStyle(hwndDlg) & WS_VISIBLE)) {
+    if (!focusSet && (windowStyle(hwndDlg) & WS_VISIBLE) && mayTakeFocus(hwndDlg)) {
         focus = firstTabItem(hwndDlg);
         if (focus) focusDialogItem(focus, true);
     }
@@ -368,9 +402,20 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_CLOSE:
             WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
             return MRVOID;
-        case WM_CHAR:
-            if (dialogKey(hwndDlg, mp1, mp2)) return MRFROMLONG(TRUE);
-            return passOn();
+        case WM_CHAR: {
+            // A dialog inside another window leaves the end of its tab order,
+            // and every key it does not use, to the windows above it: a page
+            // to its notebook, which passes on up its owner chain what it does
+            // not use itself; anything else to its owner.
+            const bool child = !isTopLevelOrModal(hwndDlg, d);
+            if (dialogKey(hwndDlg, mp1, mp2, !child)) return MRFROMLONG(TRUE);
+            HWND book = child ? notebookOfPage(hwndDlg) : 0;
+            MRESULT r = book ? WinSendMsg(book, WM_CHAR, mp1, mp2) : passOn();
+            if (LONGFROMMR(r)) return r;
+            // Nobody above took the Tab: it goes round within the dialog.
+            if (child && isTabKey(mp1, mp2) && dialogKey(hwndDlg, mp1, mp2, true)) return MRFROMLONG(TRUE);
+            return r;
+        }
         case WM_ACTIVATE: {
             MRESULT r = passOn();
             if (d) {

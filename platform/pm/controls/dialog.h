@@ -26,7 +26,9 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const Dialo
                   PVOID pCreateParams);
 
 // Handles a key for the dialog; false when the key means nothing to it.
-bool dialogKey(HWND hwndDlg, MPARAM mp1, MPARAM mp2);
+// Without wrapTab, Tab past the last tab stop (Shift+Tab before the first)
+// is left alone too.
+bool dialogKey(HWND hwndDlg, MPARAM mp1, MPARAM mp2, bool wrapTab);
 
 // The dialog item (a direct child of hwndDlg) that holds hwnd, or 0.
 HWND dialogItemOf(HWND hwndDlg, HWND hwnd);

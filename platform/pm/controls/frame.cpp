@@ -461,6 +461,20 @@ bool systemKey(HWND hwnd, USHORT fs, USHORT vk, USHORT ch) {
     return true;
 }
 
+// Tab and Shift+Tab that no window below used: on to the next (previous)
+// tab stop among the client's children, so that the keyboard reaches them.
+bool clientTabKey(HWND hwnd, USHORT fs, USHORT vk) {
+    if ((fs & (KC_KEYUP | KC_CTRL | KC_ALT)) || !(fs & KC_VIRTUALKEY)) return false;
+    if (vk != VK_TAB && vk != VK_BACKTAB) return false;
+    HWND client = child(hwnd, FID_CLIENT);
+    if (!client) return false;
+    const bool back = vk == VK_BACKTAB || (fs & KC_SHIFT);
+    HWND next = WinEnumDlgItem(client, WinQueryFocus(HWND_DESKTOP), back ? EDI_PREVTABITEM : EDI_NEXTTABITEM);
+    if (!next) return false;
+    WinSetFocus(HWND_DESKTOP, next);
+    return true;
+}
+
 bool keyboardTrackKey(HWND hwnd, FrameState* s, USHORT fs, USHORT vk) {
     if (!s->keyboardTrack || (fs & KC_KEYUP) || !(fs & KC_VIRTUALKEY)) return false;
     POINTL pt{};
@@ -679,7 +693,8 @@ MRESULT EXPENTRY frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             // passes them up through its owner).
             HWND parent = WinQueryWindow(hwnd, QW_PARENT);
             if ((parent == HWND_DESKTOP || !parent) &&
-                systemKey(hwnd, fs, SHORT2FROMMP(mp2), SHORT1FROMMP(mp2)))
+                (systemKey(hwnd, fs, SHORT2FROMMP(mp2), SHORT1FROMMP(mp2)) ||
+                 clientTabKey(hwnd, fs, SHORT2FROMMP(mp2))))
                 return MRFROMLONG(TRUE);
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
         }

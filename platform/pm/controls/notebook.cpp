@@ -1,6 +1,7 @@
 // The notebook control: pages with major and minor tabs, a status line and
 // page buttons; the page windows of the application are shown one at a time
 // and sized to the page. Messages BKM_*, notifications BKN_* to the owner.
+// Keys: its own while it has the focus, and those its pages pass on.
 #include "pm/controls/notebook.h"
 
 #include "pm/controls/controls.h"
@@ -446,21 +447,6 @@ bool turnMinor(Notebook& nb, int delta) {
     return true;
 }
 
-bool turnByMnemonic(Notebook& nb, char key) {
-    const size_t n = nb.model.size();
-    if (n == 0) return false;
-    const size_t top = nb.model.indexOf(nb.model.top());
-    const size_t start = top == npos ? 0 : top + 1;
-    for (size_t k = 0; k < n; ++k) {
-        const NotebookPage& p = nb.model.at((start + k) % n);
-        if (p.hasTab() && mnemonicKey(p.tabText) == key) {
-            turnToPage(nb, p.id);
-            return true;
-        }
-    }
-    return false;
-}
-
 bool focusIntoPage(Notebook& nb, bool last) {
     const NotebookPage* p = nb.model.find(nb.model.top());
     if (!p || !pageWindowAlive(*p)) return false;
@@ -470,6 +456,68 @@ bool focusIntoPage(Notebook& nb, bool last) {
     return true;
 }
 
+bool focusInPage(const Notebook& nb) {
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (!focus) return false;
+    for (const NotebookPage& p : nb.model.pages())
+        if (pageWindowAlive(p) && (focus == p.window || WinIsChild(focus, p.window))) return true;
+    return false;
+}
+
+ULONG mnemonicPage(const Notebook& nb, char key) {
+    const size_t n = nb.model.size();
+    const size_t top = nb.model.indexOf(nb.model.top());
+    const size_t start = top == npos ? 0 : top + 1;
+    for (size_t k = 0; k < n; ++k) {
+        const NotebookPage& p = nb.model.at((start + k) % n);
+        if (p.hasTab() && mnemonicKey(p.tabText) == key) return p.id;
+    }
+    return 0;
+}
+
+// A turn asked for from inside a page: the keyboard stays in the pages.
+void turnFromPage(Notebook& nb, ULONG to) {
+    if (!to || !turnToPage(nb, to)) return;
+    if (!focusIntoPage(nb, false)) WinSetFocus(HWND_DESKTOP, nb.hwnd);
+}
+
+// Keys the page on top did not use: Alt+PgDn and Alt+PgUp turn the page,
+// Alt and a tab's mnemonic turn to that tab, Alt+Up and the end of the
+// page's tab order bring the focus to the tabs.
+bool onPageChar(Notebook& nb, MPARAM mp1, MPARAM mp2) {
+    const USHORT fs = SHORT1FROMMP(mp1);
+    if (fs & (KC_KEYUP | KC_CTRL)) return false;
+    const bool alt = (fs & KC_ALT) != 0;
+    const USHORT ch = SHORT1FROMMP(mp2);
+    const USHORT vk = SHORT2FROMMP(mp2);
+    const ULONG top = nb.model.top();
+    if (fs & KC_VIRTUALKEY) {
+        switch (vk) {
+            case VK_TAB:
+            case VK_BACKTAB:
+                if (alt) return false;
+                WinSetFocus(HWND_DESKTOP, nb.hwnd);
+                return true;
+            case VK_UP:
+                if (!alt) return false;
+                WinSetFocus(HWND_DESKTOP, nb.hwnd);
+                return true;
+            case VK_PAGEDOWN:
+            case VK_PAGEUP:
+                if (!alt || !top) return false;
+                turnFromPage(nb, vk == VK_PAGEDOWN ? nb.model.nextPage(top) : nb.model.prevPage(top));
+                return true;
+            default: break;
+        }
+    }
+    if (!alt || !(fs & KC_CHAR) || ch <= ' ' || ch >= 0x100) return false;
+    const ULONG to = mnemonicPage(nb, static_cast<char>(std::tolower(ch)));
+    if (!to) return false;
+    turnFromPage(nb, to);
+    return true;
+}
+
+// Keys while the notebook itself has the focus (its tabs show it).
 bool onChar(Notebook& nb, MPARAM mp1, MPARAM mp2) {
     const USHORT fs = SHORT1FROMMP(mp1);
     if (fs & KC_KEYUP) return false;
@@ -478,6 +526,7 @@ bool onChar(Notebook& nb, MPARAM mp1, MPARAM mp2) {
     const bool vertical = !nb.layout.orient.transpose;
     const ULONG top = nb.model.top();
     if (fs & KC_VIRTUALKEY) {
+        if (vk == VK_DOWN && (fs & KC_ALT)) return focusIntoPage(nb, false);
         switch (vk) {
             case VK_PAGEDOWN: {
                 const ULONG to = top ? nb.model.nextPage(top) : nb.model.query(0, BKA_FIRST, 0);
@@ -501,11 +550,16 @@ bool onChar(Notebook& nb, MPARAM mp1, MPARAM mp2) {
             case VK_RIGHT: return vertical ? turnMinor(nb, 1) : turnMajor(nb, 1);
             case VK_TAB: return focusIntoPage(nb, false);
             case VK_BACKTAB: return focusIntoPage(nb, true);
+            case VK_ENTER:
+            case VK_NEWLINE: return focusIntoPage(nb, false);
             default: break;
         }
     }
-    if ((fs & KC_CHAR) && !(fs & KC_CTRL) && ch > ' ' && ch < 0x100)
-        return turnByMnemonic(nb, static_cast<char>(std::tolower(ch)));
+    if ((fs & KC_CHAR) && !(fs & KC_CTRL) && ch > ' ' && ch < 0x100) {
+        const ULONG to = mnemonicPage(nb, static_cast<char>(std::tolower(ch)));
+        if (to) turnToPage(nb, to);
+        return to != 0;
+    }
     return false;
 }
 
@@ -676,7 +730,10 @@ MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinSetFocus(HWND_DESKTOP, hwnd);
             return MRFROMSHORT(TRUE);
         case WM_CHAR:
-            if (onChar(*nb, mp1, mp2)) return MRFROMSHORT(TRUE);
+            // the notebook's own keys, or those a page passed on
+            if (WinQueryFocus(HWND_DESKTOP) == hwnd ? onChar(*nb, mp1, mp2)
+                                                    : focusInPage(*nb) && onPageChar(*nb, mp1, mp2))
+                return MRFROMSHORT(TRUE);
             break;
         case WM_QUERYDLGCODE:
             return MRFROMLONG(0);

@@ -1,6 +1,7 @@
 // The container as a window: columns laid out, rows painted, selection by
 // mouse and keyboard, notifications to the owner, split panes that scroll
 // apart, and a long list that scrolls.
+#include "gpi/desktop_surface.h"
 #include "pm/controls/container.h"
 #include "pm/pm_host.h"
 
@@ -31,6 +32,7 @@ struct Note {
     PRECORDCORE record;
 };
 std::vector<Note> g_notes;
+std::vector<USHORT> g_keys;  // virtual keys that reached the owner
 
 MRESULT ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == kCnrId) {
@@ -41,6 +43,7 @@ MRESULT ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         g_notes.push_back({code, rec});
         return 0;
     }
+    if (msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP)) g_keys.push_back(SHORT2FROMMP(mp2));
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -57,6 +60,7 @@ protected:
         ASSERT_NE(cnr, 0u);
         WinSetPresParam(cnr, PP_FONTNAMESIZE, 7, const_cast<char*>("8.Helv"));
         g_notes.clear();
+        g_keys.clear();
     }
     void TearDown() override {
         WinDestroyWindow(owner);
@@ -133,10 +137,41 @@ protected:
         pump();
     }
 
-    void key(USHORT vk) {
-        os2::pm::injectKey(vk, 0, 0, true);
-        os2::pm::injectKey(vk, 0, 0, false);
+    void key(USHORT vk, USHORT mods = 0) {
+        os2::pm::injectKey(vk, 0, mods, true);
+        os2::pm::injectKey(vk, 0, mods, false);
         pump();
+    }
+
+    // The pel at container coordinates (x, y), as drawn on the desktop.
+    uint32_t pel(LONG x, LONG y) {
+        POINTL p{x, y};
+        WinMapWindowPoints(cnr, HWND_DESKTOP, &p, 1);
+        auto& d = os2::gpi::desktop();
+        std::lock_guard lock(d.mutex());
+        return d.pixels()[size_t(d.height() - 1 - p.y) * size_t(d.stride()) + size_t(p.x)] & 0xFFFFFF;
+    }
+
+    static uint32_t sys(LONG clr) { return uint32_t(WinQuerySysColor(HWND_DESKTOP, clr, 0)); }
+
+    RECTL rowRect(Row* r) {
+        RECTL rc{};
+        EXPECT_TRUE(os2::controls::containerRowRect(cnr, &r->core, &rc));
+        return rc;
+    }
+
+    // The share of the top edge of the row's first cell (up to its separator) in rgb.
+    double topEdgeShare(Row* r, uint32_t rgb) {
+        const RECTL rc = rowRect(r);
+        const LONG w = os2::controls::containerColumnWidths(cnr).at(0) - 1;
+        int n = 0;
+        for (LONG x = rc.xLeft; x < rc.xLeft + w; ++x) n += pel(x, rc.yTop - 1) == rgb;
+        return double(n) / double(w);
+    }
+
+    MINIRECORDCORE* withEmphasis(USHORT attr) {
+        return static_cast<MINIRECORDCORE*>(PVOIDFROMMR(
+            WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(attr))));
     }
 
     HAB hab = 0;
@@ -223,6 +258,108 @@ TEST_F(ContainerWindow, TenThousandRowsScrollAndRemoveAll) {
     EXPECT_EQ(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)), nullptr);
     pump();
     EXPECT_EQ(os2::controls::containerTopRow(cnr), 0);
+}
+
+TEST_F(ContainerWindow, SelectionAndCursorShowWhetherTheContainerHasTheFocus) {
+    columns(false);
+    add("alpha", "1", 1);
+    Row* b = add("beta", "2", 2);
+    WinSendMsg(cnr, CM_INVALIDATERECORD, nullptr, MPFROM2SHORT(0, CMA_NOREPOSITION));
+    pump();
+    click(rowPoint(b));  // selects it and takes the focus
+    ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), cnr);
+    RECTL r = rowRect(b);
+    const LONG midY = (r.yBottom + r.yTop) / 2;
+    EXPECT_EQ(pel(r.xLeft + 2, midY), sys(SYSCLR_HILITEBACKGROUND));
+    // the cursor box: every other pel of the edge in the highlight text colour
+    EXPECT_GE(topEdgeShare(b, sys(SYSCLR_HILITEFOREGROUND)), 0.4);
+
+    WinSetFocus(HWND_DESKTOP, owner);
+    pump();
+    EXPECT_EQ(pel(r.xLeft + 2, midY), sys(SYSCLR_BUTTONMIDDLE)) << "grey without the focus";
+    EXPECT_EQ(topEdgeShare(b, sys(SYSCLR_BUTTONMIDDLE)), 1.0) << "and no cursor box";
+    EXPECT_EQ(withEmphasis(CRA_SELECTED), &b->core) << "the selection stays";
+}
+
+TEST_F(ContainerWindow, FocusPutsTheCursorOnTheFirstRowAndSpaceSelectsIt) {
+    columns(false);
+    Row* a = add("alpha", "1", 1);
+    add("beta", "2", 2);
+    WinSendMsg(cnr, CM_INVALIDATERECORD, nullptr, MPFROM2SHORT(0, CMA_NOREPOSITION));
+    pump();
+    EXPECT_EQ(topEdgeShare(a, sys(SYSCLR_WINDOWTEXT)), 0.0);
+    WinSetFocus(HWND_DESKTOP, cnr);
+    pump();
+    EXPECT_EQ(withEmphasis(CRA_CURSORED), &a->core);
+    EXPECT_EQ(withEmphasis(CRA_SELECTED), nullptr);
+    EXPECT_GE(topEdgeShare(a, sys(SYSCLR_WINDOWTEXT)), 0.4) << "the cursor box on an unselected row";
+    key(VK_SPACE);
+    EXPECT_EQ(withEmphasis(CRA_SELECTED), &a->core);
+}
+
+TEST_F(ContainerWindow, AltKeysAreLeftToTheOwner) {
+    columns(false);
+    Row* a = add("alpha", "1", 1);
+    add("beta", "2", 2);
+    pump();
+    click(rowPoint(a));
+    key(VK_PAGEDOWN, KC_ALT);
+    key(VK_DOWN, KC_ALT);
+    EXPECT_EQ(withEmphasis(CRA_SELECTED), &a->core);
+    ASSERT_EQ(g_keys.size(), 2u);
+    EXPECT_EQ(g_keys[0], VK_PAGEDOWN);
+    EXPECT_EQ(g_keys[1], VK_DOWN);
+    key(VK_PAGEDOWN);  // without Alt the container's own
+    EXPECT_EQ(g_keys.size(), 2u);
+    EXPECT_NE(withEmphasis(CRA_SELECTED), &a->core);
+}
+
+TEST_F(ContainerWindow, ScrollBarThumbIsRaisedOnAPalerTrack) {
+    columns(false);
+    for (int i = 0; i < 100; ++i) add("row", "x", ULONG(i));
+    pump();
+    // the vertical bar: the 16 pels inside the right border, above the
+    // horizontal bar and its down arrow; the thumb at the top of the track
+    RECTL wr{};
+    WinQueryWindowRect(cnr, &wr);
+    const LONG x0 = wr.xRight - 1 - 16, x1 = wr.xRight - 1, xc = (x0 + x1) / 2;
+    LONG y = wr.yBottom + 1 + 16 + 16 + 1;
+    // the track dithers its colour with white
+    EXPECT_NE(pel(xc, y), pel(xc + 1, y));
+    for (LONG x : {xc, xc + 1}) {
+        const uint32_t c = pel(x, y);
+        EXPECT_TRUE(c == sys(SYSCLR_SCROLLBAR) || c == sys(SYSCLR_BUTTONLIGHT)) << std::hex << c;
+    }
+    while (y < wr.yTop && pel(xc, y) != sys(SYSCLR_BUTTONDARK)) ++y;  // the thumb's lower edge
+    ASSERT_LT(y, wr.yTop);
+    const LONG face = y + 4;
+    EXPECT_EQ(pel(x0, face), sys(SYSCLR_BUTTONLIGHT));
+    EXPECT_EQ(pel(x0 + 1, face), sys(SYSCLR_BUTTONLIGHT));
+    EXPECT_EQ(pel(x1 - 1, face), sys(SYSCLR_BUTTONDARK));
+    EXPECT_EQ(pel(x1 - 2, face), sys(SYSCLR_BUTTONDARK));
+    for (LONG x = x0 + 2; x < x1 - 2; ++x) EXPECT_EQ(pel(x, face), sys(SYSCLR_BUTTONMIDDLE)) << x;
+}
+
+TEST_F(ContainerWindow, CellsKeepAGapToTheirSeparators) {
+    columns(false);
+    Row* r = add("left", "123456789", 7);
+    pump();
+    const auto widths = os2::controls::containerColumnWidths(cnr);
+    ASSERT_EQ(widths.size(), 3u);
+    const RECTL rc = rowRect(r);
+    const LONG start = rc.xLeft, sep0 = start + widths[0] - 1, sep1 = sep0 + widths[1];
+    auto ink = [&](LONG x) {
+        for (LONG y = rc.yBottom; y < rc.yTop; ++y)
+            if (pel(x, y) != sys(SYSCLR_WINDOW)) return true;
+        return false;
+    };
+    ASSERT_TRUE(ink(sep0) && ink(sep1)) << "the separators";
+    LONG first = start;  // the left-aligned text
+    while (first < sep0 && !ink(first)) ++first;
+    LONG last = sep1 - 1;  // the right-aligned one
+    while (last > sep0 && !ink(last)) --last;
+    EXPECT_GE(first - start, 5);
+    EXPECT_GE(sep1 - last - 1, 5);
 }
 
 }  // namespace

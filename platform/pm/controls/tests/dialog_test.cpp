@@ -200,6 +200,45 @@ TEST_F(DialogTest, MnemonicsPressButtonsAndLabelsFocusTheNextItem) {
     EXPECT_EQ(check(dlg, 102), 1u);  // moving there does not click it
 }
 
+// An ordinary window that holds a child dialog; it takes Tab when told to.
+bool gOwnerTakesTab = false;
+int gOwnerTabs = 0;
+MRESULT EXPENTRY holderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_CHAR && (SHORT1FROMMP(mp1) & KC_VIRTUALKEY) && !(SHORT1FROMMP(mp1) & KC_KEYUP) &&
+        (SHORT2FROMMP(mp2) == VK_TAB || SHORT2FROMMP(mp2) == VK_BACKTAB)) {
+        ++gOwnerTabs;
+        if (gOwnerTakesTab) return MRFROMLONG(TRUE);
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(DialogTest, ChildDialogLeavesTheEndOfItsTabOrderToItsOwner) {
+    WinRegisterClass(pm_.hab, "DlgTestHolder", holderProc, 0, 0);
+    for (bool takes : {false, true}) {
+        SCOPED_TRACE(takes ? "the owner takes Tab" : "nobody above takes Tab");
+        gOwnerTakesTab = takes;
+        gOwnerTabs = 0;
+        HWND holder = keep(WinCreateWindow(HWND_DESKTOP, "DlgTestHolder", "", WS_VISIBLE, 0, 0, 400, 300, 0,
+                                           HWND_TOP, 1, nullptr, nullptr));
+        HWND dlg = WinLoadDlg(holder, holder, recordingProc, 0, 400, nullptr);
+        ASSERT_TRUE(dlg);
+        WinSetFocus(HWND_DESKTOP, item(dlg, 402));
+        key(VK_TAB);  // within the tab order: the dialog's own
+        pumpFor(20);
+        EXPECT_EQ(focus(), item(dlg, 403));
+        EXPECT_EQ(gOwnerTabs, 0);
+        key(VK_TAB);  // past the last stop: the owner's first
+        pumpFor(20);
+        EXPECT_EQ(gOwnerTabs, 1);
+        EXPECT_EQ(focus(), item(dlg, takes ? 403 : 401));
+        WinSetFocus(HWND_DESKTOP, item(dlg, 401));
+        key(VK_BACKTAB, 0, KC_SHIFT);  // before the first
+        pumpFor(20);
+        EXPECT_EQ(gOwnerTabs, 2);
+        EXPECT_EQ(focus(), item(dlg, takes ? 401 : 403));
+    }
+}
+
 TEST_F(DialogTest, ModalDialogEndsWithTheKeyThatDismissedIt) {
     struct Case {
         USHORT vk;

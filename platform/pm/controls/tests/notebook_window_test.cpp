@@ -485,6 +485,108 @@ TEST_F(NotebookWindow, KeysTurnPagesWhenTheNotebookHasTheFocus) {
     }
 }
 
+// Page dialog 400 (a check box 401, push buttons 402 "~Mark" and 403) loaded
+// as the shell loads its pages: the client as parent and owner, then handed
+// to the notebook.
+HWND loadPage(HWND client, HWND book, ULONG id) {
+    HWND dlg = WinLoadDlg(client, client, WinDefDlgProc, 0, 400, nullptr);
+    EXPECT_NE(dlg, 0u);
+    EXPECT_TRUE(WinSendMsg(book, BKM_SETPAGEWINDOWHWND, MPFROMLONG(id), MPFROMHWND(dlg)));
+    return dlg;
+}
+
+TEST_F(NotebookWindow, KeyboardWalksFromTheTabsIntoAPageAndBack) {
+    insertShellPages();
+    HWND settings = loadPage(client, book, ids[1]);
+    HWND modules = loadPage(client, book, ids[2]);
+    WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(ids[1]), nullptr);
+    WinSetFocus(HWND_DESKTOP, book);
+    settle();
+    struct Step {
+        USHORT vk, ch, mods;
+        HWND page;    // 0: the focus is on the notebook
+        ULONG item;
+        size_t top;
+        const char* what;
+    } steps[] = {
+        {VK_TAB, 0, 0, settings, 401, 1, "Tab goes into the page"},
+        {VK_TAB, 0, 0, settings, 402, 1, "and through its tab stops"},
+        {VK_TAB, 0, 0, settings, 403, 1, "to the last"},
+        {VK_TAB, 0, 0, 0, 0, 1, "then on to the tabs"},
+        {VK_BACKTAB, 0, KC_SHIFT, settings, 403, 1, "Shift+Tab goes to the page's last stop"},
+        {VK_BACKTAB, 0, KC_SHIFT, settings, 402, 1, "back"},
+        {VK_BACKTAB, 0, KC_SHIFT, settings, 401, 1, "to the first"},
+        {VK_BACKTAB, 0, KC_SHIFT, 0, 0, 1, "and to the tabs"},
+        {VK_NEWLINE, 0, 0, settings, 401, 1, "Enter goes into the page"},
+        {VK_UP, 0, KC_ALT, 0, 0, 1, "Alt+Up to the tabs"},
+        {VK_DOWN, 0, KC_ALT, settings, 401, 1, "Alt+Down into the page"},
+        {0, 'p', 0, settings, 401, 1, "a letter in a page is no tab's mnemonic"},
+        {0, 'm', KC_ALT, settings, 401, 1, "the page's own ~Mark comes before the tab ~Modules"},
+        {VK_PAGEDOWN, 0, KC_ALT, modules, 401, 2, "Alt+PgDn turns and stays in the pages"},
+        {VK_PAGEUP, 0, KC_ALT, settings, 401, 1, "Alt+PgUp turns back"},
+        {VK_PAGEDOWN, 0, 0, settings, 401, 1, "PgDn alone in a page turns nothing"},
+        {0, 'p', KC_ALT, 0, 0, 9, "Alt and a tab's mnemonic turn to it; without a window the tabs keep the focus"},
+        {0, 's', 0, 0, 0, 1, "on the tabs the letter alone is enough"},
+        {VK_TAB, 0, 0, settings, 401, 1, "and Tab is back in the page"},
+    };
+    for (const Step& s : steps) {
+        key(s.vk, s.ch, s.mods);
+        settle();
+        const HWND want = s.page ? WinWindowFromID(s.page, s.item) : book;
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), want) << s.what;
+        EXPECT_EQ(indexOf(top()), s.top) << s.what;
+    }
+}
+
+TEST_F(NotebookWindow, PageLoadedOnAKeyTurnLeavesTheFocusOnTheTabs) {
+    insertShellPages();
+    static HWND made = 0;
+    made = 0;
+    struct Loader {
+        static MRESULT EXPENTRY proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+            if (msg == WM_CONTROL && SHORT2FROMMP(mp1) == BKN_PAGESELECTED) {
+                auto* psn = static_cast<PPAGESELECTNOTIFY>(PVOIDFROMMP(mp2));
+                if (!LONGFROMMR(WinSendMsg(psn->hwndBook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(psn->ulPageIdNew), 0)))
+                    made = loadPage(hwnd, psn->hwndBook, psn->ulPageIdNew);
+                return nullptr;
+            }
+            return clientProc(hwnd, msg, mp1, mp2);
+        }
+    };
+    WinSubclassWindow(client, Loader::proc);
+    WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(ids[0]), nullptr);
+    WinSetFocus(HWND_DESKTOP, book);
+    settle();
+    made = 0;
+    key(VK_DOWN);
+    settle();
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(indexOf(top()), 1u);
+    EXPECT_TRUE(WinIsWindowVisible(made));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), book);
+    key(VK_TAB);
+    settle();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(made, 401));
+}
+
+TEST_F(NotebookWindow, TabFromTheClientReachesTheNotebook) {
+    insertShellPages();
+    WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(ids[0]), nullptr);  // a page without a window
+    WinSetFocus(HWND_DESKTOP, client);
+    settle();
+    key(VK_TAB);
+    settle();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), book);
+    // nothing to go into: the notebook is the only stop
+    key(VK_TAB);
+    settle();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), book);
+    WinSetFocus(HWND_DESKTOP, client);
+    key(VK_BACKTAB, 0, KC_SHIFT);
+    settle();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), book);
+}
+
 TEST_F(NotebookWindow, TildeMarksTheMnemonicAndIsNotDrawn) {
     insertShellPages();
     WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(ids[0]), nullptr);

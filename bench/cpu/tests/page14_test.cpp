@@ -1,0 +1,204 @@
+// The FPU page: its five rows and the buttons that select them, a fresh
+// page with nothing checked, "All" greying out the buttons, the refusals,
+// the Log layout, and runs of the short tests through the worker.
+#include "bench/cpu/page14.h"
+
+#include "bench/common/tests/page_fixture.h"
+#include "shell/pages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace korvex::pagetest;
+
+TEST(FpuPage, FiveRowsFromFourButtons)
+{
+    struct Row {
+        const char *status, *name, *comment;
+        ULONG button;
+    };
+    const Row rows[FPU_TESTS] = {
+        { "calculating FLOPS, (this may take 5 min...)", "FLOP's", "MFLOPS", 0 },
+        { "FFT Test", "FFT's", "VAX FFT's", 1 },
+        { "Linpack Test", "Linpack", "MFLOPS", 2 },
+        { "calculating whetstones single, stand by...", "Whetstone single precision",
+          "KWhets/sec", 3 },
+        { "calculating whetstones double, stand by...", "Whetstones double precision",
+          "KWhets/sec", 3 },
+    };
+    for (int i = 0; i < FPU_TESTS; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(aFpuTests[i].pszStatus, rows[i].status);
+        EXPECT_STREQ(aFpuTests[i].pszName, rows[i].name);
+        EXPECT_STREQ(aFpuTests[i].pszComment, rows[i].comment);
+        EXPECT_EQ(aFpuTests[i].iButton, rows[i].button);
+        EXPECT_NE(aFpuTests[i].pfnRun, nullptr);
+    }
+    EXPECT_EQ(bpFpu.idDialog, 14000u);
+    EXPECT_EQ(bpFpu.idFirstTest, 14010u);
+    EXPECT_EQ(bpFpu.idAll, 14030u);
+    EXPECT_EQ(bpFpu.cTests, 4u);
+    EXPECT_STREQ(bpFpu.pszLogTitle, "fpu benchmark");
+    EXPECT_STREQ(bpFpu.pszLogHeader, "mode \t\t\t value \t\t\t comment\n");
+    EXPECT_STREQ(bpFpu.pszLogFormat, "%-20s %10s %30s");
+    EXPECT_STREQ(bpFpu.pszLogRefused, "Sorry, calculation thread still running !");
+    EXPECT_FALSE(bpFpu.fLogClosingLine);
+    EXPECT_EQ(bpFpu.pbRunning, &bThread14Running);
+    EXPECT_EQ(bpFpu.phwndPage, &hwndPage14);
+    EXPECT_EQ(bpFpu.ptidThread, &tidPage14Thread);
+    EXPECT_EQ(bpFpu.pfnWorker, Page14Function);
+}
+
+class FpuPageDialog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { startPm(); }
+    void SetUp() override
+    {
+        hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage14, 0, ID_PAGE14, nullptr);
+        ASSERT_NE(hwndPage, 0u);
+        pump();
+    }
+    void TearDown() override
+    {
+        ASSERT_TRUE(pumpUntil([] { return bThread14Running.load() == 0; }, 60000));
+        WinDestroyWindow(hwndPage);
+    }
+    BOOL checked(ULONG id)
+    {
+        return SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, id, BM_QUERYCHECK, nullptr, nullptr));
+    }
+    BOOL enabled(ULONG id) { return WinIsWindowEnabled(WinWindowFromID(hwndPage, id)); }
+    void press(ULONG id)
+    {
+        WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+    }
+    void check(ULONG id)
+    {
+        WinSendDlgItemMsg(hwndPage, id, BM_SETCHECK, MPFROMSHORT(1), nullptr);
+    }
+    // Calc, then the worker's end; the rows of the container afterwards
+    std::vector<BENCHRECORD> calc()
+    {
+        press(ID_CALC_PAGE14);
+        EXPECT_TRUE(pumpUntil([] { return bThread14Running.load() == 0; }, 60000));
+        std::vector<BENCHRECORD> out;
+        HWND cnr = WinWindowFromID(hwndPage, ID_CNR_PAGE14);
+        for (auto* p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, nullptr)); p;
+             p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, p)))
+            out.push_back(*p);
+        return out;
+    }
+    HWND hwndPage = 0;
+};
+
+TEST_F(FpuPageDialog, FreshPageHasNothingCheckedAndAddsNoRow)
+{
+    for (ULONG id = 14010; id <= 14013; id++)
+        EXPECT_FALSE(checked(id)) << id;
+    EXPECT_FALSE(checked(ID_ALL_PAGE14));
+    CNRINFO info = {};
+    WinSendDlgItemMsg(hwndPage, ID_CNR_PAGE14, CM_QUERYCNRINFO, MPFROMP(&info),
+                      MPFROMSHORT(sizeof(info)));
+    EXPECT_STREQ(info.pszCnrTitle, "FPU Benchmarks");
+    EXPECT_TRUE(calc().empty());
+    EXPECT_EQ(hwndPage14, 0u);
+    EXPECT_EQ(windowText(WinWindowFromID(hwndPage, ID_STATUS_PAGE14)), "");
+}
+
+TEST_F(FpuPageDialog, AllGreysOutTheTestButtons)
+{
+    HWND all = WinWindowFromID(hwndPage, ID_ALL_PAGE14);
+    WinSendMsg(all, BM_CLICK, MPFROMSHORT(0), nullptr);
+    pump();
+    ASSERT_TRUE(checked(ID_ALL_PAGE14));
+    for (ULONG id = 14010; id <= 14013; id++)
+        EXPECT_FALSE(enabled(id)) << id;
+    WinSendMsg(all, BM_CLICK, MPFROMSHORT(0), nullptr);
+    pump();
+    ASSERT_FALSE(checked(ID_ALL_PAGE14));
+    for (ULONG id = 14010; id <= 14013; id++)
+        EXPECT_TRUE(enabled(id)) << id;
+    // other notifications change nothing
+    check(ID_ALL_PAGE14);
+    WinSendMsg(hwndPage, WM_CONTROL, MPFROM2SHORT(ID_ALL_PAGE14, BN_PAINT), MPFROMHWND(all));
+    EXPECT_TRUE(enabled(14011));
+    WinSendMsg(hwndPage, WM_CONTROL, MPFROM2SHORT(ID_ALL_PAGE14, BN_DBLCLICKED), MPFROMHWND(all));
+    EXPECT_FALSE(enabled(14011));
+}
+
+TEST_F(FpuPageDialog, OneButtonRunsItsTestOnly)
+{
+    struct Case {
+        ULONG button;
+        const char *name, *comment;
+    };
+    const Case cases[] = { { 14012, "Linpack", "MFLOPS" }, { 14011, "FFT's", "VAX FFT's" } };
+    size_t rows = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c.button);
+        std::vector<BENCHRECORD> got = calc();
+        // rows are only added: the earlier run's row stays
+        ASSERT_EQ(got.size(), ++rows);
+        const BENCHRECORD& row = got.back();
+        EXPECT_STREQ(row.szName, c.name);
+        EXPECT_STREQ(row.szComment, c.comment);
+        // the columns show the row's own texts
+        EXPECT_STREQ(row.pszName, c.name);
+        EXPECT_STREQ(row.pszValue, row.szValue);
+        EXPECT_STREQ(row.pszComment, c.comment);
+        // "%5.4f": four decimals, a figure above 0
+        const char* dot = strchr(row.szValue, '.');
+        ASSERT_NE(dot, nullptr) << row.szValue;
+        EXPECT_EQ(strlen(dot + 1), 4u) << row.szValue;
+        EXPECT_GT(atof(row.szValue), 0.0) << row.szValue;
+        EXPECT_EQ(windowText(WinWindowFromID(hwndPage, ID_STATUS_PAGE14)), "");
+    }
+    EXPECT_EQ(pusrrec14, nullptr);
+}
+
+TEST_F(FpuPageDialog, CalcAndLogRefusedWhileItsWorkerRuns)
+{
+    ScratchDir scratch;
+    BoxWatcher boxes;
+    HWND cnr = WinWindowFromID(hwndPage, ID_CNR_PAGE14);
+    auto* p = static_cast<PBENCHRECORD>(AllocRecord(cnr, CB_PAGEDATA(BENCHRECORD)));
+    ASSERT_NE(p, nullptr);
+    strcpy(p->szName, "Whetstone single precision");
+    strcpy(p->szValue, "1234567");
+    strcpy(p->szComment, "KWhets/sec");
+    p->pszName = p->szName;
+    p->pszValue = p->szValue;
+    p->pszComment = p->szComment;
+    InsertRecord(cnr, p);
+
+    bThread14Running = 1;       // as while a worker runs
+    bThread13Running = 0;       // the CPU page's flag does not count
+    press(ID_CALC_PAGE14);
+    press(ID_LOG_PAGE14);
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{ "Please wait, thread still running !",
+                                                        "Sorry, calculation thread still running !" }));
+    EXPECT_EQ(ScratchDir::read("KorvEx.log"), "");
+    EXPECT_EQ(hwndPage14, 0u);
+
+    bThread14Running = 0;
+    press(ID_LOG_PAGE14);
+    std::vector<std::string> lines = ScratchDir::lines("KorvEx.log");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], std::string(90, '='));
+    EXPECT_EQ(lines[1], "fpu benchmark");
+    EXPECT_EQ(lines[2], "mode \t\t\t value \t\t\t comment");
+    EXPECT_EQ(lines[3], "");
+    char expected[200];
+    snprintf(expected, sizeof(expected), "%-20s %10s %30s", "Whetstone single precision",
+             "1234567", "KWhets/sec");
+    EXPECT_EQ(lines[4], expected);
+}
+
+}  // namespace
