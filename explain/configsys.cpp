@@ -113,16 +113,20 @@ static void SplitAssignment(PSZ pszLine, ULONG ulLine, PCONFIGRECORD prec)
     SET_FIELD(prec, szValue, pszKeyword, strlen(pszKeyword));
 }
 
-BOOL ConfigSplitLine(PSZ pszLine, ULONG ulLine, PCONFIGRECORD prec)
+BOOL ConfigLineHasRow(PSZ pszLine)
 {
     size_t cch;
-    PSZ pszFound, pszBlank, pszEquals;
 
     cch = strlen(pszLine);
     if (cch > 0 && pszLine[cch - 1] == '\n')
         pszLine[--cch] = '\0';
-    if (cch <= 2)
-        return FALSE;
+    return cch > 2;
+}
+
+void ConfigSplitLine(PSZ pszLine, ULONG ulLine, PCONFIGRECORD prec)
+{
+    PSZ pszFound, pszBlank, pszEquals;
+
     for (pszFound = pszLine; *pszFound; pszFound++)
         *pszFound = (CHAR)toupper((unsigned char)*pszFound);
     snprintf(szTrace, sizeof(szTrace), "Zeile %u: %s", (unsigned)ulLine, pszLine);
@@ -133,7 +137,7 @@ BOOL ConfigSplitLine(PSZ pszLine, ULONG ulLine, PCONFIGRECORD prec)
         err("REM Zeile");
         pszBlank = strchr(pszLine, ' ');
         SetRow(prec, ulLine, "REM", "", 0, "", pszBlank && strlen(pszBlank) > 3 ? pszBlank : "");
-        return TRUE;
+        return;
     }
 
     pszFound = strstr(pszLine, "SET");
@@ -151,12 +155,11 @@ BOOL ConfigSplitLine(PSZ pszLine, ULONG ulLine, PCONFIGRECORD prec)
         } else {
             SetRow(prec, ulLine, "SET", pszBlank + 1, (size_t)(pszEquals - (pszBlank + 1)), "=", pszEquals + 1);
         }
-        return TRUE;
+        return;
     }
 
     err("Zeile mit Schluesselwort");
     SplitAssignment(pszLine, ulLine, prec);
-    return TRUE;
 }
 
 static ULONG SearchKeywords(PCSZ pszIn, const KEYWORDDEF *pkw, ULONG ckw)

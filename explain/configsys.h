@@ -25,10 +25,28 @@ typedef struct _CONFIGRECORD {
     PSZ pszValue;
 } CONFIGRECORD, *PCONFIGRECORD;
 
-/* Fills a row's five texts from a line read (its line feed still on it, if
- * any) as line ulLine; FALSE when the line gives no row (two characters or
- * fewer). The line is upper-cased in place. */
-BOOL ConfigSplitLine(PSZ pszLine, ULONG ulLine, PCONFIGRECORD prec);
+/* Reads CONFIG.SYS as a text file through DosRead: CR LF is read as LF, a
+ * Ctrl-Z ends the file, and lines come in pieces of at most CONFIG_PIECE
+ * characters (a longer line gives several). */
+typedef struct _CONFIGREADER {
+    HFILE hf;
+    CHAR achBuffer[4096];
+    ULONG cbBuffer;
+    ULONG iBuffer;
+    BOOL bEnd;
+} CONFIGREADER, *PCONFIGREADER;
+
+void ConfigReaderInit(PCONFIGREADER pcr, HFILE hf);
+/* The next piece into pszLine (at least CONFIG_PIECE + 1 bytes), with its
+ * line feed if it has one; FALSE at the end of the file. */
+BOOL ConfigReadLine(PCONFIGREADER pcr, PSZ pszLine);
+
+/* Takes a line read off its line feed; FALSE when it then has two
+ * characters or fewer and gives no row. */
+BOOL ConfigLineHasRow(PSZ pszLine);
+/* Fills a row's five texts from such a line, read as line ulLine; the line
+ * is upper-cased in place. */
+void ConfigSplitLine(PSZ pszLine, ULONG ulLine, PCONFIGRECORD prec);
 
 /* The help text of a row's statement; 0 when none. */
 ULONG ConfigHelpId(PCSZ pszStatement, PCSZ pszStatement2, PCSZ pszValue);

@@ -114,9 +114,3 @@ KORVEX_DLGPROC(wpPage30)
 {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
-
-/* CONFIG.SYS page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage100)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}

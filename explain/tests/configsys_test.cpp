@@ -30,7 +30,9 @@ Split split(const std::string& line, ULONG number = 7)
     std::memset(&s.rec, 0, sizeof s.rec);
     std::string buf = line;
     buf.resize(CONFIG_PIECE + 1, '\0');
-    s.row = ConfigSplitLine(buf.data(), number, &s.rec) != FALSE;
+    s.row = ConfigLineHasRow(buf.data()) != FALSE;
+    if (s.row)
+        ConfigSplitLine(buf.data(), number, &s.rec);
     return s;
 }
 
