@@ -30,6 +30,7 @@ constexpr std::array kVerbs{
     VerbEntry{"wait-idle", Verb::WaitIdle},
     VerbEntry{"tree", Verb::Tree},
     VerbEntry{"text", Verb::Text},
+    VerbEntry{"rows", Verb::Rows},
     VerbEntry{"screenshot", Verb::Screenshot},
     VerbEntry{"screenshot-window", Verb::ScreenshotWindow},
     VerbEntry{"close", Verb::Close},
@@ -117,6 +118,8 @@ bool parseArgs(Command& c, Args& a) {
                    a.id(0, c.id) && a.nth(1, c.nth);
         case Verb::Text:
             return a.countBetween(1, 2, "text ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
+        case Verb::Rows:
+            return a.countBetween(1, 2, "rows ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
         case Verb::ClickText:
         case Verb::DblClickText:
             if (!a.countBetween(1, 2, std::string(verbName(c.verb)) + " TEXT [nth]")) return false;

@@ -23,6 +23,7 @@ enum class Verb {
     WaitIdle,          // wait-idle [timeout-ms]
     Tree,              // tree
     Text,              // text ID [nth]
+    Rows,              // rows ID [nth]  (a container's rows, cells tab-separated)
     Screenshot,        // screenshot PATH [X Y CX CY]
     ScreenshotWindow,  // screenshot-window PATH
     Close,             // close

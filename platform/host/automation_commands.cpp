@@ -4,6 +4,7 @@
 #include "host/automation_text.h"
 #include "host/host.h"
 #include "host/key_names.h"
+#include "pm/controls/container.h"
 #include "pm/controls/mle.h"
 #include "pm/pm_host.h"
 
@@ -190,6 +191,18 @@ Reply text(const Command& c, const std::atomic<bool>& stop) {
     return r;
 }
 
+std::optional<pm::WindowInfo> findContainer(const Command& c, const std::atomic<bool>& stop) {
+    return findWindow([&](const pm::WindowInfo& i) { return i.id == c.id && i.className == "#37"; }, c.nth, stop);
+}
+
+Reply rows(const Command& c, const std::atomic<bool>& stop) {
+    auto w = findContainer(c, stop);
+    if (!w) return fail("no visible container with " + idText(c.id, c.nth));
+    Reply r;
+    r.lines = controls::containerRowTexts(w->hwnd);
+    return r;
+}
+
 // The state line, then the text's lines.
 Reply mle(const Command& c, const std::atomic<bool>& stop) {
     auto w = findWindow([&](const pm::WindowInfo& i) { return i.id == c.id && i.className == WC_MLE; }, c.nth, stop);
@@ -278,6 +291,7 @@ Reply runCommand(const Command& c, const std::atomic<bool>& stop) {
         case Verb::WaitIdle: return waitIdle(c, stop);
         case Verb::Tree: return tree();
         case Verb::Text: return text(c, stop);
+        case Verb::Rows: return rows(c, stop);
         case Verb::Screenshot: return screenshot(c);
         case Verb::ScreenshotWindow: return screenshotWindow(c);
         case Verb::Close: pm::requestCloseAll(); return {};
