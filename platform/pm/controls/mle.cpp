@@ -7,6 +7,7 @@
 #include "pm/controls/controls.h"
 #include "pm/controls/draw.h"
 #include "pm/controls/mle_state.h"
+#include "pm/controls/paint_scope.h"
 #include "pm/controls/window_state.h"
 #include "pm/host_services.h"
 
@@ -720,14 +721,12 @@ void create(HWND hwnd, const CREATESTRUCT* cs) {
 
 void paint(MleState& s) {
     ensureMeasured(s);
-    RECTL update{};
-    HPS hps = WinBeginPaint(s.hwnd, NULLHANDLE, &update);
-    if (!hps) return;
+    PaintScope scope(s.hwnd);
+    if (!scope) return;
     MleLayout l = layoutOf(s);
     s.topLine = l.topLine;
     s.xOffset = l.xOffset;
-    paintMle(s, hps, l, update);
-    WinEndPaint(hps);
+    paintMle(s, scope.hps(), l, scope.update());
 }
 
 MRESULT EXPENTRY mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

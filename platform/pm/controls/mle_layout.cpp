@@ -1,5 +1,7 @@
 #include "pm/controls/mle_layout.h"
 
+#include "pm/controls/geometry.h"
+
 #include <algorithm>
 
 namespace os2::controls {
@@ -13,13 +15,6 @@ LONG advanceOf(char c, LONG x, const MleGlyphs& g) {
     }
     return g.advance[static_cast<unsigned char>(c)];
 }
-
-bool contains(const RECTL& r, LONG x, LONG y) {
-    return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
-}
-
-LONG width(const RECTL& r) { return r.xRight - r.xLeft; }
-LONG height(const RECTL& r) { return r.yTop - r.yBottom; }
 
 // Thumb length and start (from the track's start) for a range of `total`
 // of which `visible` shows from `pos` on; 0 length when there is no thumb.
@@ -38,24 +33,24 @@ ThumbSpan thumbSpan(LONG track, long long total, long long visible, long long po
 void layoutVertical(MleScrollBar& b, LONG barSize, long long total, long long visible, long long pos,
                     long long maxPos) {
     const RECTL& r = b.bar;
-    const LONG arrow = std::min(barSize, height(r) / 2);
+    const LONG arrow = std::min(barSize, heightOf(r) / 2);
     b.less = {r.xLeft, r.yTop - arrow, r.xRight, r.yTop};
     b.more = {r.xLeft, r.yBottom, r.xRight, r.yBottom + arrow};
     b.track = {r.xLeft, r.yBottom + arrow, r.xRight, r.yTop - arrow};
     b.enabled = maxPos > 0;
-    const ThumbSpan t = thumbSpan(height(b.track), total, visible, pos, maxPos);
+    const ThumbSpan t = thumbSpan(heightOf(b.track), total, visible, pos, maxPos);
     if (t.length > 0) b.thumb = {r.xLeft, b.track.yTop - t.start - t.length, r.xRight, b.track.yTop - t.start};
 }
 
 void layoutHorizontal(MleScrollBar& b, LONG barSize, long long total, long long visible, long long pos,
                       long long maxPos) {
     const RECTL& r = b.bar;
-    const LONG arrow = std::min(barSize, width(r) / 2);
+    const LONG arrow = std::min(barSize, widthOf(r) / 2);
     b.less = {r.xLeft, r.yBottom, r.xLeft + arrow, r.yTop};
     b.more = {r.xRight - arrow, r.yBottom, r.xRight, r.yTop};
     b.track = {r.xLeft + arrow, r.yBottom, r.xRight - arrow, r.yTop};
     b.enabled = maxPos > 0;
-    const ThumbSpan t = thumbSpan(width(b.track), total, visible, pos, maxPos);
+    const ThumbSpan t = thumbSpan(widthOf(b.track), total, visible, pos, maxPos);
     if (t.length > 0) b.thumb = {b.track.xLeft + t.start, r.yBottom, b.track.xLeft + t.start + t.length, r.yTop};
 }
 
@@ -90,8 +85,8 @@ MleLayout layoutMle(const MleLayoutInput& in) {
     inner.xRight = std::max(inner.xRight, inner.xLeft);
     inner.yTop = std::max(inner.yTop, inner.yBottom);
     const LONG bar = std::max<LONG>(0, in.barSize);
-    const LONG vw = in.vscroll ? std::min(bar, width(inner)) : 0;
-    const LONG hh = in.hscroll ? std::min(bar, height(inner)) : 0;
+    const LONG vw = in.vscroll ? std::min(bar, widthOf(inner)) : 0;
+    const LONG hh = in.hscroll ? std::min(bar, heightOf(inner)) : 0;
     if (in.vscroll) l.vbar.bar = {inner.xRight - vw, inner.yBottom + hh, inner.xRight, inner.yTop};
     if (in.hscroll) l.hbar.bar = {inner.xLeft, inner.yBottom, inner.xRight - vw, inner.yBottom + hh};
     if (in.vscroll && in.hscroll) l.corner = {inner.xRight - vw, inner.yBottom, inner.xRight, inner.yBottom + hh};
@@ -103,18 +98,18 @@ MleLayout layoutMle(const MleLayoutInput& in) {
     l.text = text;
 
     const LONG lh = std::max<LONG>(1, in.lineHeight);
-    l.fullLines = static_cast<size_t>(height(text) / lh);
-    l.drawnLines = static_cast<size_t>((height(text) + lh - 1) / lh);
+    l.fullLines = static_cast<size_t>(heightOf(text) / lh);
+    l.drawnLines = static_cast<size_t>((heightOf(text) + lh - 1) / lh);
     const size_t lines = std::max<size_t>(1, in.lineCount);
     l.maxTopLine = lines > std::max<size_t>(1, l.fullLines) ? lines - std::max<size_t>(1, l.fullLines) : 0;
     l.topLine = std::min(in.topLine, l.maxTopLine);
-    l.maxXOffset = std::max<LONG>(0, in.contentWidth - width(text));
+    l.maxXOffset = std::max<LONG>(0, in.contentWidth - widthOf(text));
     l.xOffset = std::clamp<LONG>(in.xOffset, 0, l.maxXOffset);
 
     if (in.vscroll)
         layoutVertical(l.vbar, bar, static_cast<long long>(lines), static_cast<long long>(l.fullLines),
                        static_cast<long long>(l.topLine), static_cast<long long>(l.maxTopLine));
-    if (in.hscroll) layoutHorizontal(l.hbar, bar, in.contentWidth, width(text), l.xOffset, l.maxXOffset);
+    if (in.hscroll) layoutHorizontal(l.hbar, bar, in.contentWidth, widthOf(text), l.xOffset, l.maxXOffset);
     return l;
 }
 
@@ -124,7 +119,7 @@ MlePart hitMle(const MleLayout& l, LONG x, LONG y) {
         if (contains(v.less, x, y)) return MlePart::LineUp;
         if (contains(v.more, x, y)) return MlePart::LineDown;
         if (contains(v.thumb, x, y)) return MlePart::VThumb;
-        if (height(v.thumb) > 0) return y >= v.thumb.yTop ? MlePart::PageUp : MlePart::PageDown;
+        if (heightOf(v.thumb) > 0) return y >= v.thumb.yTop ? MlePart::PageUp : MlePart::PageDown;
         return MlePart::None;
     }
     const MleScrollBar& h = l.hbar;
@@ -132,7 +127,7 @@ MlePart hitMle(const MleLayout& l, LONG x, LONG y) {
         if (contains(h.less, x, y)) return MlePart::LineLeft;
         if (contains(h.more, x, y)) return MlePart::LineRight;
         if (contains(h.thumb, x, y)) return MlePart::HThumb;
-        if (width(h.thumb) > 0) return x < h.thumb.xLeft ? MlePart::PageLeft : MlePart::PageRight;
+        if (widthOf(h.thumb) > 0) return x < h.thumb.xLeft ? MlePart::PageLeft : MlePart::PageRight;
         return MlePart::None;
     }
     // The margin around the text belongs to it.
@@ -146,8 +141,8 @@ LONG thumbOffset(const MleScrollBar& bar, bool vertical) {
 }
 
 LONG positionFromThumb(const MleScrollBar& bar, bool vertical, LONG thumbStart, LONG maxPosition) {
-    const LONG track = vertical ? height(bar.track) : width(bar.track);
-    const LONG thumb = vertical ? height(bar.thumb) : width(bar.thumb);
+    const LONG track = vertical ? heightOf(bar.track) : widthOf(bar.track);
+    const LONG thumb = vertical ? heightOf(bar.thumb) : widthOf(bar.thumb);
     const LONG room = track - thumb;
     if (room <= 0 || maxPosition <= 0 || thumb <= 0) return 0;
     const long long at = std::clamp<LONG>(thumbStart, 0, room);

@@ -31,40 +31,16 @@ Colors colorsOf(HWND hwnd) {
     return c;
 }
 
-bool empty(const RECTL& r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
-
 bool meets(const RECTL& a, const RECTL& b) {
     return a.xLeft < b.xRight && b.xLeft < a.xRight && a.yBottom < b.yTop && b.yBottom < a.yTop;
 }
 
-enum class Arrow { Up, Down, Left, Right };
-
-void arrowButton(Painter& p, const RECTL& r, Arrow a, bool enabled) {
-    if (empty(r)) return;
-    p.fill(r, sysColor(SYSCLR_BUTTONMIDDLE));
-    p.bevel(r, sysColor(SYSCLR_BUTTONLIGHT), sysColor(SYSCLR_BUTTONDARK), 1);
-    const LONG color = sysColor(enabled ? SYSCLR_WINDOWTEXT : SYSCLR_MENUDISABLEDTEXT);
-    const LONG cx = (r.xLeft + r.xRight) / 2, cy = (r.yBottom + r.yTop) / 2;
-    const LONG size = std::max<LONG>(1, std::min(r.xRight - r.xLeft, r.yTop - r.yBottom) / 4);
-    for (LONG i = 0; i < size; ++i) {
-        switch (a) {
-            case Arrow::Up: p.hline(cx - i, cx + i, cy + size / 2 - i, color); break;
-            case Arrow::Down: p.hline(cx - i, cx + i, cy - size / 2 + i, color); break;
-            case Arrow::Left: p.vline(cx - size / 2 + i, cy - i, cy + i, color); break;
-            case Arrow::Right: p.vline(cx + size / 2 - i, cy - i, cy + i, color); break;
-        }
-    }
-}
-
 void scrollBar(Painter& p, const MleScrollBar& b, bool vertical) {
-    if (empty(b.bar)) return;
-    p.fill(b.bar, sysColor(SYSCLR_SCROLLBAR));
-    arrowButton(p, b.less, vertical ? Arrow::Up : Arrow::Left, b.enabled);
-    arrowButton(p, b.more, vertical ? Arrow::Down : Arrow::Right, b.enabled);
-    if (!empty(b.thumb)) {
-        p.fill(b.thumb, sysColor(SYSCLR_BUTTONMIDDLE));
-        p.bevel(b.thumb, sysColor(SYSCLR_BUTTONLIGHT), sysColor(SYSCLR_BUTTONDARK), 1);
-    }
+    if (isEmpty(b.bar)) return;
+    p.scrollTrack(b.bar);
+    if (!isEmpty(b.less)) p.arrowButton(b.less, vertical ? Direction::Up : Direction::Left);
+    if (!isEmpty(b.more)) p.arrowButton(b.more, vertical ? Direction::Down : Direction::Right);
+    if (!isEmpty(b.thumb)) p.buttonFace(b.thumb, 2);
 }
 
 void border(Painter& p, const RECTL& r) {
@@ -144,15 +120,14 @@ void paintMle(const MleState& s, HPS hps, const MleLayout& l, const RECTL& updat
     if (style & MLS_BORDER) border(p, l.window);
     scrollBar(p, l.vbar, true);
     scrollBar(p, l.hbar, false);
-    if (!empty(l.corner)) p.fill(l.corner, sysColor(SYSCLR_BUTTONMIDDLE));
+    if (!isEmpty(l.corner)) p.fill(l.corner, sysColor(SYSCLR_BUTTONMIDDLE));
 
     // The text area with its margin.
     const RECTL area{l.text.xLeft - kMleMargin, l.text.yBottom - kMleMargin, l.text.xRight + kMleMargin,
                      l.text.yTop + kMleMargin};
     p.fill(area, c.back);
-    RECTL clip = l.text;
-    if (!empty(clip) && meets(clip, update)) {
-        GpiIntersectClipRectangle(hps, &clip);
+    if (!isEmpty(l.text) && meets(l.text, update)) {
+        p.clipTo(l.text);
         const LONG lh = std::max<LONG>(1, s.lineHeight);
         // Only the lines that meet the update rectangle.
         const LONG fromTop = std::max<LONG>(0, l.text.yTop - update.yTop);
@@ -171,7 +146,7 @@ void paintMle(const MleState& s, HPS hps, const MleLayout& l, const RECTL& updat
                 p.fill({x, yTop - lh, x + kCaretWidth, yTop}, c.text);
             }
         }
-        GpiSetClipRegion(hps, NULLHANDLE, nullptr);
+        p.unclip();
     }
     releaseMleFont(s, hps);
 }
