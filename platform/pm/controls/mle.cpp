@@ -392,6 +392,7 @@ void buttonDown(MleState& s, LONG x, LONG y, USHORT kc, bool dbl) {
 }
 
 void mouseMove(MleState& s, LONG x, LONG y) {
+    if (s.drag == MlePart::None) return;
     MleLayout l = layoutOf(s);
     switch (s.drag) {
         case MlePart::Text: {
@@ -495,7 +496,7 @@ MRESULT exportMessage(MleState& s, MPARAM mp1, MPARAM mp2) {
         out += one;
         ++at;
     }
-    std::memcpy(const_cast<char*>(s.importBuffer), out.data(), out.size());
+    std::memcpy(s.importBuffer, out.data(), out.size());
     *pipt = static_cast<IPT>(at);
     *pcb -= static_cast<ULONG>(out.size());
     return MRFROMLONG(out.size());
@@ -548,11 +549,11 @@ void fillView(MleState& s, MleView* v) {
 MRESULT mleMessage(MleState& s, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case MLM_SETIMPORTEXPORT:
-            s.importBuffer = static_cast<const char*>(PVOIDFROMMP(mp1));
+            s.importBuffer = static_cast<char*>(PVOIDFROMMP(mp1));
             s.importSize = LONGFROMMP(mp2);
             return MRFROMLONG(s.importBuffer != nullptr);
         case MLM_QUERYIMPORTEXPORT:
-            if (auto* pp = static_cast<PVOID*>(PVOIDFROMMP(mp1))) *pp = const_cast<char*>(s.importBuffer);
+            if (auto* pp = static_cast<PVOID*>(PVOIDFROMMP(mp1))) *pp = s.importBuffer;
             if (auto* pcb = static_cast<PULONG>(PVOIDFROMMP(mp2))) *pcb = s.importSize;
             return MRFROMLONG(TRUE);
         case MLM_IMPORT: return importMessage(s, mp1, mp2);

@@ -29,7 +29,7 @@ struct MleState {
     bool hasFocus = false;
     int refreshOff = 0;             // MLM_DISABLEREFRESH depth
     ULONG format = MLFIE_CFTEXT;
-    const char* importBuffer = nullptr;  // MLM_SETIMPORTEXPORT
+    char* importBuffer = nullptr;   // MLM_SETIMPORTEXPORT: import reads it, export writes it
     ULONG importSize = 0;
     LONG textLimit = -1;            // -1: none
 
