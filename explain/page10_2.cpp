@@ -70,7 +70,7 @@ void refreshContainerPage10_2(HWND hwndDialog)
     HWND hwndCnr;
     ULONG cbClasses;
     POBJCLASS pocFirst, poc;
-    USHORT cClasses;
+    ULONG cClasses;   /* whole: a registry may hold more than 65535 classes */
     CHAR szStatus[64];
 
     hwndCnr = WinWindowFromID(hwndDialog, ID_CNR_PAGE10_2);
@@ -106,7 +106,7 @@ void refreshContainerPage10_2(HWND hwndDialog)
         InsertRecord(hwndCnr, pusrrec10_2);
     }
     InvalidateAllRecords(hwndCnr);
-    snprintf(szStatus, sizeof(szStatus), "Registered Classes : %d", cClasses);
+    snprintf(szStatus, sizeof(szStatus), "Registered Classes : %u", (unsigned)cClasses);
     WinSetDlgItemText(hwndDialog, ID_STATUS_PAGE10_2, szStatus);
 }
 
