@@ -15,6 +15,16 @@ namespace os2::controls {
 
 namespace {
 
+// Sent by containerRowTexts and containerShowRow, so that the container
+// answers them on its own thread.
+constexpr ULONG kMsgRowTexts = 0x0EF0;  // mp1: std::vector<std::string>*
+constexpr ULONG kMsgShowRow = 0x0EF1;   // mp1: const RowQuery*, mp2: RECTL*
+
+struct RowQuery {
+    const std::string* text;
+    size_t column;                      // 1-based, 0 any
+};
+
 LONG signedX(MPARAM mp) { return static_cast<SHORT>(SHORT1FROMMP(mp)); }
 LONG signedY(MPARAM mp) { return static_cast<SHORT>(SHORT2FROMMP(mp)); }
 
@@ -182,6 +192,39 @@ bool key(Container& c, MPARAM mp1, MPARAM mp2) {
     }
 }
 
+// ------------------------------------------------------------ automation
+
+void rowTexts(const Container& c, std::vector<std::string>& out) {
+    out.clear();
+    for (size_t r = 0; r < c.model.recordCount(); ++r) {
+        std::string line;
+        for (size_t i = 0; i < c.model.columns().size(); ++i) {
+            if (i) line += '\t';
+            line += c.model.cellText(c.model.recordAt(r), c.model.columns()[i]);
+        }
+        out.push_back(std::move(line));
+    }
+}
+
+bool showRow(Container& c, const RowQuery& q, RECTL* rect) {
+    ensureMeasured(c);
+    const auto& cols = c.model.columns();
+    for (size_t r = 0; r < c.model.recordCount(); ++r) {
+        const MINIRECORDCORE* rec = c.model.recordAt(r);
+        bool shows = false;
+        for (size_t i = 0; i < cols.size() && !shows; ++i)
+            shows = (q.column == 0 || q.column == i + 1) && c.model.cellText(rec, cols[i]) == *q.text;
+        if (!shows) continue;
+        scrollRowIntoView(c, r);
+        invalidate(c);
+        const ContainerLayout l = layoutOf(c);
+        const LONG yTop = rowTop(l, r);
+        *rect = RECTL{l.rows[0].xLeft, yTop - l.rowHeight, l.rows[0].xRight, yTop};
+        return true;
+    }
+    return false;
+}
+
 // ------------------------------------------------------------ messages
 
 const MRESULT kNotContainerMessage = reinterpret_cast<MRESULT>(static_cast<intptr_t>(-2));
@@ -308,6 +351,13 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     Container* c = stateOf<Container>(hwnd);
     if (!c) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    if (msg == kMsgRowTexts) {
+        rowTexts(*c, *static_cast<std::vector<std::string>*>(PVOIDFROMMP(mp1)));
+        return MRFROMLONG(TRUE);
+    }
+    if (msg == kMsgShowRow)
+        return MRFROMLONG(showRow(*c, *static_cast<const RowQuery*>(PVOIDFROMMP(mp1)),
+                                  static_cast<RECTL*>(PVOIDFROMMP(mp2))));
     if (msg >= CM_ALLOCDETAILFIELDINFO && msg <= CM_QUERYRECORDINFO) {
         MRESULT r = containerMessage(*c, msg, mp1, mp2);
         if (r != kNotContainerMessage) return r;
@@ -403,17 +453,14 @@ LONG containerPaneScroll(HWND hwndCnr, bool rightPane) {
 
 std::vector<std::string> containerRowTexts(HWND hwndCnr) {
     std::vector<std::string> out;
-    Container* c = stateOf<Container>(hwndCnr);
-    if (!c) return out;
-    for (size_t r = 0; r < c->model.recordCount(); ++r) {
-        std::string line;
-        for (size_t i = 0; i < c->model.columns().size(); ++i) {
-            if (i) line += '\t';
-            line += c->model.cellText(c->model.recordAt(r), c->model.columns()[i]);
-        }
-        out.push_back(std::move(line));
-    }
+    if (stateOf<Container>(hwndCnr)) WinSendMsg(hwndCnr, kMsgRowTexts, MPFROMP(&out), nullptr);
     return out;
+}
+
+bool containerShowRow(HWND hwndCnr, const std::string& cellText, size_t column, RECTL* rowRect) {
+    if (!rowRect || !stateOf<Container>(hwndCnr)) return false;
+    RowQuery q{&cellText, column};
+    return WinSendMsg(hwndCnr, kMsgShowRow, MPFROMP(&q), MPFROMP(rowRect)) != nullptr;
 }
 
 }  // namespace os2::controls
