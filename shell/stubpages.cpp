@@ -19,12 +19,6 @@ KORVEX_DLGPROC(wpPage10_1)
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-/* WPS classes page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage10_2)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
 /* Drive Info 1 page: not built yet; its dialog shows the template's controls only. */
 KORVEX_DLGPROC(wpPage11)
 {
@@ -81,12 +75,6 @@ KORVEX_DLGPROC(wpPage17)
 
 /* Monitor page: not built yet; its dialog shows the template's controls only. */
 KORVEX_DLGPROC(wpPage30)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
-/* CONFIG.SYS page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage100)
 {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }

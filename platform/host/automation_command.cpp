@@ -37,6 +37,9 @@ constexpr std::array kVerbs{
     VerbEntry{"close", Verb::Close},
     VerbEntry{"ping", Verb::Ping},
     VerbEntry{"desktop", Verb::Desktop},
+    VerbEntry{"wheel", Verb::Wheel},
+    VerbEntry{"mle", Verb::Mle},
+    VerbEntry{"clipboard", Verb::Clipboard},
 };
 
 class Args {
@@ -166,7 +169,15 @@ bool parseArgs(Command& c, Args& a) {
         case Verb::Close:
         case Verb::Ping:
         case Verb::Desktop:
+        case Verb::Clipboard:
             return a.countBetween(0, 0, verbName(c.verb));
+        case Verb::Wheel:
+            if (!a.countBetween(3, 3, "wheel X Y NOTCHES") || !a.number(0, c.x, "x") || !a.number(1, c.y, "y") ||
+                !a.number(2, c.notches, "notches"))
+                return false;
+            return (c.notches != 0 && c.notches >= -100 && c.notches <= 100) || a.fail("notches must be -100..100, not 0");
+        case Verb::Mle:
+            return a.countBetween(1, 2, "mle ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
     }
     return a.fail("unknown command");
 }

@@ -30,6 +30,9 @@ enum class Verb {
     Close,             // close
     Ping,              // ping
     Desktop,           // desktop  (replies "W H")
+    Wheel,             // wheel X Y NOTCHES  (positive away from the user)
+    Mle,               // mle ID [nth]  (a multi-line entry field's state and lines)
+    Clipboard,         // clipboard  (the text last put on the clipboard)
 };
 
 enum class Button { Left = 1, Right = 2, Middle = 3 };
@@ -44,6 +47,7 @@ struct Command {
     int nth = 1;           // 1-based among the visible matches
     std::string text;      // window text, key name, typed text or path
     int timeoutMs = 10000;
+    long notches = 0;      // wheel
 
     bool operator==(const Command&) const = default;
 };

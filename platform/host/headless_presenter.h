@@ -12,6 +12,7 @@ public:
     void notifyWindowsChanged() override {}
     void setTitle(const std::string&) override {}
     void setIcon(std::vector<uint32_t>, int, int) override {}
+    void setClipboard(const std::string&) override {}
     bool waitPresented(int) override { return true; }
     std::optional<Image> readWindow(std::string* error) override {
         if (error) *error = "no window: the presenter is headless";

@@ -1,5 +1,6 @@
 #include "host/host.h"
 
+#include "gpi/codepage.h"
 #include "gpi/desktop_surface.h"
 #include "host/automation_server.h"
 #include "host/headless_presenter.h"
@@ -30,6 +31,7 @@ struct HostState {
     std::atomic<Presenter*> presenter{nullptr};
     std::mutex mutex;
     std::string title;
+    std::string clipboard;
     AutomationServer* server = nullptr;
 };
 
@@ -164,6 +166,8 @@ public:
     void windowsChanged() override {
         if (Presenter* p = state().presenter.load()) p->notifyWindowsChanged();
     }
+    void setClipboardText(const std::string& text) override { host::setClipboardText(text); }
+    std::string clipboardText() override { return host::clipboardText(); }
 };
 
 }  // namespace
@@ -197,6 +201,42 @@ void setWindowIcon(const uint32_t* argb, int w, int h) {
     if (!argb || w <= 0 || h <= 0) return;
     if (Presenter* p = state().presenter.load())
         p->setIcon(std::vector<uint32_t>(argb, argb + static_cast<size_t>(w) * h), w, h);
+}
+
+void setClipboardText(const std::string& text) {
+    HostState& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        s.clipboard = text;
+    }
+    if (Presenter* p = s.presenter.load()) p->setClipboard(clipboardUtf8(text));
+}
+
+std::string clipboardText() {
+    HostState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.clipboard;
+}
+
+std::string clipboardUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        const char32_t c = byte < 0x80 ? char32_t(byte) : gpi::toUnicode(byte, 850);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xc0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3f));
+        } else {
+            out += static_cast<char>(0xe0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+            out += static_cast<char>(0x80 | (c & 0x3f));
+        }
+    }
+    return out;
 }
 
 bool saveDesktopPng(const std::string& path, std::string* error) {

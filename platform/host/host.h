@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace os2::host {
 
@@ -27,6 +28,14 @@ std::string windowTitle();
 
 // The host window's icon: w * h pixels 0xAARRGGBB, rows top down.
 void setWindowIcon(const uint32_t* argb, int w, int h);
+
+// The clipboard: text in code page 850 with CR LF line ends, kept here (so
+// that the headless presenter has one too) and handed to the SDL window's
+// clipboard as UTF-8 with LF line ends.
+void setClipboardText(const std::string& text);
+std::string clipboardText();
+// Code page 850 text with CR LF line ends as UTF-8 with LF line ends.
+std::string clipboardUtf8(std::string_view text);
 
 // Saves the desktop as an RGB PNG. The rectangle form takes desktop PM
 // coordinates (origin lower left, xRight/yTop exclusive), clipped to the

@@ -68,6 +68,7 @@ public:
     void key(unsigned short vk, unsigned short ch, unsigned short mods, bool down) override {
         pm::injectKey(vk, ch, mods, down);
     }
+    void mouseWheel(long x, long y, int notches) override { pm::injectMouseWheel(x, y, notches); }
     void closeRequested() override { pm::requestCloseAll(); }
 
     void activateWindow(unsigned long id) override {

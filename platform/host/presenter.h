@@ -55,6 +55,8 @@ public:
     virtual void mouseMove(long x, long y) = 0;
     virtual void mouseButton(Button button, bool down, long x, long y) = 0;
     virtual void key(unsigned short vk, unsigned short ch, unsigned short mods, bool down) = 0;
+    // The wheel turned by notches, positive away from the user.
+    virtual void mouseWheel(long x, long y, int notches) { (void)x, (void)y, (void)notches; }
     virtual void closeRequested() = 0;
     // The user brought the host window of a PM window to the front.
     virtual void activateWindow(unsigned long id) = 0;
@@ -79,6 +81,8 @@ public:
     virtual void notifyWindowsChanged() = 0;
     virtual void setTitle(const std::string& utf8) = 0;
     virtual void setIcon(std::vector<uint32_t> argb, int w, int h) = 0;
+    // Puts UTF-8 text on the display's clipboard; returns at once.
+    virtual void setClipboard(const std::string& utf8) = 0;
     // Waits until the desktop as of now is shown; false on timeout.
     virtual bool waitPresented(int timeoutMs) = 0;
     // What the window shows; nullopt (and *error) without a window.

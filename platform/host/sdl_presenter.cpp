@@ -332,6 +332,13 @@ void SdlPresenter::handleEvent(const SDL_Event& ev) {
         case SDL_MOUSEBUTTONUP:
             handleMouse(ev);
             break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            const int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+            if (notches) input_.mouseWheel(x, height_ - 1 - y, notches);
+            break;
+        }
         case SDL_KEYDOWN:
             handleKey(ev, true);
             break;
@@ -497,6 +504,10 @@ void SdlPresenter::setIcon(std::vector<uint32_t> argb, int w, int h) {
         if (desktopWindow_) applyIcon(*desktopWindow_);
         for (auto& [id, hw] : windows_) applyIcon(*hw);
     });
+}
+
+void SdlPresenter::setClipboard(const std::string& utf8) {
+    post([text = utf8] { SDL_SetClipboardText(text.c_str()); });
 }
 
 bool SdlPresenter::waitPresented(int timeoutMs) {

@@ -47,6 +47,7 @@ public:
     void notifyWindowsChanged() override;
     void setTitle(const std::string& utf8) override;
     void setIcon(std::vector<uint32_t> argb, int w, int h) override;
+    void setClipboard(const std::string& utf8) override;
     bool waitPresented(int timeoutMs) override;
     // The desktop window; with the integrated presenter the main frame's
     // window (else the active one's, else the front one's).

@@ -5,6 +5,7 @@
 #include "pm/pm_host.h"
 #include "pm/sysvalues.h"
 
+#include <os2/pmsbar.h>
 #include <os2/pmwin.h>
 
 #include <cctype>
@@ -106,6 +107,14 @@ Route route(const RawInput& e, LONG dblTime, LONG cxDbl, LONG cyDbl) {
         t = m.windowAt(m.desktop(), e.x, e.y, true, nullptr);
         if (!t || t == m.desktop() || !m.isInputEnabled(t)) return r;  // goes nowhere
     }
+    POINTL o = m.origin(t);
+    r.target = t;
+    if (e.type == RawInput::Type::Wheel) {
+        r.msg = makeQmsg(t->hwnd, WM_VSCROLL, MPFROMSHORT(0), MPFROM2SHORT(0, e.down ? SB_LINEUP : SB_LINEDOWN));
+        r.msg.ptl = POINTL{e.x, e.y};
+        r.msg.time = e.time;
+        return r;
+    }
     ULONG msg = WM_MOUSEMOVE;
     if (e.type == RawInput::Type::Button) {
         ULONG base = WM_BUTTON1DOWN + ULONG(e.button - 1) * 3;
@@ -119,8 +128,6 @@ Route route(const RawInput& e, LONG dblTime, LONG cxDbl, LONG cyDbl) {
             msg = r.dblclk ? base + 2 : base;
         }
     }
-    POINTL o = m.origin(t);
-    r.target = t;
     r.msg = makeQmsg(t->hwnd, msg, MPFROM2SHORT(SHORT(e.x - o.x), SHORT(e.y - o.y)),
                      MPFROM2SHORT(HT_NORMAL, modifierFlags(in)));
     r.msg.ptl = POINTL{e.x, e.y};
@@ -241,7 +248,7 @@ InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, cons
     in.ownerSince = Clock::now();
     commit(e, r);
 
-    bool isMouse = e.type != RawInput::Type::Key;
+    bool isMouse = e.type == RawInput::Type::Move || e.type == RawInput::Type::Button;
     bool hitTest = isMouse && (r.target->cls->style & CS_HITTEST) && m.capture != r.target->hwnd;
     bool buttonDown = e.type == RawInput::Type::Button && e.down;
     HWND hwnd = r.target->hwnd;
@@ -320,6 +327,21 @@ void injectMouseButton(MouseButton button, bool down, LONG x, LONG y) {
     e.y = y;
     e.time = currentTimeMs();
     push(e);
+}
+
+void injectMouseWheel(LONG x, LONG y, int notches) {
+    constexpr int kLinesPerNotch = 3;
+    {
+        Lock lock(wm().mutex);
+        wm().input.pointer = POINTL{x, y};
+    }
+    RawInput e;
+    e.type = RawInput::Type::Wheel;
+    e.down = notches > 0;
+    e.x = x;
+    e.y = y;
+    e.time = currentTimeMs();
+    for (int i = 0; i < std::abs(notches) * kLinesPerNotch; ++i) push(e);
 }
 
 void injectKey(USHORT vk, USHORT ch, USHORT kcModifiers, bool down) {

@@ -13,6 +13,9 @@ enum class MouseButton { Left = 1, Right = 2, Middle = 3 };
 // Input in desktop PM coordinates (origin lower left, y upward).
 void injectMouseMove(LONG x, LONG y);
 void injectMouseButton(MouseButton button, bool down, LONG x, LONG y);
+// The wheel turned by `notches` (positive away from the user): the window
+// under the pointer gets three WM_VSCROLL SB_LINEUP (or SB_LINEDOWN) a notch.
+void injectMouseWheel(LONG x, LONG y, int notches);
 
 // A key: vk is a VK_* code or 0; ch is the character (0 for none); flags are
 // KC_* modifier bits (KC_SHIFT, KC_CTRL, KC_ALT). Sends the press and release.

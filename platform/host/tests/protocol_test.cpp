@@ -105,6 +105,7 @@ struct Want {
     Want& text(std::string t) { c.text = std::move(t); return *this; }
     Want& timeout(int ms) { c.timeoutMs = ms; return *this; }
     Want& rect() { c.hasRect = true; return *this; }
+    Want& notches(long n) { c.notches = n; return *this; }
 };
 
 TEST(AutomationCommand, ParsesEveryCommand) {
@@ -145,6 +146,10 @@ TEST(AutomationCommand, ParsesEveryCommand) {
         {"close", Want(V::Close)},
         {"ping", Want(V::Ping)},
         {"desktop", Want(V::Desktop)},
+        {"wheel 10 20 -3", Want(V::Wheel).at(10, 20).notches(-3)},
+        {"mle 50002", Want(V::Mle).id(50002)},
+        {"mle 10210 2", Want(V::Mle).id(10210).nth(2)},
+        {"clipboard", Want(V::Clipboard)},
     };
     for (const auto& [line, want] : cases) {
         std::string error;
@@ -186,6 +191,11 @@ TEST(AutomationCommand, RejectsBadLines) {
         {"screenshot \"\"", "empty path"},
         {"key", "usage"},
         {"close now", "usage"},
+        {"wheel 1 2", "usage"},
+        {"wheel 1 2 0", "notches"},
+        {"wheel 1 2 500", "notches"},
+        {"mle", "usage"},
+        {"clipboard now", "usage"},
     };
     for (const auto& [line, message] : cases) {
         std::string error;

@@ -37,5 +37,14 @@
 #if __has_include(<os2/pmcnr.h>)
 #include <os2/pmcnr.h>
 #endif
+#if __has_include(<os2/pmsbar.h>)
+#include <os2/pmsbar.h>
+#endif
+#if __has_include(<os2/pmmle.h>)
+#include <os2/pmmle.h>
+#endif
+#if __has_include(<os2/pmwp.h>)
+#include <os2/pmwp.h>
+#endif
 
 #endif

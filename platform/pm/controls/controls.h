@@ -14,5 +14,6 @@ void registerStaticClass();    // WC_STATIC
 void registerMenuClass();      // WC_MENU (the system menu's popup)
 void registerNotebookClass();  // WC_NOTEBOOK
 void registerContainerClass(); // WC_CONTAINER
+void registerMleClass();       // WC_MLE
 
 }  // namespace os2::controls
