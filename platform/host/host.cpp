@@ -3,6 +3,7 @@
 #include "gpi/desktop_surface.h"
 #include "host/automation_server.h"
 #include "host/headless_presenter.h"
+#include "host/host_devices.h"
 #include "host/png_file.h"
 #include "host/sdl_presenter.h"
 #include "host/signal_watch.h"
@@ -91,10 +92,12 @@ void start() {
             title = s.title.empty() ? defaultTitle() : s.title;
         }
         std::string error;
-        if (auto sdl = SdlPresenter::open(surface, title, windowManagerInput(), &error))
+        if (auto sdl = SdlPresenter::open(surface, title, windowManagerInput(), &error)) {
+            installDevices(&sdl->display());
             presenter = sdl.release();
-        else
+        } else {
             std::fprintf(stderr, "No window (%s): running headless.\n", error.c_str());
+        }
     }
     if (!presenter) presenter = new HeadlessPresenter;
     s.presenter.store(presenter);

@@ -130,9 +130,17 @@ bool SdlPresenter::openWindow(const std::string& title, std::string& error) {
     }
     SDL_DisplayMode mode;
     int refresh = 60;
-    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
-        mode.refresh_rate > 0)
-        refresh = std::clamp(mode.refresh_rate, 24, 240);
+    const int displayIndex = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    display_.driver = driver ? driver : "";
+    if (SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0) {
+        if (mode.refresh_rate > 0) refresh = std::clamp(mode.refresh_rate, 24, 240);
+        display_.bitsPerPel = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+    }
+    float hdpi = 0, vdpi = 0;
+    if (SDL_GetDisplayDPI(displayIndex, nullptr, &hdpi, &vdpi) == 0) {
+        display_.dpiX = hdpi;
+        display_.dpiY = vdpi;
+    }
     frame_ = std::chrono::microseconds(1000000 / refresh);
     SDL_StartTextInput();
     return true;

@@ -25,6 +25,13 @@ class DesktopSurface;
 
 namespace os2::host {
 
+// What SDL tells of the display the window is on.
+struct SdlDisplay {
+    std::string driver;      // SDL's video driver ("x11", "wayland")
+    double dpiX = 0, dpiY = 0;  // 0 when the display does not say
+    int bitsPerPel = 0;         // of its current mode; 0 when unknown
+};
+
 class SdlPresenter final : public Presenter {
 public:
     // Opens the window; nullptr and *error when SDL cannot show one.
@@ -39,6 +46,9 @@ public:
     bool waitPresented(int timeoutMs) override;
     std::optional<Image> readWindow(std::string* error) override;
     void shutdown() override;
+
+    // Read once when the window opened.
+    const SdlDisplay& display() const { return display_; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -67,6 +77,7 @@ private:
     const int width_;
     const int height_;
     std::thread thread_;
+    SdlDisplay display_;  // written before open() returns
 
     std::atomic<bool> stop_{false};
     std::atomic<bool> wakePending_{false};
