@@ -2,7 +2,7 @@
 
 #include "gpi/devcaps.h"
 #include "host/presenter.h"
-#include "host/x11_devices.h"
+#include "host/x11_facts.h"
 #include "pm/host_devices.h"
 
 #include <algorithm>
@@ -17,16 +17,20 @@ constexpr int kButtonsPassedOn = static_cast<int>(InputSink::Button::Middle);
 
 void installDevices(const SdlDisplay* display) {
     if (!display) return;
+    std::optional<X11Facts> x;
+    if (display->driver == "x11") x = queryX11Facts("");
+
     gpi::DisplayFacts facts;
     if (display->dpiX > 0 && display->dpiY > 0) {
         facts.dpiX = display->dpiX;
         facts.dpiY = display->dpiY;
+    } else if (x && x->dpiX > 0 && x->dpiY > 0) {
+        facts.dpiX = x->dpiX;  // SDL tells none where the server gives its outputs no size
+        facts.dpiY = x->dpiY;
     }
     if (display->bitsPerPel > 0) facts.bitsPerPel = display->bitsPerPel;
     gpi::setDisplayFacts(facts);
 
-    if (display->driver != "x11") return;
-    std::optional<X11Devices> x = queryX11Devices("");
     if (!x) return;
     pm::HostDevices devices;
     devices.pointerButtons = std::min(x->pointerButtons, kButtonsPassedOn);

@@ -1,4 +1,4 @@
-#include "host/x11_devices.h"
+#include "host/x11_facts.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xcursor/Xcursor.h>
@@ -6,10 +6,16 @@
 
 namespace os2::host {
 
-std::optional<X11Devices> queryX11Devices(const std::string& display) {
+std::optional<X11Facts> queryX11Facts(const std::string& display) {
     Display* dpy = XOpenDisplay(display.empty() ? nullptr : display.c_str());
     if (!dpy) return std::nullopt;
-    X11Devices d;
+    X11Facts d;
+    const int screen = DefaultScreen(dpy);
+    constexpr double kMmPerInch = 25.4;
+    if (DisplayWidthMM(dpy, screen) > 0 && DisplayHeightMM(dpy, screen) > 0) {
+        d.dpiX = DisplayWidth(dpy, screen) * kMmPerInch / DisplayWidthMM(dpy, screen);
+        d.dpiY = DisplayHeight(dpy, screen) * kMmPerInch / DisplayHeightMM(dpy, screen);
+    }
     unsigned char map[256];
     d.pointerButtons = XGetPointerMapping(dpy, map, sizeof map);
     d.cursorSize = XcursorGetDefaultSize(dpy);
