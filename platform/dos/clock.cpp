@@ -26,6 +26,23 @@ std::uint64_t hostMonotonicNanos() {
 // How often a wait on the test clock looks at it again, in real time.
 constexpr auto kTestClockPoll = std::chrono::milliseconds(1);
 
+// The host clock when the program started; read before main runs.
+const std::uint64_t& programStartNanos() {
+    static const std::uint64_t start = hostMonotonicNanos();
+    return start;
+}
+[[maybe_unused]] const std::uint64_t& programStartAtLoad = programStartNanos();
+
+// Nanoseconds since the program started. On the test clock its reading is
+// the program's time: a test installs it where it wants the count to stand.
+std::uint64_t programNanos() {
+    TestClockState& test = testClockState();
+    if (test.installed.load(std::memory_order_relaxed)) return test.read();
+    // The start first: the first call sets it.
+    const std::uint64_t start = programStartNanos();
+    return hostMonotonicNanos() - start;
+}
+
 }  // namespace
 
 std::uint64_t monotonicNanos() {
@@ -43,7 +60,7 @@ std::uint64_t bootMillis() {
 }
 
 std::uint64_t timerTicks() {
-    unsigned __int128 ns = monotonicNanos();
+    unsigned __int128 ns = programNanos();
     return static_cast<std::uint64_t>(ns * kTimerFrequency / 1000000000u);
 }
 
@@ -135,6 +152,9 @@ APIRET DosTmrQueryFreq(PULONG pulFreq) {
     return NO_ERROR;
 }
 
+// Counted from the program's start, so that the count turned into
+// single-precision seconds keeps millisecond steps for hours of a run,
+// however long the machine has been up.
 APIRET DosTmrQueryTime(PQWORD pqw) {
     if (!pqw) return ERROR_INVALID_PARAMETER;
     std::uint64_t t = os2::dos::timerTicks();

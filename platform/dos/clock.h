@@ -17,7 +17,7 @@ constexpr std::uint32_t kTimerFrequency = 1193182;
 std::uint64_t monotonicNanos();
 // Time since boot (suspend included), in milliseconds.
 std::uint64_t bootMillis();
-// monotonicNanos() converted to timer ticks.
+// Timer ticks since the program started (on the test clock: since it was installed).
 std::uint64_t timerTicks();
 
 // Sleeps on the platform clock.

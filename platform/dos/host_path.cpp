@@ -1,51 +1,72 @@
 #include "dos/host_path.h"
 
+#include "dos/drive_table.h"
+
 #include <cctype>
-#include <mutex>
+#include <filesystem>
+#include <string_view>
+#include <vector>
 
 namespace os2::dos {
 namespace {
 
-std::mutex& resolverMutex() {
-    static std::mutex m;
-    return m;
+// The parts of a name below a drive's root, with "." and ".." applied.
+std::string belowRoot(std::string_view rest) {
+    std::vector<std::string_view> parts;
+    while (!rest.empty()) {
+        auto at = rest.find_first_of("\\/");
+        std::string_view part = rest.substr(0, at);
+        rest.remove_prefix(at == std::string_view::npos ? rest.size() : at + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string out;
+    for (std::string_view p : parts) {
+        out += '/';
+        out += p;
+    }
+    return out;
 }
 
-DriveRootResolver& resolverSlot() {
-    static DriveRootResolver r = [](char letter) -> std::optional<std::string> {
-        if (letter == 'C') return std::string("/");
-        return std::nullopt;
-    };
-    return r;
+std::string join(const std::string& directory, const std::string& below) {
+    if (below.empty()) return directory;
+    return directory == "/" ? below : directory + below;
 }
 
 }  // namespace
 
-void setDriveRootResolver(DriveRootResolver resolver) {
-    std::lock_guard lock(resolverMutex());
-    resolverSlot() = std::move(resolver);
+std::optional<HostName> resolveHostName(const char* os2Name) {
+    if (!os2Name || !*os2Name) return std::nullopt;
+    std::string_view name(os2Name);
+    bool hasDrive = name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+    bool fromRoot = !hasDrive && (name[0] == '\\' || name[0] == '/');
+    auto current = DriveTable::current();
+    const DriveTable& table = *current;
+    HostName out;
+    if (hasDrive || fromRoot) {
+        out.drive = hasDrive ? static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))) : currentDrive(table);
+        const Drive* d = table.find(out.drive);
+        if (!d) return std::nullopt;
+        out.readOnly = d->readOnly;
+        out.path = join(d->directory, belowRoot(name.substr(hasDrive ? 2 : 0)));
+        return out;
+    }
+    out.path.assign(name);
+    for (char& c : out.path)
+        if (c == '\\') c = '/';
+    out.drive = currentDrive(table);
+    if (const Drive* d = table.find(out.drive)) out.readOnly = d->readOnly;
+    return out;
 }
 
 std::optional<std::string> hostPath(const char* os2Name) {
-    if (!os2Name || !*os2Name) return std::nullopt;
-    std::string name(os2Name);
-    std::string prefix;
-    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
-        char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-        std::optional<std::string> root;
-        {
-            std::lock_guard lock(resolverMutex());
-            root = resolverSlot()(letter);
-        }
-        if (!root) return std::nullopt;
-        prefix = *root;
-        name.erase(0, 2);
-        if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-        while (!name.empty() && (name.front() == '\\' || name.front() == '/')) name.erase(0, 1);
-    }
-    for (char& c : name)
-        if (c == '\\') c = '/';
-    return prefix + name;
+    auto name = resolveHostName(os2Name);
+    if (!name) return std::nullopt;
+    return std::move(name->path);
 }
 
 }  // namespace os2::dos

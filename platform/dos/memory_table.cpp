@@ -273,11 +273,14 @@ std::optional<SharedView> MemoryTable::viewFor(const void* address, pid_t pid) {
 
 std::optional<std::uintptr_t> MemoryTable::adopt(UniqueFd fd, std::uintptr_t hintBase, std::size_t size,
                                                  ULONG allocFlags, ULONG grantFlags) {
-    struct stat st {};
-    if (!fd || size == 0 || fstat(fd.get(), &st) != 0 || static_cast<std::size_t>(st.st_size) < size)
-        return std::nullopt;
+    // Only memory sealed against shrinking: any other file could be cut under
+    // the mapping, and the next read would die of SIGBUS. The size is read
+    // after the seal, when it can no longer fall.
+    if (!fd || size == 0) return std::nullopt;
     int seals = fcntl(fd.get(), F_GET_SEALS);
-    if (seals >= 0 && !(seals & F_SEAL_SHRINK)) return std::nullopt;  // could shrink under us
+    if (seals < 0 || !(seals & F_SEAL_SHRINK)) return std::nullopt;
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0 || static_cast<std::size_t>(st.st_size) < size) return std::nullopt;
     size = roundUp(size);
     if (static_cast<std::size_t>(st.st_size) < size) size = static_cast<std::size_t>(st.st_size);
     ULONG access = grantFlags & fPERM;

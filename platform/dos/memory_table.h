@@ -45,7 +45,8 @@ public:
     // The shared object holding address, if it was given to pid.
     std::optional<SharedView> viewFor(const void* address, pid_t pid);
     // Maps an object received from another process, at hintBase when that
-    // range is free here. Returns the local address of hintBase's object.
+    // range is free here; only memory sealed against shrinking and at least
+    // size bytes long. Returns the local address of hintBase's object.
     std::optional<std::uintptr_t> adopt(UniqueFd fd, std::uintptr_t hintBase, std::size_t size,
                                          ULONG allocFlags, ULONG grantFlags);
     // A sealed copy of size bytes at address, for memory that cannot be

@@ -12,6 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -49,7 +50,8 @@ APIRET QueueServer::create(const std::string& upperName, ULONG order, std::share
     UniqueFd dirLock(open(dir->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dirLock || flock(dirLock.get(), LOCK_EX) != 0) return ERROR_QUE_UNABLE_TO_INIT;
 
-    UniqueFd listener(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+    // Non-blocking: a connection gone before accept must not stop the I/O thread.
+    UniqueFd listener(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!listener) return ERROR_QUE_NO_MEMORY;
     sockaddr_un addr = socketAddress(*path);
     if (bind(listener.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
@@ -175,29 +177,21 @@ void QueueServer::purge() {
 }
 
 void QueueServer::run() {
-    struct Client {
-        UniqueFd fd;
-        pid_t pid;
-    };
     std::vector<Client> clients;
+    AcceptPause pause;
     for (;;) {
+        const int waitMs = pause.remainingMs();
         std::vector<pollfd> fds;
         fds.push_back({wake_.get(), POLLIN, 0});
-        fds.push_back({listener_.get(), POLLIN, 0});
+        // poll skips a negative descriptor: no accepting while paused.
+        fds.push_back({waitMs ? -1 : listener_.get(), POLLIN, 0});
         for (const Client& c : clients) fds.push_back({c.fd.get(), POLLIN, 0});
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        if (poll(fds.data(), fds.size(), waitMs ? waitMs : -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if (fds[0].revents) return;
-        if (fds[1].revents & POLLIN) {
-            UniqueFd conn(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-            ucred cred {};
-            socklen_t len = sizeof cred;
-            if (conn && getsockopt(conn.get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 &&
-                acceptablePeer(cred.uid))
-                clients.push_back({std::move(conn), cred.pid});
-        }
+        // fds[2..] are the clients polled above; one accepted now joins after.
         std::vector<Client> kept;
         for (std::size_t i = 0; i < clients.size(); ++i) {
             bool keep = true;
@@ -205,8 +199,37 @@ void QueueServer::run() {
             if (keep) kept.push_back(std::move(clients[i]));
         }
         clients = std::move(kept);
+        if (fds[1].revents & POLLIN) acceptClient(clients, pause);
     }
 }
+
+void QueueServer::acceptClient(std::vector<Client>& clients, AcceptPause& pause) {
+    UniqueFd conn(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!conn) {
+        // Out of descriptors the listener stays readable: wait before trying
+        // again instead of spinning. Other errors (a writer that gave up) pass.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pause.lengthen();
+        return;
+    }
+    pause.clear();
+    ucred cred {};
+    socklen_t len = sizeof cred;
+    if (getsockopt(conn.get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && acceptablePeer(cred.uid))
+        clients.push_back({std::move(conn), cred.pid});
+}
+
+int QueueServer::AcceptPause::remainingMs() const {
+    if (length_.count() == 0) return 0;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(until_ - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+void QueueServer::AcceptPause::lengthen() {
+    length_ = length_.count() == 0 ? kFirst : std::min(length_ * 2, kLongest);
+    until_ = std::chrono::steady_clock::now() + length_;
+}
+
+void QueueServer::AcceptPause::clear() { length_ = {}; }
 
 void QueueServer::receive(int socket, pid_t peer, bool& keep) {
     WireMessage message;

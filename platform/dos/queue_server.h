@@ -8,12 +8,14 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace os2::dos {
 
@@ -43,9 +45,30 @@ private:
         bool mapped = false;  // a block mapped here on arrival; freed if purged
     };
 
+    struct Client {
+        UniqueFd fd;
+        pid_t pid;
+    };
+
+    // How long accepting rests after running out of descriptors: from 10 ms,
+    // doubling up to a quarter second, until an accept succeeds.
+    class AcceptPause {
+    public:
+        int remainingMs() const;  // 0: accept now
+        void lengthen();
+        void clear();
+
+    private:
+        static constexpr std::chrono::milliseconds kFirst {10};
+        static constexpr std::chrono::milliseconds kLongest {250};
+        std::chrono::milliseconds length_ {0};
+        std::chrono::steady_clock::time_point until_;
+    };
+
     QueueServer(UniqueFd listener, std::string path, ino_t inode, ULONG order);
     void push(Element element);
     void run();
+    void acceptClient(std::vector<Client>& clients, AcceptPause& pause);
     void receive(int socket, pid_t peer, bool& keep);
     static void release(Element& element);
 

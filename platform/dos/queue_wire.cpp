@@ -75,11 +75,14 @@ int receiveWire(int socket, WireMessage& message, UniqueFd& passedFd) {
         }
     }
     if (got == 0) return 0;
-    if (got != static_cast<ssize_t>(sizeof message) || (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) ||
+    if (got != static_cast<ssize_t>(sizeof message) || (msg.msg_flags & MSG_TRUNC) ||
         message.magic != WireMessage::kMagic) {
         passedFd.reset();
         return -EPROTO;
     }
+    // A descriptor lost on the way (the receiver had none free) leaves the
+    // message whole: it arrives without its block.
+    if (msg.msg_flags & MSG_CTRUNC) passedFd.reset();
     return 1;
 }
 

@@ -5,15 +5,18 @@
 // wait built on waitUntil() follows it instead of real time. Its modes:
 //  - manual (step 0): time stands still until a test calls advance(); sleepers and
 //    timed waits end when the clock has been advanced past their deadline;
-//  - stepping (step > 0): every reading moves the clock on by `step` nanoseconds, and
-//    a sleep or timed wait moves it straight to its deadline and returns, so a
-//    measuring loop sees a known, repeatable elapsed time;
+//  - stepping (step > 0): every reading moves the clock on by `step` nanoseconds, so
+//    a measuring loop sees a known, repeatable elapsed time; a sleep moves the clock
+//    straight to its end and returns, while a timed wait (a timer thread, a
+//    semaphore with a timeout) ends when other threads' readings or advance() bring
+//    the clock to its deadline;
 //  - growing steps (step > 0, growth > 0): as stepping, and the step grows by `growth`
 //    after every reading. Two readings in a row then last less than two later ones:
 //    a measurement that subtracts its null time (readings k, k+1) from the time of
 //    its work (readings k+2, k+3) sees exactly 2 x growth, wherever it starts.
-// The environment variable KORVEX_TEST_CLOCK=<step in ns> installs a stepping clock
-// at start, for end-to-end runs of a whole program.
+// On the test clock the high-resolution timer counts the clock's reading as the
+// program's time. The environment variable KORVEX_TEST_CLOCK=<step in ns> installs
+// a stepping clock at start, for end-to-end runs of a whole program.
 #pragma once
 
 #include <condition_variable>

@@ -4,6 +4,7 @@
 
 #include "dos/thread_table.h"
 
+#include <link.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -39,11 +40,29 @@ void* threadMain(void* arg) {
     return nullptr;
 }
 
+// The static TLS of the loaded modules, which glibc also takes from each
+// thread's stack: a sanitizer's runtime alone keeps most of a megabyte there.
+size_t staticTlsBytes() {
+    static const size_t bytes = [] {
+        size_t total = 0;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* data) {
+                for (int i = 0; i < info->dlpi_phnum; ++i)
+                    if (info->dlpi_phdr[i].p_type == PT_TLS)
+                        *static_cast<size_t*>(data) += info->dlpi_phdr[i].p_memsz + info->dlpi_phdr[i].p_align;
+                return 0;
+            },
+            &total);
+        return total;
+    }();
+    return bytes;
+}
+
 size_t stackBytes(ULONG requested) {
     size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     long minimum = sysconf(_SC_THREAD_STACK_MIN);
     size_t bytes = std::max<size_t>(requested, minimum > 0 ? static_cast<size_t>(minimum) : 16384);
-    bytes += kPlatformStackReserve;
+    bytes += kPlatformStackReserve + staticTlsBytes();
     return (bytes + page - 1) / page * page;
 }
 
@@ -97,6 +116,14 @@ struct ProcessBlock {
     std::string environment;
 };
 
+void fillProcessIds(PIB& pib) {
+    pib.pib_ulpid = static_cast<ULONG>(getpid());
+    pib.pib_ulppid = static_cast<ULONG>(getppid());
+}
+
+// Filled once, so that threads asking at the same time only read it. The ids
+// are those of the process's start; a child made by fork refills its copy
+// while it alone runs.
 ProcessBlock& processBlock() {
     static ProcessBlock* block = [] {
         auto* b = new ProcessBlock;
@@ -105,6 +132,8 @@ ProcessBlock& processBlock() {
         b->pib.pib_pchcmd = b->command.data();
         b->pib.pib_pchenv = b->environment.data();
         b->pib.pib_ultype = 3;
+        fillProcessIds(b->pib);
+        pthread_atfork(nullptr, nullptr, [] { fillProcessIds(processBlock().pib); });
         return b;
     }();
     return *block;
@@ -147,11 +176,6 @@ VOID DosExit(ULONG action, ULONG result) {
 
 APIRET DosGetInfoBlocks(PTIB* pptib, PPIB* pppib) {
     if (pptib) *pptib = &ThreadTable::instance().current().tib;
-    if (pppib) {
-        auto& block = os2::dos::processBlock();
-        block.pib.pib_ulpid = static_cast<ULONG>(getpid());
-        block.pib.pib_ulppid = static_cast<ULONG>(getppid());
-        *pppib = &block.pib;
-    }
+    if (pppib) *pppib = &os2::dos::processBlock().pib;
     return NO_ERROR;
 }

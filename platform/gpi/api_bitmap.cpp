@@ -151,19 +151,21 @@ HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PB
         reportError(err::kInvalidHps);
         return GPI_ERROR;
     }
-    std::optional<BitsFormat> f = parseBitsFormat(pbmpNew);
+    // pbmpNew is a header only: no colour table may be read after it.
+    std::optional<BitsFormat> f = parseBitsFormat(pbmpNew, PaletteFrom::Standard);
     if (!f || f->width > 16384 || f->height > 16384) {
         reportError(err::kInvalidBitmapFormat);
         return GPI_ERROR;
     }
     auto bm = std::make_shared<Bitmap>(f->width, f->height, f->bitCount, 1);
     if ((flOptions & CBM_INIT) && pbInitData) {
+        // Without a table the bits are read as pbmpNew describes them, in the
+        // standard palette of its depth.
         std::optional<BitsFormat> src = pbmiInfoTable ? parseBitsFormat(pbmiInfoTable) : f;
         if (!src) {
             reportError(err::kInvalidBitmapFormat);
             return GPI_ERROR;
         }
-        if (src->bitCount <= 8 && !pbmiInfoTable) src->palette = standardPalette(src->bitCount);
         decodeScans(*src, pbInitData, 0, src->height, bm->pixels.data(), bm->width, bm->height);
     }
     return Objects::get().add(std::move(bm));

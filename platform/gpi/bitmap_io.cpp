@@ -160,7 +160,7 @@ std::optional<Image> decodeBmpFile(const uint8_t* data, size_t size) {
     return img;
 }
 
-std::optional<BitsFormat> parseBitsFormat(const void* info) {
+std::optional<BitsFormat> parseBitsFormat(const void* info, PaletteFrom palette) {
     if (!info) return std::nullopt;
     const auto* p = static_cast<const uint8_t*>(info);
     const uint32_t cbFix = u32(p);
@@ -184,7 +184,9 @@ std::optional<BitsFormat> parseBitsFormat(const void* info) {
     if (f.bitCount != 1 && f.bitCount != 4 && f.bitCount != 8 && f.bitCount != 24 &&
         f.bitCount != 32 && f.bitCount != 16)
         return std::nullopt;
-    if (f.bitCount <= 8) {
+    if (f.bitCount <= 8 && palette == PaletteFrom::Standard) {
+        f.palette = standardPalette(f.bitCount);
+    } else if (f.bitCount <= 8) {
         const size_t n = std::min<size_t>(used ? used : (size_t(1) << f.bitCount), 256);
         for (size_t i = 0; i < n; ++i) {
             const uint8_t* e = p + cbFix + i * entrySize;

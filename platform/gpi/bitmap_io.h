@@ -30,7 +30,11 @@ struct BitsFormat {
     std::vector<uint32_t> palette;  // 0x00RRGGBB, for 1, 4 and 8 bits
     size_t rowBytes() const { return ((size_t(width) * size_t(bitCount) + 31) / 32) * 4; }
 };
-std::optional<BitsFormat> parseBitsFormat(const void* info);
+// Where the colours of 1, 4 and 8 bits come from: the table after the header
+// (a BITMAPINFO2), or, for a bare BITMAPINFOHEADER2 that has none, the
+// standard palette of the depth; nothing after a bare header is read.
+enum class PaletteFrom { Table, Standard };
+std::optional<BitsFormat> parseBitsFormat(const void* info, PaletteFrom palette = PaletteFrom::Table);
 
 // Rows of scan lines, bottom-up from scan line `first`; top-down pixels.
 void decodeScans(const BitsFormat& f, const uint8_t* bits, int first, int count,

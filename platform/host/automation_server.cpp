@@ -10,9 +10,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
 
 namespace os2::host {
 
@@ -20,6 +24,7 @@ namespace {
 
 constexpr size_t kMaxLine = 64 * 1024;
 constexpr auto kStopTimeout = std::chrono::seconds(2);
+constexpr int kAcceptPauseMs = 100;
 
 bool fillAddress(const std::string& path, sockaddr_un& addr) {
     std::memset(&addr, 0, sizeof addr);
@@ -51,6 +56,33 @@ bool sendAll(int fd, const std::string& text) {
 
 }  // namespace
 
+// Closed when the last thread lets go of it.
+struct AutomationServer::Shared {
+    Shared(int listen, int stopR, int stopW) : listenFd(listen), stopRead(stopR), stopWrite(stopW) {}
+    ~Shared() {
+        close(listenFd);
+        close(stopRead);
+        close(stopWrite);
+    }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+
+    // Until fd is readable (true) or the server stops (false).
+    bool waitReadable(int fd);
+    // Waits ms unless the server stops first (false).
+    bool rest(int ms);
+    // A thread ends.
+    void leave();
+
+    const int listenFd;
+    const int stopRead;
+    const int stopWrite;
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 1;  // the accepting thread and one per client
+};
+
 std::unique_ptr<AutomationServer> AutomationServer::start(const std::string& path, std::string* error) {
     auto failWith = [&](const std::string& message) -> std::unique_ptr<AutomationServer> {
         if (error) *error = message;
@@ -66,7 +98,8 @@ std::unique_ptr<AutomationServer> AutomationServer::start(const std::string& pat
         unlink(path.c_str());
     }
 
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking: a client gone before accept must not hold the thread.
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return failWith(std::string("socket: ") + std::strerror(errno));
     if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
         std::string e = std::strerror(errno);
@@ -85,14 +118,14 @@ std::unique_ptr<AutomationServer> AutomationServer::start(const std::string& pat
         unlink(path.c_str());
         return failWith("pipe failed");
     }
-    std::unique_ptr<AutomationServer> server(
-        new AutomationServer(path, fd, stopPipe[0], stopPipe[1], st.st_ino));
-    server->thread_ = std::thread(&AutomationServer::run, server.get());
+    auto shared = std::make_shared<Shared>(fd, stopPipe[0], stopPipe[1]);
+    std::unique_ptr<AutomationServer> server(new AutomationServer(path, st.st_ino, shared));
+    server->thread_ = std::thread(&AutomationServer::run, shared);
     return server;
 }
 
-AutomationServer::AutomationServer(std::string path, int listenFd, int stopRead, int stopWrite, ino_t inode)
-    : path_(std::move(path)), listenFd_(listenFd), stopRead_(stopRead), stopWrite_(stopWrite), inode_(inode) {}
+AutomationServer::AutomationServer(std::string path, ino_t inode, std::shared_ptr<Shared> shared)
+    : path_(std::move(path)), inode_(inode), shared_(std::move(shared)) {}
 
 AutomationServer::~AutomationServer() { stop(); }
 
@@ -104,81 +137,106 @@ void AutomationServer::removeSocket() {
 
 void AutomationServer::stop() {
     if (!thread_.joinable()) return;
-    stop_.store(true);
+    shared_->stop.store(true);
     char byte = 1;
-    (void)!write(stopWrite_, &byte, 1);
+    (void)!write(shared_->stopWrite, &byte, 1);
     bool done;
     {
-        std::unique_lock lock(mutex_);
-        done = cv_.wait_for(lock, kStopTimeout, [&] { return done_; });
+        std::unique_lock lock(shared_->mutex);
+        done = shared_->ended.wait_for(lock, kStopTimeout, [&] { return shared_->running == 0; });
     }
     removeSocket();
-    if (done) {
-        thread_.join();
-        close(listenFd_);
-        close(stopRead_);
-        close(stopWrite_);
-    } else {
-        // A command stuck in the window manager must not hold up the exit.
-        thread_.detach();
-    }
+    // A command stuck in the window manager must not hold up the exit: its
+    // thread keeps the shared part alive until it ends.
+    if (done) thread_.join();
+    else thread_.detach();
+    shared_.reset();
 }
 
-bool AutomationServer::waitReadable(int fd) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {stopRead_, POLLIN, 0}};
-    while (!stop_.load()) {
+bool AutomationServer::Shared::waitReadable(int fd) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {stopRead, POLLIN, 0}};
+    while (!stop.load()) {
         int n = poll(fds, 2, -1);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (fds[1].revents) return false;
+        if (n < 0 || fds[1].revents) return false;
         if (fds[0].revents) return true;
     }
     return false;
 }
 
-void AutomationServer::run() {
-    while (waitReadable(listenFd_)) {
-        int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) {
-            if (errno == EINTR || errno == ECONNABORTED) continue;
-            break;
-        }
-        serve(client);
-        close(client);
-    }
-    {
-        std::lock_guard lock(mutex_);
-        done_ = true;
-    }
-    cv_.notify_all();
+bool AutomationServer::Shared::rest(int ms) {
+    pollfd p{stopRead, POLLIN, 0};
+    return poll(&p, 1, ms) == 0 && !stop.load();
 }
 
-void AutomationServer::serve(int client) {
+void AutomationServer::Shared::leave() {
+    std::lock_guard lock(mutex);
+    --running;
+    ended.notify_all();
+}
+
+void AutomationServer::run(std::shared_ptr<Shared> shared) {
+    while (shared->waitReadable(shared->listenFd)) {
+        int client = accept4(shared->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            // Out of descriptors the listener stays readable: rest a moment.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                if (!shared->rest(kAcceptPauseMs)) break;
+                continue;
+            }
+            if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN) continue;
+            break;
+        }
+        bool admitted = false;
+        {
+            std::lock_guard lock(shared->mutex);
+            if (shared->running <= kMaxClients) {  // the accepting thread counts itself
+                try {
+                    std::thread(&AutomationServer::serve, shared, client).detach();
+                    ++shared->running;
+                    admitted = true;
+                } catch (const std::system_error&) {
+                    // no thread to be had: refused like one too many
+                }
+            }
+        }
+        if (admitted) continue;
+        sendAll(client, automation::formatReply({false, "too many clients", {}}));
+        close(client);
+    }
+    shared->leave();
+}
+
+void AutomationServer::serve(std::shared_ptr<Shared> shared, int client) {
     std::string pending;
     char buf[4096];
-    while (waitReadable(client)) {
+    while (shared->waitReadable(client)) {
         ssize_t n = recv(client, buf, sizeof buf, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) break;
         pending.append(buf, static_cast<size_t>(n));
         size_t eol;
-        while ((eol = pending.find('\n')) != std::string::npos) {
+        bool sent = true;
+        while (sent && (eol = pending.find('\n')) != std::string::npos) {
             std::string line = pending.substr(0, eol);
             pending.erase(0, eol + 1);
             if (!line.empty() && line.back() == '\r') line.pop_back();
             automation::Reply reply;
             std::string error;
             if (auto command = automation::parseCommand(line, &error))
-                reply = automation::runCommand(*command, stop_);
+                reply = automation::runCommand(*command, shared->stop);
             else
                 reply = automation::Reply{false, error, {}};
-            if (!sendAll(client, automation::formatReply(reply))) return;
+            sent = sendAll(client, automation::formatReply(reply));
         }
+        if (!sent) break;
         if (pending.size() > kMaxLine) {
             sendAll(client, automation::formatReply({false, "line too long", {}}));
-            return;
+            break;
         }
     }
+    close(client);
+    shared->leave();
 }
 
 }  // namespace os2::host

@@ -1,12 +1,11 @@
 // The automation server: a thread in the program that takes commands, one
 // per line, on a Unix socket and answers each (see automation_text.h for
-// the framing and automation_command.h for the commands).
+// the framing and automation_command.h for the commands). Every client has
+// a thread of its own, so one that stays silent holds up no other; each
+// client's replies come in the order of its commands.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -20,7 +19,7 @@ public:
     static std::unique_ptr<AutomationServer> start(const std::string& path, std::string* error);
     ~AutomationServer();
 
-    // Ends the thread (without hanging) and removes the socket.
+    // Ends the threads (without hanging) and removes the socket.
     void stop();
     // Removes the socket file only; safe at any time.
     void removeSocket();
@@ -28,22 +27,20 @@ public:
     const std::string& path() const { return path_; }
     ino_t inode() const { return inode_; }
 
+    // Clients served at once; one more is told so and closed.
+    static constexpr int kMaxClients = 8;
+
 private:
-    AutomationServer(std::string path, int listenFd, int stopRead, int stopWrite, ino_t inode);
-    void run();
-    void serve(int client);
-    bool waitReadable(int fd);
+    struct Shared;  // what the threads use; outlives the server if a thread is stuck
+
+    AutomationServer(std::string path, ino_t inode, std::shared_ptr<Shared> shared);
+    static void run(std::shared_ptr<Shared> shared);
+    static void serve(std::shared_ptr<Shared> shared, int client);
 
     const std::string path_;
-    const int listenFd_;
-    const int stopRead_;
-    const int stopWrite_;
     const ino_t inode_;
-    std::atomic<bool> stop_{false};
+    std::shared_ptr<Shared> shared_;
     std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool done_ = false;
 };
 
 }  // namespace os2::host

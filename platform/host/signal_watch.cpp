@@ -1,6 +1,7 @@
 #include "host/signal_watch.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +34,21 @@ void removeSocketFile() {
 void endBySignal(int sig) {
     removeSocketFile();
     signal(sig, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
     raise(sig);
+}
+
+// The signals that close the program.
+sigset_t closingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
 }
 
 void onSignal(int sig) {
@@ -48,6 +63,10 @@ void onSignal(int sig) {
 }
 
 void watch(int readPipe, std::function<bool()> onClose) {
+    // The handler never runs on this thread: it wakes this thread, which
+    // may be blocked in read when the signal comes.
+    const sigset_t closing = closingSignals();
+    pthread_sigmask(SIG_BLOCK, &closing, nullptr);
     while (true) {
         unsigned char byte = 0;
         ssize_t n = read(readPipe, &byte, 1);

@@ -32,6 +32,8 @@ const Window* mainFrame(const std::vector<Window>& tree) {
         if (w.depth == 0 && w.text == kTitle && w.visible) return &w;
     return nullptr;
 }
+// A pointer into a temporary tree would dangle.
+const Window* mainFrame(std::vector<Window>&&) = delete;
 
 #define ASSERT_RUN_OK(run) ASSERT_EQ((run).status, 0) << (run).output
 
@@ -130,7 +132,8 @@ TEST(Startup, StoredRecordPlacesTheFrameAndKeepsReservedBytes) {
 
     RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"});
     ASSERT_RUN_OK(r);
-    const Window* f = mainFrame(parseTree(r.reply("tree")));
+    auto tree = parseTree(r.reply("tree"));
+    const Window* f = mainFrame(tree);
     ASSERT_NE(f, nullptr) << r.output;
     EXPECT_EQ(f->xLeft, 100);
     EXPECT_EQ(f->yBottom, 60);
@@ -153,7 +156,8 @@ TEST(Startup, RecordOfAnotherSizeIsNotUsed) {
         ASSERT_TRUE(putSettings(s, rec));
         RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"});
         ASSERT_RUN_OK(r);
-        const Window* f = mainFrame(parseTree(r.reply("tree")));
+        auto tree = parseTree(r.reply("tree"));
+    const Window* f = mainFrame(tree);
         ASSERT_NE(f, nullptr) << r.output;
         EXPECT_EQ(f->xLeft, 20);
         EXPECT_EQ(f->yBottom, 20);

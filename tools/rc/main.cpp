@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
     } catch (const korvex::rc::CompileError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvex-rc: %s: %s\n", list.c_str(), e.what());
+        return 1;
     }
     return 0;
 }

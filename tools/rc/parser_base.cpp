@@ -2,9 +2,12 @@
 
 #include "symbols.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace korvex::rc {
 
@@ -107,18 +110,45 @@ int64_t TokenReader::ranged(const char* what, int64_t lo, int64_t hi) {
     return v;
 }
 
+namespace {
+
+// The bytes of a regular file. Anything else named in place of a file (a
+// directory, a device) and every failed read is an error at the line.
+std::string readWhole(const std::string& path, const std::string& from, int line) {
+    auto error = [&](const std::string& what) {
+        return CompileError(from, line, what + " '" + path + "': " + std::strerror(errno));
+    };
+    // O_NONBLOCK: a FIFO must not hold the build before it is refused.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw error("cannot open");
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0) throw error("cannot read");
+    if (S_ISDIR(st.st_mode)) throw CompileError(from, line, "'" + path + "' is a directory, not a file");
+    if (!S_ISREG(st.st_mode)) throw CompileError(from, line, "'" + path + "' is not a regular file");
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw error("cannot read");
+        if (n == 0) return bytes;
+        bytes.append(buf, size_t(n));
+    }
+}
+
+}  // namespace
+
 std::string readFile(const std::string& path, const std::string& from, int line) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CompileError(from, line, "cannot open '" + path + "'");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return readWhole(path, from, line);
 }
 
 std::vector<uint8_t> readBinaryFile(const std::string& path, const std::string& from, int line) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CompileError(from, line, "cannot open '" + path + "'");
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    std::string bytes = readWhole(path, from, line);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 }  // namespace korvex::rc

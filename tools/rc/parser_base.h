@@ -53,7 +53,8 @@ private:
     size_t pos_ = 0;
 };
 
-// The text of a file; throws CompileError (line 0) when it cannot be read.
+// The bytes of a regular file; throws CompileError at referencedFrom:line
+// when it cannot be opened or read, or is a directory or other non-file.
 std::string readFile(const std::string& path, const std::string& referencedFrom, int line);
 std::vector<uint8_t> readBinaryFile(const std::string& path, const std::string& referencedFrom,
                                     int line);

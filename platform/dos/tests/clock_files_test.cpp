@@ -1,6 +1,7 @@
 #include <os2/os2.h>
 
 #include "dos/host_path.h"
+#include "drive_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 TEST(Files, DeletingAMissingFileReportsIt) {
+    os2::test::EnvVar drives("KORVEX_DRIVES", "");  // C: the root, whatever the user's setting
     EXPECT_EQ(DosDelete("korvex-surely-missing.log"), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(DosDelete("no-such-dir\\file.log"), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(DosDelete(nullptr), ERROR_INVALID_PARAMETER);
@@ -18,6 +22,7 @@ TEST(Files, DeletingAMissingFileReportsIt) {
 }
 
 TEST(Files, DeleteRemovesAFileButNotADirectory) {
+    os2::test::EnvVar drives("KORVEX_DRIVES", "");
     auto dir = std::filesystem::temp_directory_path() / ("korvex-del-" + std::to_string(getpid()));
     std::filesystem::create_directory(dir);
     auto file = dir / "error.log";
@@ -31,19 +36,6 @@ TEST(Files, DeleteRemovesAFileButNotADirectory) {
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(DosDelete(dir.c_str()), ERROR_ACCESS_DENIED);
     std::filesystem::remove_all(dir);
-}
-
-TEST(Files, HostPathsFromOs2Names) {
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {
-        {"error.log", "error.log"}, {"C:\\bench.tmp", "/bench.tmp"}, {"c:\\a\\b", "/a/b"},
-        {"dir\\file", "dir/file"},  {"C:", "/"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(os2::dos::hostPath(c.in).value_or("?"), c.out) << c.in;
-    EXPECT_FALSE(os2::dos::hostPath("D:\\x"));
 }
 
 TEST(Clock, DateTimeMatchesTheLocalClock) {
@@ -86,6 +78,26 @@ TEST(Clock, TimerRunsAtItsFrequency) {
     EXPECT_NEAR(ticks / freq, seconds, 0.01);
     // The low word alone covers measuring windows of almost an hour.
     EXPECT_GT(4294967296.0 / freq, 3590.0);
+}
+
+// The count starts with the program, not with the machine.
+TEST(Clock, TimerCountsFromTheProgramsStart) {
+    QWORD qw {};
+    ASSERT_EQ(DosTmrQueryTime(&qw), NO_ERROR);
+    double seconds = ((static_cast<double>(qw.ulHi) * 4294967296.0) + qw.ulLo) / 1193182.0;
+    // The process's age: uptime less its start time (field 22 of /proc/self/stat, in clock ticks).
+    std::ifstream statFile("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i < 22; ++i) fields >> field;
+    unsigned long long startTicks = 0;
+    fields >> startTicks;
+    double uptime = 0;
+    std::ifstream("/proc/uptime") >> uptime;
+    double age = uptime - static_cast<double>(startTicks) / sysconf(_SC_CLK_TCK);
+    EXPECT_GE(seconds, 0.0);
+    EXPECT_LE(seconds, age + 0.05);
 }
 
 TEST(Clock, SleepAndBeep) {

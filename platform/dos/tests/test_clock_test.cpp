@@ -32,10 +32,11 @@ TEST(TestClock, ManualClockStandsStillUntilAdvanced) {
     EXPECT_EQ(os2::dos::monotonicNanos(), 5'000'000'000ull);
     EXPECT_EQ(os2::dos::monotonicNanos(), 5'000'000'000ull);
     EXPECT_EQ(msCount(), 5000u);
-    // 5 s of the 1193182 Hz timer.
+    // On the test clock the timer counts its reading: 5 s of 1193182 Hz.
     EXPECT_EQ(timerReading(), 5ull * os2::dos::kTimerFrequency);
     tc::advance(250'000'000ull);
     EXPECT_EQ(msCount(), 5250u);
+    // 5.25 s: 6264205.5 ticks.
     EXPECT_EQ(timerReading(), 5965910ull + 298295ull);
 }
 

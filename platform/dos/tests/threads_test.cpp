@@ -6,12 +6,14 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,40 @@ void probeStack(void* arg) {
 void sleeper(ULONG ms) { DosSleep(ms); }
 
 }  // namespace
+
+// Benchmark workers ask for the process block at the same moment.
+TEST(InfoBlocks, ThreadsAskingAtOnceAllSeeTheProcess) {
+    std::atomic<int> wrong {0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                PPIB pib = nullptr;
+                DosGetInfoBlocks(nullptr, &pib);
+                if (pib->pib_ulpid != static_cast<ULONG>(getpid()) || pib->pib_ulppid != static_cast<ULONG>(getppid()))
+                    ++wrong;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(InfoBlocks, AForkedChildSeesItsOwnIds) {
+    PPIB pib = nullptr;
+    ASSERT_EQ(DosGetInfoBlocks(nullptr, &pib), NO_ERROR);
+    const ULONG parent = pib->pib_ulpid;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PPIB own = nullptr;
+        DosGetInfoBlocks(nullptr, &own);
+        _exit(own->pib_ulpid == static_cast<ULONG>(getpid()) && own->pib_ulppid == parent ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(pib->pib_ulpid, static_cast<ULONG>(getpid()));
+}
 
 TEST(InfoBlocks, MainThreadIsOneAndProcessIdIsReal) {
     PTIB tib = nullptr;

@@ -3,7 +3,12 @@
 #include "dos/resources.h"
 #include "gpi_test_util.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 using gpitest::kBlack;
 using gpitest::kWhite;
@@ -188,6 +193,90 @@ TEST(Blit, FourPointsStretch) {
     EXPECT_EQ(win.count(0xFF0000, 0, 0, 10, 10), 100);
     EXPECT_EQ(win.count(kWhite, 10, 0, 20, 20), 200);
     EXPECT_EQ(win.count(kBlack, 20, 0, 40, 40), 800);
+}
+
+// A bare header placed at the very end of readable memory: a read of a
+// colour table after it faults.
+class HeaderAtPageEnd {
+public:
+    HeaderAtPageEnd() : page_(size_t(sysconf(_SC_PAGESIZE))) {
+        void* p = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base_ = static_cast<uint8_t*>(p);
+        mprotect(base_ + page_, page_, PROT_NONE);
+        header_ = new (base_ + page_ - sizeof(BITMAPINFOHEADER2)) BITMAPINFOHEADER2{};
+        header_->cbFix = sizeof(BITMAPINFOHEADER2);
+    }
+    ~HeaderAtPageEnd() { munmap(base_, 2 * page_); }
+    HeaderAtPageEnd(const HeaderAtPageEnd&) = delete;
+    HeaderAtPageEnd& operator=(const HeaderAtPageEnd&) = delete;
+    BITMAPINFOHEADER2* operator->() const { return header_; }
+    BITMAPINFOHEADER2* get() const { return header_; }
+
+private:
+    size_t page_;
+    uint8_t* base_ = nullptr;
+    BITMAPINFOHEADER2* header_ = nullptr;
+};
+
+// GpiCreateBitmap's header has no colours: CBM_INIT bits without an info
+// table are read in the standard palette of the depth: black and white for
+// 1 bit, the 16 default colours for 4, those plus a 6 x 6 x 6 cube and a grey
+// ramp for 8.
+TEST(Bitmap, CreatingFromABareHeaderReadsNothingAfterIt) {
+    struct Case {
+        USHORT bits;
+        std::vector<uint8_t> row;  // two pixels, padded to 4 bytes
+        uint32_t first, second;
+    };
+    const Case cases[] = {
+        {1, {0x40, 0, 0, 0}, 0x000000, 0xFFFFFF},
+        {4, {0x1F, 0, 0, 0}, 0x0000FF, 0xCCCCCC},                      // CLR_BLUE, CLR_PALEGRAY
+        {8, {16 + 5 * 36 + 0 * 6 + 3, 255, 0, 0}, 0xFF0099, 0xEEEEEE},  // cube (5, 0, 3); last grey 8 + 23 * 10
+        {24, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0, 0}, 0x332211, 0x665544},
+    };
+    WindowPS win(600, 300, 8, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        HeaderAtPageEnd bih;
+        bih->cx = 2;
+        bih->cy = 1;
+        bih->cPlanes = 1;
+        bih->cBitCount = c.bits;
+        std::vector<uint8_t> bits = c.row;
+        HBITMAP hbm = GpiCreateBitmap(win, bih.get(), CBM_INIT, bits.data(), nullptr);
+        ASSERT_NE(hbm, 0u);
+        win.clear(8, 4, CLR_BLACK);
+        POINTL pts[4] = {{0, 0}, {1, 0}, {0, 0}, {2, 1}};
+        EXPECT_EQ(GpiWCBitBlt(win, hbm, 4, pts, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+        EXPECT_EQ(win.pel(0, 0), c.first);
+        EXPECT_EQ(win.pel(1, 0), c.second);
+        GpiDeleteBitmap(hbm);
+    }
+}
+
+// With an info table, its own colours are used.
+TEST(Bitmap, CreatingWithAnInfoTableUsesItsColours) {
+    WindowPS win(620, 300, 8, 4);
+    std::vector<uint8_t> info(sizeof(BITMAPINFO2) + sizeof(RGB2));
+    auto* bmi = reinterpret_cast<BITMAPINFO2*>(info.data());
+    bmi->cbFix = sizeof(BITMAPINFOHEADER2);
+    bmi->cx = 2;
+    bmi->cy = 1;
+    bmi->cPlanes = 1;
+    bmi->cBitCount = 8;
+    bmi->cclrUsed = 2;
+    const RGB2 colours[2] = {{0x30, 0x20, 0x10, 0}, {0x03, 0x02, 0x01, 0}};  // blue, green, red
+    std::memcpy(info.data() + offsetof(BITMAPINFO2, argbColor), colours, sizeof colours);
+    BITMAPINFOHEADER2 bih{};
+    std::memcpy(&bih, bmi, sizeof bih);
+    uint8_t bits[4] = {1, 0, 0, 0};
+    HBITMAP hbm = GpiCreateBitmap(win, &bih, CBM_INIT, bits, bmi);
+    ASSERT_NE(hbm, 0u);
+    POINTL pts[4] = {{0, 0}, {1, 0}, {0, 0}, {2, 1}};
+    EXPECT_EQ(GpiWCBitBlt(win, hbm, 4, pts, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+    EXPECT_EQ(win.pel(0, 0), 0x010203u);
+    EXPECT_EQ(win.pel(1, 0), 0x102030u);
+    GpiDeleteBitmap(hbm);
 }
 
 TEST(Bitmap, SetAndQueryBitsRoundTrip) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -185,6 +186,51 @@ TEST_F(ServerTest, StopEndsWithAClientConnectedAndRemovesTheSocket) {
     ASSERT_TRUE(again) << error;
     Client c(path_);
     EXPECT_EQ(c.call("ping"), (std::vector<std::string>{"OK"}));
+}
+
+// A client that connects and says nothing holds up no other; each gets its
+// replies in the order of its own commands.
+TEST_F(ServerTest, AnIdleClientHoldsUpNoOther) {
+    std::string error;
+    auto server = AutomationServer::start(path_, &error);
+    ASSERT_TRUE(server) << error;
+    Client idle(path_);
+    ASSERT_TRUE(idle.connected());
+    Client busy(path_);
+    ASSERT_TRUE(busy.connected());
+    EXPECT_EQ(busy.call("ping"), (std::vector<std::string>{"OK"}));
+
+    // Both at once, each in its own order.
+    idle.send("bogus\nping\n");
+    busy.send("ping\nbogus\n");
+    EXPECT_EQ(busy.reply(), (std::vector<std::string>{"OK"}));
+    EXPECT_EQ(busy.reply().at(0).rfind("ERR unknown command", 0), 0u);
+    EXPECT_EQ(idle.reply().at(0).rfind("ERR unknown command", 0), 0u);
+    EXPECT_EQ(idle.reply(), (std::vector<std::string>{"OK"}));
+}
+
+TEST_F(ServerTest, ClientsBeyondTheLimitAreToldAndClosed) {
+    std::string error;
+    auto server = AutomationServer::start(path_, &error);
+    ASSERT_TRUE(server) << error;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < AutomationServer::kMaxClients; ++i) {
+        clients.push_back(std::make_unique<Client>(path_));
+        ASSERT_EQ(clients.back()->call("ping"), (std::vector<std::string>{"OK"})) << i;
+    }
+    Client extra(path_);
+    EXPECT_EQ(extra.reply(), (std::vector<std::string>{"ERR too many clients"}));
+    EXPECT_EQ(extra.reply(), (std::vector<std::string>{"<connection ended>"}));
+
+    // A place that comes free is taken again.
+    clients.front().reset();
+    std::vector<std::string> reply;
+    for (int attempt = 0; attempt < 100 && reply != std::vector<std::string>{"OK"}; ++attempt) {
+        Client late(path_);
+        reply = late.call("ping");
+        if (reply != std::vector<std::string>{"OK"}) usleep(10000);
+    }
+    EXPECT_EQ(reply, (std::vector<std::string>{"OK"}));
 }
 
 }  // namespace

@@ -25,6 +25,13 @@ char readByte(int fd) {
     return 0;
 }
 
+// Waits for signals for ever. Short polls rather than pause: ThreadSanitizer
+// runs a handler at the next call it watches, and a signal that comes just
+// before a thread blocks would wait for ever.
+[[noreturn]] void waitForSignals() {
+    while (true) poll(nullptr, 0, 50);
+}
+
 bool exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
@@ -75,11 +82,11 @@ TEST_P(TerminationSignals, CloseFirstThenEnd) {
         const bool stuck = c.stuck;
         watchTerminationSignals([fd, close, stuck] {
             (void)!write(fd, "c", 1);
-            while (stuck) pause();
+            if (stuck) waitForSignals();
             return close;
         });
         (void)!write(fd, "r", 1);
-        while (true) pause();
+        waitForSignals();
     }
     close(report[1]);
     ASSERT_EQ(readByte(report[0]), 'r');
@@ -127,7 +134,7 @@ TEST(HangupSignal, StaysIgnoredWhenTheProgramWasStartedIgnoringIt) {
             return false;
         });
         (void)!write(fd, "r", 1);
-        while (true) pause();
+        waitForSignals();
     }
     close(report[1]);
     ASSERT_EQ(readByte(report[0]), 'r');

@@ -8,6 +8,9 @@
 #if __has_include(<os2/bseres.h>)
 #include <os2/bseres.h>
 #endif
+#include <os2/bsefile.h>
+#include <os2/bsesem.h>
+#include <os2/bsedev.h>
 
 typedef uint64_t ULONGLONG;
 typedef ULONGLONG* PULONGLONG;

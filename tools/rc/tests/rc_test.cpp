@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -270,7 +271,16 @@ TEST(ResourceList, ReportsErrorsWithFileAndLine) {
         {"RCDATA 1024 1 a.bin\nRCDATA 1024 1 a.bin\n", 2, "already defined at"},
         {"STRINGTABLE x\n", 1, "unknown statement 'STRINGTABLE'"},
         {"RCDATA 1024 70000 a.bin\n", 1, "resource id 70000 is out of range"},
+        // a directory named where a file belongs
+        {"\nRCDATA 1024 1 sub\n", 2, "/sub' is a directory, not a file"},
+        {"BITMAP 50 .\n", 1, "is a directory, not a file"},
+        {"POINTER 1 sub/\n", 1, "is a directory, not a file"},
+        {"\n\nDIALOG .\n", 3, "is a directory, not a file"},
+        {"RCDATA 1024 1 /dev/null\n", 1, "'/dev/null' is not a regular file"},
+        {"RCDATA 1024 1 fifo\n", 1, "/fifo' is not a regular file"},
     };
+    fs::create_directory(dir.path() / "sub");
+    ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
     for (const Case& c : cases) {
         std::string list = dir.write("list.rc", c.list);
         try {
@@ -307,6 +317,20 @@ TEST(Tool, ExitsNonZeroWithTheMessageOnStderr) {
     std::ifstream in(err);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("p.dlg:1: unknown name 'WS_NOTHING'"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(out));
+
+    // A directory as a data file: the same kind of message, no abort.
+    fs::create_directory(dir.path() / "data");
+    std::string dirList = dir.write("dir.rc", "RCDATA 1024 1 data\n");
+    cmd = std::string(KORVEX_RC_PATH) + " '" + dirList + "' -o '" + out + "' 2> '" + err + "'";
+    rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    std::ifstream dirErr(err);
+    text.assign(std::istreambuf_iterator<char>(dirErr), {});
+    EXPECT_NE(text.find("dir.rc:1: '" + (dir.path() / "data").string() + "' is a directory, not a file"),
+              std::string::npos)
+        << text;
     EXPECT_FALSE(fs::exists(out));
 
     dir.write("p.dlg", "DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nEND\n");
