@@ -37,24 +37,6 @@ KORVEX_DLGPROC(wpPage8)
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-/* Hardware page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage9)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
-/* PM values page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage10)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
-/* Devcaps page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage10_1)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
 /* WPS classes page: not built yet; its dialog shows the template's controls only. */
 KORVEX_DLGPROC(wpPage10_2)
 {
