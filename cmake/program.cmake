@@ -32,6 +32,11 @@ endfunction()
 korvex_program_executable(korvex korvex.rc)
 korvex_program_executable(korvex_nod korvex_nod.rc)
 target_compile_definitions(korvex_nod PRIVATE KORVEX_NO_DIVE)
+if(TARGET korvex-rmview)
+  # The resource report the Hardware page runs lies beside the program.
+  add_dependencies(korvex korvex-rmview)
+  add_dependencies(korvex_nod korvex-rmview)
+endif()
 
 # Program tests: the library with the full page table, headless.
 if(korvex_program_test_sources)
