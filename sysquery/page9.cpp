@@ -1,11 +1,14 @@
-/* Hardware page: "Log" runs the resource report RMVIEW.EXE three times with
- * its standard output in a pipe, and writes what it printed to the error
- * log. The container, "Refresh" and the status text have no function. */
+/* Hardware page: the resource report RMVIEW.EXE runs three times with its
+ * standard output in a pipe. What it prints is listed in the container, a
+ * row per line, when the page is loaded and on "Refresh"; "Log" also writes
+ * it to the error log. The status text has no function. */
 #include "sysquery/page9.h"
 
 #include "shell/korvex.h"
 #include "shell/pages.h"
 
+#include <stddef.h>
+#include <stdio.h>
 #include <string.h>
 
 #define HW_RULE_LENGTH 92
@@ -16,7 +19,7 @@ typedef struct _HwRunDef {
 } HwRunDef;
 
 /* hardware, interrupts, DMA channels */
-static const HwRunDef ahrRuns[] = {
+static const HwRunDef ahrRuns[HW_RUNS] = {
     { " /HW " },
     { " /IRQ " },
     { " /DMA " },
@@ -26,6 +29,13 @@ static const CHAR szProgram[] = "RMVIEW";
 static const CHAR szProgramFile[] = "RMVIEW.EXE";
 /* the child's environment: empty */
 static const CHAR achEnvironment[2] = { '\0', '\0' };
+
+static const ColumnDef acdHardware[] = {
+    { "Resources", CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR, CFA_CENTER,
+      (ULONG)offsetof(HWRECORD, pszLine) },
+};
+/* the report lines up its columns with blanks */
+static const CHAR szListFont[] = "10.System Monospaced";
 
 static CHAR szHwText[HW_TEXT_SIZE];
 static CHAR achRead[HW_READ_SIZE];
@@ -45,8 +55,9 @@ ULONG AppendHwText(PSZ pszText, ULONG cchText, const CHAR *pchRead, ULONG cbRead
 }
 
 /* One run: standard output into a pipe while the program starts, then back;
- * the pipe read to its end. phfSaved keeps the copy of standard output. */
-static void RunResourceViewer(const HwRunDef *phr, PHFILE phfSaved)
+ * the pipe read to its end into szHwText. phfSaved keeps the copy of
+ * standard output. */
+static void RunResourceViewer(const HwRunDef *phr, PHFILE phfSaved, BOOL fLog)
 {
     HFILE hfRead, hfWrite, hfStdOut;
     CHAR achArgs[64];
@@ -67,7 +78,8 @@ static void RunResourceViewer(const HwRunDef *phr, PHFILE phfSaved)
 
     memset(szRule, '-', HW_RULE_LENGTH);
     szRule[HW_RULE_LENGTH] = '\0';
-    err(szRule);
+    if (fLog)
+        err(szRule);
 
     /* "RMVIEW", NUL, the arguments, two NULs */
     cbArgs = (ULONG)sizeof(szProgram);
@@ -96,29 +108,68 @@ static void RunResourceViewer(const HwRunDef *phr, PHFILE phfSaved)
     if (rcExec == NO_ERROR)
         DosWaitChild(DCWA_PROCESS, DCWW_WAIT, &resc, &pidEnded, resc.codeTerminate);
 
-    err(szHwText);
+    if (fLog)
+        err(szHwText);
 }
 
-void LogPage9(void)
+/* One row per line of the text; a line longer than a row's buffer is cut. */
+static void ListLines(HWND hwndCnr, PCSZ pszText)
 {
+    PHWRECORD prec;
+    PCSZ pszLine, pszEnd;
+    size_t cch;
+
+    for (pszLine = pszText; *pszLine; pszLine = *pszEnd ? pszEnd + 1 : pszEnd) {
+        pszEnd = strchr(pszLine, '\n');
+        if (!pszEnd)
+            pszEnd = pszLine + strlen(pszLine);
+        prec = (PHWRECORD)AllocRecord(hwndCnr, CB_PAGEDATA(HWRECORD));
+        if (!prec)
+            continue;
+        cch = (size_t)(pszEnd - pszLine);
+        if (cch > sizeof(prec->szLine) - 1)
+            cch = sizeof(prec->szLine) - 1;
+        memcpy(prec->szLine, pszLine, cch);
+        prec->szLine[cch] = '\0';
+        prec->pszLine = prec->szLine;
+        InsertRecord(hwndCnr, prec);
+    }
+}
+
+void refreshContainerPage9(HWND hwndDialog, BOOL fLog)
+{
+    HWND hwndCnr;
     HFILE hfSaved;
     ULONG i;
 
+    hwndCnr = WinWindowFromID(hwndDialog, ID_CNR_PAGE9);
+    RemoveAllRecords(hwndCnr);
     /* allocated on the first run, reused on the later ones */
     hfSaved = (HFILE)0xFFFFFFFFUL;
-    for (i = 0; i < sizeof(ahrRuns) / sizeof(ahrRuns[0]); i++)
-        RunResourceViewer(&ahrRuns[i], &hfSaved);
+    for (i = 0; i < HW_RUNS; i++) {
+        RunResourceViewer(&ahrRuns[i], &hfSaved, fLog);
+        ListLines(hwndCnr, szHwText);
+    }
     if (hfSaved != (HFILE)0xFFFFFFFFUL)
         DosClose(hfSaved);
+    InvalidateAllRecords(hwndCnr);
 }
 
 KORVEX_DLGPROC(wpPage9)
 {
+    HWND hwndCnr;
     HPS hps;
     RECTL rcl;
 
     switch (msg) {
     case WM_INITDLG:
+        hwndCnr = WinWindowFromID(hwnd, ID_CNR_PAGE9);
+        WinSetPresParam(hwndCnr, PP_FONTNAMESIZE, sizeof(szListFont), (PVOID)szListFont);
+        initContainerColumns(hwndCnr, acdHardware, sizeof(acdHardware) / sizeof(acdHardware[0]), "Hardware", -1,
+                             0);
+        refreshContainerPage9(hwnd, FALSE);
+        return (MRESULT)FALSE;
+
     case WM_TIMER:
         return (MRESULT)FALSE;
 
@@ -129,11 +180,18 @@ KORVEX_DLGPROC(wpPage9)
         return (MRESULT)0;
 
     case WM_ADJUSTWINDOWPOS:
+        PlaceContainer(hwnd, ID_CNR_PAGE9, (PSWP)PVOIDFROMMP(mp1), 10, 50, 50, 65);
         return (MRESULT)0;
 
     case WM_COMMAND:
-        if (SHORT1FROMMP(mp1) == ID_LOG_PAGE9)
-            LogPage9();
+        switch (SHORT1FROMMP(mp1)) {
+        case ID_LOG_PAGE9:
+            refreshContainerPage9(hwnd, TRUE);
+            break;
+        case ID_REFRESH_PAGE9:
+            refreshContainerPage9(hwnd, FALSE);
+            break;
+        }
         return (MRESULT)0;
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);

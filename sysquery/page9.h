@@ -1,5 +1,5 @@
 /* Hardware page (dialog 9000): the resource report of RMVIEW.EXE, run three
- * times by "Log" and written to the error log. */
+ * times; "Log" writes the runs to the error log, the container lists them. */
 #ifndef KORVEX_PAGE9_H
 #define KORVEX_PAGE9_H
 
@@ -12,10 +12,19 @@
 
 #define HW_TEXT_SIZE 32768   /* collected output of one run, with its NUL */
 #define HW_READ_SIZE 100     /* one read of the pipe */
+#define HW_RUNS 3
 
-/* Runs RMVIEW.EXE with " /HW ", " /IRQ " and " /DMA " and writes each run's
- * output, after a line of 92 '-', to the error log. */
-void LogPage9(void);
+/* One line of the report in the container. */
+typedef struct _HWRECORD {
+    MINIRECORDCORE RecordCore;
+    CHAR szLine[260];
+    PSZ pszLine;
+} HWRECORD, *PHWRECORD;
+
+/* Runs RMVIEW.EXE with " /HW ", " /IRQ " and " /DMA ", lists what they print
+ * in the container and, when fLog is set, writes each run's output after a
+ * line of 92 '-' to the error log. */
+void refreshContainerPage9(HWND hwndDialog, BOOL fLog);
 
 /* Appends cbRead bytes to the text of cchText characters, keeping at most
  * HW_TEXT_SIZE - 1 of them; returns the new length. */

@@ -1,8 +1,8 @@
-// The Hardware page: "Log" runs the resource report three times through a
-// pipe on standard output and writes the runs to the error log (only with
-// the switch), keeps at most 32 767 characters of a run, leaves standard
-// output and the process's descriptors as they were, and nothing else of the
-// page does anything. The report program lies beside this test.
+// The Hardware page: the resource report runs three times through a pipe on
+// standard output; "Log" writes the runs to the error log (only with the
+// switch), the container lists them; at most 32 767 characters of a run are
+// kept; standard output and the process's descriptors stay as they were. The
+// report program lies beside this test.
 #include "sysquery/page9.h"
 
 #include "bench/common/tests/page_fixture.h"
@@ -185,28 +185,51 @@ TEST_F(HardwarePage, WithoutTheSwitchNothingIsWritten)
     EXPECT_EQ(openDescriptors(), fds);
 }
 
-TEST_F(HardwarePage, TheContainerAndRefreshDoNothing)
+// The container lists the three runs, a row per line, from the page's start
+// and on "Refresh", which writes nothing to the error log.
+TEST_F(HardwarePage, TheContainerListsTheRuns)
 {
     ScratchDir scratch;
     bErrorOut = TRUE;
     HWND hwndCnr = WinWindowFromID(hwndPage, ID_CNR_PAGE9);
     ASSERT_NE(hwndCnr, 0u);
-    SWP before = {};
-    WinQueryWindowPos(hwndCnr, &before);
-    command(ID_REFRESH_PAGE9);
+    auto rows = [&] {
+        std::vector<std::string> out;
+        for (PVOID p = QueryNextRecord(hwndCnr, nullptr); p && out.size() < 100000; p = QueryNextRecord(hwndCnr, p)) {
+            EXPECT_EQ(static_cast<PHWRECORD>(p)->pszLine, static_cast<PHWRECORD>(p)->szLine);
+            out.push_back(static_cast<PHWRECORD>(p)->szLine);
+        }
+        return out;
+    };
+    std::vector<std::string> expected = splitLines(toolOutput("/HW"));
+    const size_t irqAt = expected.size();
+    for (const char* listing : { "/IRQ", "/DMA" })
+        for (const std::string& l : splitLines(toolOutput(listing)))
+            expected.push_back(l);
+    for (int press = 0; press < 2; press++) {
+        std::vector<std::string> got = rows();
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); i++)
+            EXPECT_EQ(i > irqAt ? withoutCount(got[i]) : got[i], i > irqAt ? withoutCount(expected[i]) : expected[i]);
+        EXPECT_EQ(got[0], "Hardware devices");
+        EXPECT_EQ(got[irqAt], "Interrupts");
+        command(ID_REFRESH_PAGE9);
+    }
+    EXPECT_EQ(access("error.log", F_OK), -1);
+
+    CNRINFO info = {};
+    WinSendMsg(hwndCnr, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMSHORT(sizeof(info)));
+    EXPECT_STREQ(info.pszCnrTitle, "Hardware");
     SWP swp = {};
     swp.fl = SWP_SIZE;
     swp.cx = 600;
     swp.cy = 400;
     WinSendMsg(hwndPage, WM_ADJUSTWINDOWPOS, MPFROMP(&swp), nullptr);
-    SWP after = {};
-    WinQueryWindowPos(hwndCnr, &after);
-    EXPECT_EQ(after.cx, before.cx);
-    EXPECT_EQ(after.cy, before.cy);
-    EXPECT_EQ(QueryNextRecord(hwndCnr, nullptr), nullptr);
-    EXPECT_EQ(WinSendMsg(hwndCnr, CM_QUERYDETAILFIELDINFO, nullptr, MPFROMSHORT(CMA_FIRST)), nullptr);
+    SWP cnr = {};
+    WinQueryWindowPos(hwndCnr, &cnr);
+    EXPECT_EQ(cnr.cx, 550);
+    EXPECT_EQ(cnr.cy, 335);
     EXPECT_EQ(windowText(WinWindowFromID(hwndPage, ID_STATUS_PAGE9)), "");
-    EXPECT_EQ(access("error.log", F_OK), -1);
 }
 
 }  // namespace
