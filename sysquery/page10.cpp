@@ -5,7 +5,6 @@
 #include "shell/pages.h"
 
 #include <stdio.h>
-#include <string.h>
 
 /* the queried indexes: 7, 8, 19 and 51 to 63 are left out */
 typedef struct _SvRange {

@@ -8,7 +8,6 @@
 #include "shell/pages.h"
 
 #include <stddef.h>
-#include <stdio.h>
 #include <string.h>
 
 #define HW_RULE_LENGTH 92

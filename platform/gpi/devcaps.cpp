@@ -10,6 +10,7 @@
 
 #include <os2/pmgpi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
