@@ -30,6 +30,8 @@ constexpr std::array kVerbs{
     VerbEntry{"wait-idle", Verb::WaitIdle},
     VerbEntry{"tree", Verb::Tree},
     VerbEntry{"text", Verb::Text},
+    VerbEntry{"rows", Verb::Rows},
+    VerbEntry{"click-row", Verb::ClickRow},
     VerbEntry{"screenshot", Verb::Screenshot},
     VerbEntry{"screenshot-window", Verb::ScreenshotWindow},
     VerbEntry{"close", Verb::Close},
@@ -114,6 +116,14 @@ bool parseArgs(Command& c, Args& a) {
                    a.id(0, c.id) && a.nth(1, c.nth);
         case Verb::Text:
             return a.countBetween(1, 2, "text ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
+        case Verb::Rows:
+            return a.countBetween(1, 2, "rows ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
+        case Verb::ClickRow:
+            if (!a.countBetween(2, 3, "click-row ID TEXT [column]") || !a.id(0, c.id)) return false;
+            c.text = a.word(1);
+            if (a.count() < 3) return true;
+            if (!a.number(2, c.x, "column")) return false;
+            return c.x >= 1 || a.fail("column must be 1 or more");
         case Verb::ClickText:
         case Verb::DblClickText:
             if (!a.countBetween(1, 2, std::string(verbName(c.verb)) + " TEXT [nth]")) return false;

@@ -4,6 +4,7 @@
 #include "host/automation_text.h"
 #include "host/host.h"
 #include "host/key_names.h"
+#include "pm/controls/container.h"
 #include "pm/pm_host.h"
 
 #include <chrono>
@@ -189,6 +190,35 @@ Reply text(const Command& c, const std::atomic<bool>& stop) {
     return r;
 }
 
+std::optional<pm::WindowInfo> findContainer(const Command& c, const std::atomic<bool>& stop) {
+    return findWindow([&](const pm::WindowInfo& i) { return i.id == c.id && i.className == "#37"; }, c.nth, stop);
+}
+
+Reply rows(const Command& c, const std::atomic<bool>& stop) {
+    auto w = findContainer(c, stop);
+    if (!w) return fail("no visible container with " + idText(c.id, c.nth));
+    Reply r;
+    r.lines = controls::containerRowTexts(w->hwnd);
+    return r;
+}
+
+// Scrolls the row into view and clicks it, a few pixels into its left pane.
+Reply clickRow(const Command& c, const std::atomic<bool>& stop) {
+    auto w = findContainer(c, stop);
+    if (!w) return fail("no visible container with " + idText(c.id, 1));
+    RECTL row{};
+    if (!controls::containerShowRow(w->hwnd, c.text, static_cast<size_t>(c.x), &row))
+        return fail("no row shows " + quote(c.text));
+    const long x = w->rect.xLeft + row.xLeft + std::min<long>(8, (row.xRight - row.xLeft) / 2);
+    const long y = w->rect.yBottom + (row.yBottom + row.yTop) / 2;
+    click(x, y, Button::Left, 1);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "0x%08x %ld %ld", static_cast<unsigned>(w->hwnd), x, y);
+    Reply r;
+    r.lines.push_back(buf);
+    return r;
+}
+
 Reply screenshot(const Command& c) {
     std::string error;
     bool ok = c.hasRect ? saveDesktopPng(c.text, c.x, c.y, c.x + c.x2, c.y + c.y2, &error)
@@ -245,6 +275,8 @@ Reply runCommand(const Command& c, const std::atomic<bool>& stop) {
         case Verb::WaitIdle: return waitIdle(c, stop);
         case Verb::Tree: return tree();
         case Verb::Text: return text(c, stop);
+        case Verb::Rows: return rows(c, stop);
+        case Verb::ClickRow: return clickRow(c, stop);
         case Verb::Screenshot: return screenshot(c);
         case Verb::ScreenshotWindow: return screenshotWindow(c);
         case Verb::Close: pm::requestCloseAll(); return {};

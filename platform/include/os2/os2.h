@@ -10,6 +10,9 @@
 #if __has_include(<os2/bsedos.h>)
 #include <os2/bsedos.h>
 #endif
+#if __has_include(<os2/bseqps.h>)
+#include <os2/bseqps.h>
+#endif
 #if __has_include(<os2/pmerr.h>)
 #include <os2/pmerr.h>
 #endif

@@ -93,6 +93,38 @@ void Painter::dottedOutline(const RECTL& r, LONG rgb) {
     }
 }
 
+void Painter::clipTo(const RECTL& r) {
+    RECTL copy = r;
+    GpiIntersectClipRectangle(hps_, &copy);
+}
+
+void Painter::unclip() { GpiSetClipRegion(hps_, NULLHANDLE, nullptr); }
+
+void Painter::buttonFace(const RECTL& r, int edge) {
+    fill(r, sysColor(SYSCLR_BUTTONMIDDLE));
+    bevel(r, sysColor(SYSCLR_BUTTONLIGHT), sysColor(SYSCLR_BUTTONDARK), edge);
+}
+
+void Painter::scrollTrack(const RECTL& r) {
+    fill(r, sysColor(SYSCLR_SCROLLBAR));
+    halftone(r, sysColor(SYSCLR_BUTTONLIGHT));
+}
+
+void Painter::arrowButton(const RECTL& r, Direction d) {
+    buttonFace(r);
+    // a triangle of four lines, its tip two pels from the middle
+    const LONG cx = (r.xLeft + r.xRight) / 2, cy = (r.yBottom + r.yTop) / 2;
+    const LONG ink = sysColor(SYSCLR_WINDOWTEXT);
+    for (LONG i = 0; i < 4; ++i) {
+        switch (d) {
+        case Direction::Up: hline(cx - i, cx + i, cy + 2 - i, ink); break;
+        case Direction::Down: hline(cx - i, cx + i, cy - 2 + i, ink); break;
+        case Direction::Left: vline(cx - 2 + i, cy - i, cy + i, ink); break;
+        case Direction::Right: vline(cx + 2 - i, cy - i, cy + i, ink); break;
+        }
+    }
+}
+
 TextMetrics Painter::metrics() {
     if (!haveMetrics_) {
         FONTMETRICS fm{};
@@ -123,6 +155,13 @@ void Painter::text(LONG x, LONG baseline, std::string_view s, LONG rgb) {
     GpiSetColor(hps_, rgb);
     POINTL p{x, baseline};
     GpiCharStringAt(hps_, &p, LONG(s.size()), s.data());
+}
+
+void Painter::textIn(const RECTL& r, std::string_view s, ULONG dt, LONG rgb) {
+    if (s.empty()) return;
+    RECTL copy = r;
+    const ULONG place = DT_LEFT | DT_CENTER | DT_RIGHT | DT_TOP | DT_VCENTER | DT_BOTTOM;
+    WinDrawText(hps_, LONG(s.size()), s.data(), &copy, rgb, rgb, dt & place);
 }
 
 void Painter::mnemonicText(LONG x, LONG baseline, const MnemonicText& m, LONG rgb) {
