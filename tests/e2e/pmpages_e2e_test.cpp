@@ -88,9 +88,12 @@ TEST(PmPagesE2E, PmAndDevcapsLogsFollowTheDesktop)
         Scratch s;
         Program p;
         p.env = { std::string("KORVEX_DESKTOP=") + size.setting };
-        RunResult r = drive(s, script({ start(), pressLog("~PM"), pressLog("~Devcaps") }), p);
+        RunResult r = drive(s, script({ start(), pressLog("~PM"), { "rows 10001" }, pressLog("~Devcaps"),
+                                        { "rows 10101" } }),
+                            p);
         ASSERT_RUN_OK(r);
         std::vector<std::string> log = lines(readFile(s.file("KorvEx.log")));
+        const std::vector<std::string> pmRows = r.reply("rows", 0), capRows = r.reply("rows", 1);
 
         long pm = blockAfter(log, "PM");
         ASSERT_GE(pm, 0) << readFile(s.file("KorvEx.log"));
@@ -102,6 +105,15 @@ TEST(PmPagesE2E, PmAndDevcapsLogsFollowTheDesktop)
                                    std::string(9, ' ') + "0");
         EXPECT_EQ(log[pm + 2 + 82].substr(0, 13), "SV_CSYSVALUES");
         EXPECT_EQ(log[pm + 2 + 83], std::string(90, '='));  // the Devcaps block follows at once
+        // the container shows what the Log wrote: label and value
+        ASSERT_EQ(pmRows.size(), 83u);
+        for (size_t i = 0; i < pmRows.size(); i++) {
+            const size_t tab = pmRows[i].find('\t');
+            ASSERT_NE(tab, std::string::npos) << pmRows[i];
+            const std::string label = pmRows[i].substr(0, tab), value = pmRows[i].substr(tab + 1);
+            EXPECT_EQ(log[pm + 2 + long(i)], label + std::string(75 - label.size(), ' ') + " " +
+                                                 std::string(10 - value.size(), ' ') + value);
+        }
         EXPECT_EQ(pmValue(log, pm, "Width of the screen"), size.width);
         EXPECT_EQ(pmValue(log, pm, "Height of the screen"), size.height);
         EXPECT_EQ(pmValue(log, pm, "Pointing device doubleclick time in milliseconds"), "500");
@@ -118,6 +130,16 @@ TEST(PmPagesE2E, PmAndDevcapsLogsFollowTheDesktop)
         EXPECT_EQ(log[dc + 2 + 5].substr(0, 10), "CAPS_WIDTH");
         EXPECT_EQ(log[dc + 2 + 76], "CAPS_DEVICE_POLYSET_POINTS" + std::string(10, ' ') + std::string(9, ' ') + "0" +
                                         "   " + std::string(75, ' '));
+        ASSERT_EQ(capRows.size(), 77u);
+        for (size_t i = 0; i < capRows.size(); i++) {
+            const size_t t1 = capRows[i].find('\t'), t2 = capRows[i].find('\t', t1 + 1);
+            ASSERT_NE(t2, std::string::npos) << capRows[i];
+            const std::string name = capRows[i].substr(0, t1), value = capRows[i].substr(t1 + 1, t2 - t1 - 1),
+                              comment = capRows[i].substr(t2 + 1);
+            EXPECT_EQ(log[dc + 2 + long(i)], name + std::string(name.size() < 35 ? 35 - name.size() : 0, ' ') + " " +
+                                                 std::string(10 - value.size(), ' ') + value + "   " + comment +
+                                                 std::string(comment.size() < 75 ? 75 - comment.size() : 0, ' '));
+        }
         EXPECT_EQ(capValue(log, dc, "CAPS_WIDTH"), size.width);
         EXPECT_EQ(capValue(log, dc, "CAPS_HEIGHT"), size.height);
         EXPECT_EQ(capValue(log, dc, "CAPS_HORIZONTAL_RESOLUTION"), "3780");  // headless: 96 dpi
