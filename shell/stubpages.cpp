@@ -1,24 +1,6 @@
 /* Dialog procedures of the pages that are not built yet. */
 #include "pages.h"
 
-/* Hardware page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage9)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
-/* PM values page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage10)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
-/* Devcaps page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage10_1)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
 /* Drive Info 1 page: not built yet; its dialog shows the template's controls only. */
 KORVEX_DLGPROC(wpPage11)
 {

@@ -18,6 +18,9 @@ struct PixelRect {
 
 class DesktopSurface {
 public:
+    // Pels are 32-bit words 0x00RRGGBB: 24 bits of colour.
+    static constexpr int kColorBits = 24;
+
     DesktopSurface(int width, int height);
 
     int width() const { return width_; }

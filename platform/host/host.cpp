@@ -4,6 +4,7 @@
 #include "gpi/desktop_surface.h"
 #include "host/automation_server.h"
 #include "host/headless_presenter.h"
+#include "host/host_devices.h"
 #include "host/png_file.h"
 #include "host/sdl_presenter.h"
 #include "host/signal_watch.h"
@@ -100,7 +101,11 @@ Presenter* openPresenter(PresenterKind kind, const std::string& title) {
                                            &error);
     else
         sdl = SdlPresenter::open(gpi::desktop(), title, windowManagerInput(), &error);
-    if (!sdl) std::fprintf(stderr, "No window (%s): running headless.\n", error.c_str());
+    if (!sdl) {
+        std::fprintf(stderr, "No window (%s): running headless.\n", error.c_str());
+        return nullptr;
+    }
+    installDevices(&sdl->display());
     return sdl.release();
 }
 

@@ -142,8 +142,17 @@ bool SdlPresenter::openSdl(SurfaceFor& surfaceFor, const std::string& title, std
     }
     SDL_DisplayMode mode;
     int refresh = 60;
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
-        refresh = std::clamp(mode.refresh_rate, 24, 240);
+    // The PM desktop is the first display.
+    display_.driver = driver ? driver : "";
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0) {
+        if (mode.refresh_rate > 0) refresh = std::clamp(mode.refresh_rate, 24, 240);
+        display_.bitsPerPel = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+    }
+    float hdpi = 0, vdpi = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &hdpi, &vdpi) == 0) {
+        display_.dpiX = hdpi;
+        display_.dpiY = vdpi;
+    }
     frame_ = std::chrono::microseconds(1000000 / refresh);
     SDL_StartTextInput();
     return true;

@@ -29,6 +29,13 @@ namespace os2::host {
 
 class HostWindow;
 
+// What SDL tells of the display the window is on.
+struct SdlDisplay {
+    std::string driver;      // SDL's video driver ("x11", "wayland")
+    double dpiX = 0, dpiY = 0;  // 0 when the display does not say
+    int bitsPerPel = 0;         // of its current mode; 0 when unknown
+};
+
 class SdlPresenter final : public Presenter {
 public:
     // Gives the desktop for a screen of w x h pixels (called once, on the presenter thread).
@@ -53,6 +60,9 @@ public:
     // window (else the active one's, else the front one's).
     std::optional<Image> readWindow(std::string* error) override;
     void shutdown() override;
+
+    // Read once when the window opened.
+    const SdlDisplay& display() const { return display_; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -91,6 +101,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::thread thread_;
+    SdlDisplay display_;  // written before open() returns
 
     std::atomic<bool> stop_{false};
     std::atomic<bool> wakePending_{false};

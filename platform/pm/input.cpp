@@ -309,7 +309,8 @@ void injectMouseMove(LONG x, LONG y) {
     push(e);
 }
 
-void injectMouseButton(MouseButton button, bool down, LONG x, LONG y) {
+void injectMouseButton(MouseButton physical, bool down, LONG x, LONG y) {
+    const MouseButton button = logicalButton(physical);
     {
         Lock lock(wm().mutex);
         wm().input.pointer = POINTL{x, y};
