@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/korvex bin/korvex_nod bin/korvex-traceview; do
+for f in bin/korvex bin/korvex_nod bin/korvex-traceview bin/korvex-rmview; do
   [ -x "$prefix/$f" ] || fail "$f is not installed"
 done
 desktop="$prefix/share/applications/org.korvex.KorvEX.desktop"
