@@ -142,7 +142,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
             if (w) removeWindowTree(w, orphaned);
         }
         for (HPS hps : orphaned) os2::gpi::destroyWindowPS(hps);
-        afterGeometryChange();
+        wm().afterGeometryChange();
         setError(PMERR_WINDOW_NOT_CREATED);
         return 0;
     }
@@ -157,7 +157,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
             wm().geometryChanged();
         }
         WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(TRUE), nullptr);
-        afterGeometryChange();
+        wm().afterGeometryChange();
     }
     return hwnd;
 }
@@ -174,8 +174,8 @@ BOOL WinDestroyWindow(HWND hwnd) {
         }
         if (w->destroying) return TRUE;  // already on its way
         w->destroying = true;
-        wasActive = wm().active == hwnd;
-        if (wm().capture == hwnd) wm().capture = 0;
+        wasActive = wm().active() == hwnd;
+        if (wm().capture() == hwnd) wm().setCapture(0);
     }
     moveFocusOutOf(hwnd);
     WinSendMsg(hwnd, WM_DESTROY, nullptr, nullptr);
@@ -190,13 +190,13 @@ BOOL WinDestroyWindow(HWND hwnd) {
     {
         Lock lock(wm().mutex);
         if (Window* w = wm().find(hwnd)) {
-            wasActive = wasActive || wm().active == hwnd;
+            wasActive = wasActive || wm().active() == hwnd;
             removeWindowTree(w, orphaned);
         }
     }
     for (HPS hps : orphaned) os2::gpi::destroyWindowPS(hps);
     os2::gpi::releaseWindowDC(hwnd);
-    afterGeometryChange();
+    wm().afterGeometryChange();
     if (wasActive) activateNext(hwnd);
     return TRUE;
 }

@@ -44,9 +44,9 @@ void requestCloseAll() {
 bool isIdle() {
     Lock lock(wm().mutex);
     WindowManager& m = wm();
-    if (!m.input.events.empty()) return false;
+    if (!m.input().events.empty()) return false;
     if (m.desktop()->paintPending) return false;
-    for (const auto& q : m.queues) {
+    for (const auto& q : m.queues()) {
         if (!q->alive) continue;
         if (!q->posted.empty() || !q->sent.empty()) return false;
         for (HWND h : q->needPaint) {

@@ -79,11 +79,11 @@ struct Route {
 // Where the event goes and what it becomes (mutex held, no side effects).
 Route route(const RawInput& e, LONG dblTime, LONG cxDbl, LONG cyDbl) {
     WindowManager& m = wm();
-    InputState& in = m.input;
+    InputState& in = m.input();
     Route r;
     if (e.type == RawInput::Type::Key) {
-        Window* t = m.find(m.focus);
-        if (!t) t = m.find(m.active);
+        Window* t = m.find(m.focus());
+        if (!t) t = m.find(m.active());
         if (!t) return r;
         USHORT idx = keyIndex(e);
         USHORT fs = e.mods & (KC_SHIFT | KC_CTRL | KC_ALT);
@@ -101,7 +101,7 @@ Route route(const RawInput& e, LONG dblTime, LONG cxDbl, LONG cyDbl) {
         r.msg = makeQmsg(t->hwnd, WM_CHAR, MPFROMSH2CH(fs, 1, sc), MPFROM2SHORT(e.ch, e.vk));
         return r;
     }
-    Window* t = m.find(m.capture);
+    Window* t = m.find(m.capture());
     if (!t) {
         t = m.windowAt(m.desktop(), e.x, e.y, true, nullptr);
         if (!t || t == m.desktop() || !m.isInputEnabled(t)) return r;  // goes nowhere
@@ -130,7 +130,7 @@ Route route(const RawInput& e, LONG dblTime, LONG cxDbl, LONG cyDbl) {
 
 // The state an event leaves behind once it is taken.
 void commit(const RawInput& e, const Route& r) {
-    InputState& in = wm().input;
+    InputState& in = wm().input();
     if (e.type == RawInput::Type::Key) {
         USHORT idx = keyIndex(e);
         if (e.down) {
@@ -162,7 +162,7 @@ void commit(const RawInput& e, const Route& r) {
 
 void push(const RawInput& e) {
     Lock lock(wm().mutex);
-    auto& events = wm().input.events;
+    auto& events = wm().input().events;
     if (e.type == RawInput::Type::Move && !events.empty() &&
         events.back().type == RawInput::Type::Move) {
         events.back() = e;  // pointer moves are merged
@@ -175,7 +175,7 @@ void push(const RawInput& e) {
 }  // namespace
 
 void releaseInput(const std::shared_ptr<ThreadContext>& self) {
-    auto& in = wm().input;
+    auto& in = wm().input();
     if (in.owner.lock() == self) {
         in.owner.reset();
         wm().wakeAllQueues();  // the next event may be someone else's
@@ -184,15 +184,15 @@ void releaseInput(const std::shared_ptr<ThreadContext>& self) {
 
 bool inputPendingFor(const ThreadContext* t) {
     WindowManager& m = wm();
-    if (m.input.events.empty()) return false;
-    Route r = route(m.input.events.front(), 0, 0, 0);
+    if (m.input().events.empty()) return false;
+    Route r = route(m.input().events.front(), 0, 0, 0);
     return r.target && r.target->queue && r.target->queue->thread == t;
 }
 
 InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, const MsgFilter& f,
                     bool remove, QMSG& out, Clock::time_point& wakeAt) {
     WindowManager& m = wm();
-    InputState& in = m.input;
+    InputState& in = m.input();
     if (in.events.empty()) return InputTake::None;
     if (auto owner = in.owner.lock(); owner && owner != self) {
         if (!owner->queue || !owner->queue->alive) {
@@ -242,7 +242,7 @@ InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, cons
     commit(e, r);
 
     bool isMouse = e.type != RawInput::Type::Key;
-    bool hitTest = isMouse && (r.target->cls->style & CS_HITTEST) && m.capture != r.target->hwnd;
+    bool hitTest = isMouse && (r.target->cls->style & CS_HITTEST) && m.capture() != r.target->hwnd;
     bool buttonDown = e.type == RawInput::Type::Button && e.down;
     HWND hwnd = r.target->hwnd;
     lock.unlock();
@@ -279,7 +279,7 @@ InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, cons
             Window* w = m.find(hwnd);
             Window* t = w ? m.topLevel(w) : nullptr;
             if (t) top = t->hwnd;
-            needActivate = t && m.active != top;
+            needActivate = t && m.active() != top;
         }
         if (needActivate) WinSetActiveWindow(HWND_DESKTOP, top);
     }
@@ -292,7 +292,7 @@ InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, cons
 void injectMouseMove(LONG x, LONG y) {
     {
         Lock lock(wm().mutex);
-        wm().input.pointer = POINTL{x, y};
+        wm().input().pointer = POINTL{x, y};
     }
     RawInput e;
     e.type = RawInput::Type::Move;
@@ -305,12 +305,12 @@ void injectMouseMove(LONG x, LONG y) {
 void injectMouseButton(MouseButton button, bool down, LONG x, LONG y) {
     {
         Lock lock(wm().mutex);
-        wm().input.pointer = POINTL{x, y};
+        wm().input().pointer = POINTL{x, y};
         USHORT vk = USHORT(VK_BUTTON1 + int(button) - 1);
         if (down)
-            wm().input.physKeyState[vk] |= 0x80;
+            wm().input().physKeyState[vk] |= 0x80;
         else
-            wm().input.physKeyState[vk] &= ~0x80;
+            wm().input().physKeyState[vk] &= ~0x80;
     }
     RawInput e;
     e.type = RawInput::Type::Button;
@@ -334,9 +334,9 @@ void injectKey(USHORT vk, USHORT ch, USHORT kcModifiers, bool down) {
         Lock lock(wm().mutex);
         USHORT idx = keyIndex(e);
         if (down)
-            wm().input.physKeyState[idx] |= 0x80;
+            wm().input().physKeyState[idx] |= 0x80;
         else
-            wm().input.physKeyState[idx] &= ~0x80;
+            wm().input().physKeyState[idx] &= ~0x80;
     }
     push(e);
 }
@@ -350,7 +350,7 @@ extern "C" {
 BOOL WinSetCapture(HWND, HWND hwnd) {
     Lock lock(wm().mutex);
     if (hwnd == 0 || hwnd == HWND_DESKTOP) {
-        wm().capture = 0;
+        wm().setCapture(0);
         return TRUE;
     }
     if (!wm().find(hwnd)) {
@@ -358,13 +358,13 @@ BOOL WinSetCapture(HWND, HWND hwnd) {
         setError(PMERR_INVALID_HWND);
         return FALSE;
     }
-    wm().capture = hwnd;
+    wm().setCapture(hwnd);
     return TRUE;
 }
 
 HWND WinQueryCapture(HWND) {
     Lock lock(wm().mutex);
-    return wm().find(wm().capture) ? wm().capture : 0;
+    return wm().find(wm().capture()) ? wm().capture() : 0;
 }
 
 LONG WinGetKeyState(HWND, LONG vkey) {
@@ -373,7 +373,7 @@ LONG WinGetKeyState(HWND, LONG vkey) {
         return 0;
     }
     Lock lock(wm().mutex);
-    uint8_t s = wm().input.keyState[size_t(vkey)];
+    uint8_t s = wm().input().keyState[size_t(vkey)];
     return ((s & 0x80) ? KS_DOWN : 0) | ((s & 0x01) ? KS_TOGGLE : 0);
 }
 
@@ -383,7 +383,7 @@ LONG WinGetPhysKeyState(HWND, LONG sc) {
         return 0;
     }
     Lock lock(wm().mutex);
-    return (wm().input.physKeyState[size_t(sc)] & 0x80) ? KS_DOWN : 0;
+    return (wm().input().physKeyState[size_t(sc)] & 0x80) ? KS_DOWN : 0;
 }
 
 BOOL WinQueryPointerPos(HWND, PPOINTL pptl) {
@@ -392,7 +392,7 @@ BOOL WinQueryPointerPos(HWND, PPOINTL pptl) {
         return FALSE;
     }
     Lock lock(wm().mutex);
-    *pptl = wm().input.pointer;
+    *pptl = wm().input().pointer;
     return TRUE;
 }
 

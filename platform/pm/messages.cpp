@@ -64,7 +64,7 @@ BOOL retrieve(PQMSG out, const MsgFilter& f, bool remove, bool wait) {
         setError(PMERR_INVALID_PARAMETERS);
         return FALSE;
     }
-    afterGeometryChange();
+    wm().afterGeometryChange();
     Lock lock(wm().mutex);
     auto q = self->queue;
     if (!q || !q->alive) {
@@ -116,7 +116,7 @@ BOOL retrieve(PQMSG out, const MsgFilter& f, bool remove, bool wait) {
             self->cv.wait_until(lock, wakeAt);
         --self->waiting;
         lock.unlock();
-        afterGeometryChange();
+        wm().afterGeometryChange();
         lock.lock();
     }
 }
@@ -137,7 +137,7 @@ QMSG makeQmsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     m.mp1 = mp1;
     m.mp2 = mp2;
     m.time = currentTimeMs();
-    m.ptl = wm().input.pointer;
+    m.ptl = wm().input().pointer;
     return m;
 }
 
@@ -336,7 +336,7 @@ BOOL WinQueryMsgPos(HAB, PPOINTL pptl) {
     }
     auto self = currentThreadShared();
     Lock lock(wm().mutex);
-    *pptl = self->queue ? self->queue->lastMsgPos : wm().input.pointer;
+    *pptl = self->queue ? self->queue->lastMsgPos : wm().input().pointer;
     return TRUE;
 }
 

@@ -111,9 +111,7 @@ LONG defaultSysValue(LONG index) {
 }  // namespace
 
 LONG querySysValueLocked(LONG index) {
-    auto it = wm().sysValueOverrides.find(index);
-    if (it != wm().sysValueOverrides.end()) return it->second;
-    return defaultSysValue(index);
+    return wm().sysValueOverride(index).value_or(defaultSysValue(index));
 }
 
 }  // namespace os2::pm
@@ -139,7 +137,7 @@ BOOL WinSetSysValue(HWND, LONG iSysValue, LONG lValue) {
         return FALSE;
     }
     Lock lock(wm().mutex);
-    wm().sysValueOverrides[iSysValue] = lValue;
+    wm().overrideSysValue(iSysValue, lValue);
     return TRUE;
 }
 
