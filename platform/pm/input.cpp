@@ -172,27 +172,13 @@ void push(const RawInput& e) {
     wm().wakeAllQueues();
 }
 
-}  // namespace
-
-void releaseInput(const std::shared_ptr<ThreadContext>& self) {
-    auto& in = wm().input();
-    if (in.owner.lock() == self) {
-        in.owner.reset();
-        wm().wakeAllQueues();  // the next event may be someone else's
-    }
-}
-
-bool inputPendingFor(const ThreadContext* t) {
-    WindowManager& m = wm();
-    if (m.input().events.empty()) return false;
-    Route r = route(m.input().events.front(), 0, 0, 0);
-    return r.target && r.target->queue && r.target->queue->thread == t;
-}
-
-InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, const MsgFilter& f,
-                    bool remove, QMSG& out, Clock::time_point& wakeAt) {
-    WindowManager& m = wm();
-    InputState& in = m.input();
+// Step 1 of taking input: whether the first event is the caller's to take
+// now, and where it goes. It waits for the thread that took the last event
+// and for the thread the first event belongs to, each only so long; events
+// that go nowhere are dropped (Retry).
+InputTake routeHead(const std::shared_ptr<ThreadContext>& self, RawInput& e, Route& r,
+                    Clock::time_point& wakeAt) {
+    InputState& in = wm().input();
     if (in.events.empty()) return InputTake::None;
     if (auto owner = in.owner.lock(); owner && owner != self) {
         if (!owner->queue || !owner->queue->alive) {
@@ -207,8 +193,8 @@ InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, cons
     LONG dblTime = querySysValueLocked(SV_DBLCLKTIME);
     LONG cxDbl = querySysValueLocked(SV_CXDBLCLK);
     LONG cyDbl = querySysValueLocked(SV_CYDBLCLK);
-    RawInput e = in.events.front();
-    Route r = route(e, dblTime, cxDbl, cyDbl);
+    e = in.events.front();
+    r = route(e, dblTime, cxDbl, cyDbl);
     if (!r.target || !r.target->queue || !r.target->queue->alive) {
         in.events.pop_front();
         in.headWaiting = false;
@@ -230,17 +216,26 @@ InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, cons
         r.target->queue->wake();
         return InputTake::None;
     }
-    if (!f.matches(r.msg)) return InputTake::None;
-    if (!remove) {
-        out = r.msg;
-        return InputTake::Got;
-    }
+    return InputTake::Got;
+}
+
+// Step 2: takes the first event off the queue. The caller owns the input
+// until it asks for more, so that focus changes apply in order.
+void takeHead(const std::shared_ptr<ThreadContext>& self, const RawInput& e, const Route& r) {
+    InputState& in = wm().input();
     in.events.pop_front();
     in.headWaiting = false;
     in.owner = self;
     in.ownerSince = Clock::now();
     commit(e, r);
+}
 
+// Step 3, with the mutex released meanwhile: the target's hit test may
+// discard the event or pass it to the window below, and a button press
+// activates the window it lands in. Retry when the event is used up or its
+// window is gone.
+InputTake hitTestAndActivate(Lock& lock, const RawInput& e, Route& r) {
+    WindowManager& m = wm();
     bool isMouse = e.type != RawInput::Type::Key;
     bool hitTest = isMouse && (r.target->cls->style & CS_HITTEST) && m.capture() != r.target->hwnd;
     bool buttonDown = e.type == RawInput::Type::Button && e.down;
@@ -284,9 +279,39 @@ InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, cons
         if (needActivate) WinSetActiveWindow(HWND_DESKTOP, top);
     }
     lock.lock();
-    if (!m.find(hwnd)) return InputTake::Retry;
-    out = r.msg;
-    return InputTake::Got;
+    return m.find(hwnd) ? InputTake::Got : InputTake::Retry;
+}
+
+}  // namespace
+
+void releaseInput(const std::shared_ptr<ThreadContext>& self) {
+    auto& in = wm().input();
+    if (in.owner.lock() == self) {
+        in.owner.reset();
+        wm().wakeAllQueues();  // the next event may be someone else's
+    }
+}
+
+bool inputPendingFor(const ThreadContext* t) {
+    WindowManager& m = wm();
+    if (m.input().events.empty()) return false;
+    Route r = route(m.input().events.front(), 0, 0, 0);
+    return r.target && r.target->queue && r.target->queue->thread == t;
+}
+
+InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, const MsgFilter& f,
+                    bool remove, QMSG& out, Clock::time_point& wakeAt) {
+    RawInput e;
+    Route r;
+    InputTake t = routeHead(self, e, r, wakeAt);
+    if (t != InputTake::Got) return t;
+    if (!f.matches(r.msg)) return InputTake::None;
+    if (remove) {
+        takeHead(self, e, r);
+        t = hitTestAndActivate(lock, e, r);
+    }
+    if (t == InputTake::Got) out = r.msg;
+    return t;
 }
 
 void injectMouseMove(LONG x, LONG y) {
