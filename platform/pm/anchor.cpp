@@ -41,6 +41,7 @@ std::shared_ptr<ThreadContext> currentThreadShared() {
         static std::atomic<TID> nextTid{1};
         auto ctx = std::make_shared<ThreadContext>();
         ctx->tid = nextTid++;
+        ctx->stack = stackOfThisThread();
         t_holder.ctx = ctx;
     }
     return t_holder.ctx;

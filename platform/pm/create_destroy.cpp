@@ -106,7 +106,12 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     cs.pszText = text.data();
     cs.pszClass = className.data();
     cs.hwndParent = hwndParent;
-    MRESULT refused = callWindowProc(hwnd, proc, WM_CREATE, pCtlData, &cs);
+    MRESULT refused;
+    USHORT failure = PMERR_WINDOW_NOT_CREATED;
+    if (!tryCallWindowProc(hwnd, proc, WM_CREATE, pCtlData, &cs, refused)) {
+        refused = MRFROMLONG(TRUE);  // no stack left for its procedure
+        failure = PMERR_RECURSION_TOO_DEEP;
+    }
 
     bool alive;
     {
@@ -143,7 +148,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
         }
         for (HPS hps : orphaned) os2::gpi::destroyWindowPS(hps);
         wm().afterGeometryChange();
-        setError(PMERR_WINDOW_NOT_CREATED);
+        setError(failure);
         return 0;
     }
     if (cx > 0 || cy > 0) WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(cx, cy));

@@ -141,12 +141,20 @@ QMSG makeQmsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return m;
 }
 
-MRESULT callWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (!proc) return nullptr;
+bool tryCallWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& result) {
+    result = nullptr;
+    if (!proc) return true;
     ThreadContext& ctx = currentThread();
+    if (!stackRoomForProc(ctx.stack)) return false;
     ++ctx.dispatching;
-    MRESULT r = proc(hwnd, msg, mp1, mp2);
+    result = proc(hwnd, msg, mp1, mp2);
     --ctx.dispatching;
+    return true;
+}
+
+MRESULT callWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    MRESULT r;
+    if (!tryCallWindowProc(hwnd, proc, msg, mp1, mp2, r)) setError(PMERR_RECURSION_TOO_DEEP);
     return r;
 }
 
@@ -161,9 +169,11 @@ void runSentMessage(Lock& lock, ThreadContext& self, const std::shared_ptr<SentM
     PFNWP proc = w->proc;
     lock.unlock();
     ++self.inSend;
-    MRESULT r = callWindowProc(sm->hwnd, proc, sm->msg, sm->mp1, sm->mp2);
+    MRESULT r;
+    bool ran = tryCallWindowProc(sm->hwnd, proc, sm->msg, sm->mp1, sm->mp2, r);
     --self.inSend;
     lock.lock();
+    if (!ran) sm->error = PMERR_RECURSION_TOO_DEEP;
     sm->result = r;
     sm->done = true;
     sm->sender->cv.notify_all();

@@ -164,7 +164,12 @@ WindowManager& wm();
 // unlocks, sets PMERR_INVALID_HWND and returns nullptr.
 Window* findOrFail(Lock& lock, HWND hwnd);
 
-// Calls a window procedure (no lock held). Counts as dispatching.
+// Calls a window procedure (no lock held). Counts as dispatching. A thread
+// whose stack is nearly used up does not enter one more procedure (runaway
+// recursion): then it returns false and result is 0.
+bool tryCallWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& result);
+// The same, setting PMERR_RECURSION_TOO_DEEP and returning 0 when the
+// procedure was not entered.
 MRESULT callWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Makes sure the host is started and the system classes are registered.
