@@ -16,12 +16,13 @@ struct StackBounds {
 
 StackBounds stackOfThisThread();
 
-// Left below the frame that enters a window procedure: what one more level
-// of the deepest nesting path takes (about 0.3 KB plain, 2.6 KB through
-// WinSetWindowPos under AddressSanitizer) together with the work of the
-// innermost procedure (drawing text, formatting), with room to spare. A
-// thread of the smallest stack the platform starts (16 KB asked for, plus
-// the 128 KB it adds for its own calls) still nests some forty levels.
+// Left below the frame that enters a window procedure: one more level of
+// nesting (0.25 KB for a bare send, 2.6 KB through WinSetWindowPos under
+// AddressSanitizer) and the work of the innermost procedure (drawing text,
+// formatting), with room to spare. A fixed depth would not do: the smallest
+// stack the platform starts (16 KB asked for, plus the 128 KB it adds) and
+// the 8 MB main thread differ fiftyfold. The smallest still nests 26 levels
+// of windows creating windows under AddressSanitizer; the program nests 9.
 inline constexpr size_t kProcStackReserve = 64 * 1024;
 
 // Whether the caller may enter one more window procedure: its frame is on

@@ -111,7 +111,8 @@ LONG defaultSysValue(LONG index) {
 }  // namespace
 
 LONG querySysValueLocked(LONG index) {
-    return wm().sysValueOverride(index).value_or(defaultSysValue(index));
+    if (auto v = wm().sysValueOverride(index)) return *v;
+    return defaultSysValue(index);
 }
 
 }  // namespace os2::pm

@@ -91,7 +91,7 @@ public:
         }
         int tid = _beginthread(start, nullptr, stack == Stack::Worker ? 32768 : 0, this);
         EXPECT_GT(tid, 0);
-        tid_ = TID(tid);
+        if (tid > 0) tid_ = TID(tid);
     }
     ~CaseThread() { join(); }
     void join() {
@@ -109,8 +109,8 @@ private:
 
 struct Outcome {
     ULONG result = 1;  // of the outermost send or creation
-    Levels levels;     // of the thread that started it
-    Levels partner;    // ping-pong: of the other thread
+    Levels levels;     // of the thread it ran on; ping-pong: the first side
+    Levels partner;    // ping-pong: the other side
     ULONG answerAfter = 0;
     USHORT errorAfter = 0;
     bool childrenLeft = true;
@@ -241,9 +241,9 @@ TEST_P(RecursionCap, RunawayFailsTheSendAndTheThreadCarriesOn) {
     EXPECT_EQ(printed, "");
 }
 
-// Levels each thread reaches at least: a level costs up to about 2 KB
-// (AddressSanitizer), so 8 MB gives thousands, the 144 KB of the smallest
-// thread dozens.
+// Levels each thread reaches at least: a level costs up to about 3 KB
+// (AddressSanitizer), so the default 8 MB gives thousands, the 144 KB of the
+// smallest thread dozens.
 const Case kCases[] = {
     {Runaway::SelfSend, Stack::Main, 1000, "SelfSendOnMain"},
     {Runaway::SelfSend, Stack::Worker, 32, "SelfSendOnWorker"},
