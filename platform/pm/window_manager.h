@@ -100,7 +100,7 @@ public:
     const InputState& input() const { return input_; }
 
     // --- presentation spaces handed out by WinGetPS / WinBeginPaint
-    void setLivePS(HPS hps, const LivePS& info) { livePS_[hps] = info; }
+    void setLivePS(HPS hps, LivePS info) { livePS_[hps] = std::move(info); }
     LivePS* findLivePS(HPS hps);  // nullptr when hps is none of them
     void eraseLivePS(HPS hps) { livePS_.erase(hps); }
     // Where a live presentation space draws; nullopt when its window is gone.
