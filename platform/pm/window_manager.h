@@ -125,6 +125,8 @@ public:
     void afterGeometryChange();
 
 private:
+    void flushDesktopPaint();
+
     std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
     std::map<std::string, std::shared_ptr<const WindowClass>> classes_;
     Window* desktop_ = nullptr;
@@ -143,12 +145,9 @@ private:
     InputState input_;
 
     std::map<HPS, LivePS> livePS_;
-    // Live presentation spaces are re-targeted for this geometry; the
-    // newest targets are applied last.
-    uint64_t retargetedGen_ = 0;
-    std::mutex retargetMutex_;
+    uint64_t retargetedGen_ = 0;    // the geometry they were last re-targeted for
+    std::mutex retargetMutex_;      // so that the newest targets are applied last
     std::mutex desktopPaintMutex_;  // one desktop repaint at a time
-    void flushDesktopPaint();
 
     std::map<HENUM, std::pair<std::vector<HWND>, size_t>> enums_;
     HENUM nextEnum_ = 1;
