@@ -134,7 +134,8 @@ void runHere(HAB hab, Runaway kind, Outcome& out) {
     } else {
         bool draw = kind == Runaway::SelfSendDrawing;
         hwnd = WinCreateWindow(draw ? HWND_DESKTOP : HWND_OBJECT, kRunawayClass, "",
-                               draw ? WS_VISIBLE : 0, 0, 0, 80, 20, 0, HWND_TOP, 0, nullptr, nullptr);
+                               draw ? WS_VISIBLE : 0, 0, 0, 80, 20, 0, HWND_TOP, 0, nullptr,
+                               nullptr);
         out.result = LONGFROMMR(WinSendMsg(hwnd, WM_RUNAWAY, MPFROMLONG(draw), nullptr));
         out.childrenLeft = false;
     }
