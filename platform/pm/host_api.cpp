@@ -24,7 +24,7 @@ void collect(const Window* w, int depth, std::vector<WindowInfo>& out) {
         info.rect = wm().desktopRect(ch);
         info.visible = wm().isShowing(ch);
         info.enabled = !(ch->style & WS_DISABLED);
-        info.focus = ch->hwnd == wm().focus;
+        info.focus = ch->hwnd == wm().focus();
         info.depth = depth;
         out.push_back(std::move(info));
         collect(ch, depth + 1, out);
@@ -46,9 +46,9 @@ void requestCloseAll() {
 bool isIdle() {
     Lock lock(wm().mutex);
     WindowManager& m = wm();
-    if (!m.input.events.empty()) return false;
+    if (!m.input().events.empty()) return false;
     if (m.desktop()->paintPending) return false;
-    for (const auto& q : m.queues) {
+    for (const auto& q : m.queues()) {
         if (!q->alive) continue;
         if (!q->posted.empty() || !q->sent.empty()) return false;
         for (HWND h : q->needPaint) {
@@ -74,7 +74,7 @@ std::vector<TopLevelWindow> topLevelWindows() {
         if (t.frame) t.text = w->text;
         t.minimized = (w->style & WS_MINIMIZED) != 0;
         t.maximized = (w->style & WS_MAXIMIZED) != 0;
-        t.active = w->hwnd == wm().active;
+        t.active = w->hwnd == wm().active();
         t.main = w->hwnd == main;
         out.push_back(std::move(t));
     }
