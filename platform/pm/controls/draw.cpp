@@ -79,18 +79,23 @@ void Painter::halftone(const RECTL& r, LONG rgb) {
 }
 
 void Painter::dottedOutline(const RECTL& r, LONG rgb) {
+    if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
+    // Every other pel, counted from the lower-left corner on all four edges:
+    // four lines of the alternate type, each from its own start.
     GpiSetColor(hps_, rgb);
-    LONG x1 = r.xRight - 1, y1 = r.yTop - 1;
-    for (LONG x = r.xLeft; x <= x1; x += 2) {
-        POINTL a{x, r.yBottom}, b{x, y1};
-        GpiSetPel(hps_, &a);
-        GpiSetPel(hps_, &b);
+    GpiSetLineType(hps_, LINETYPE_ALTERNATE);
+    const LONG x1 = r.xRight - 1, y1 = r.yTop - 1;
+    const LONG xLast = r.xLeft + (x1 - r.xLeft) / 2 * 2, yLast = r.yBottom + (y1 - r.yBottom) / 2 * 2;
+    const POINTL edges[4][2] = {{{r.xLeft, r.yBottom}, {xLast, r.yBottom}},
+                                {{r.xLeft, y1}, {xLast, y1}},
+                                {{r.xLeft, r.yBottom}, {r.xLeft, yLast}},
+                                {{x1, r.yBottom}, {x1, yLast}}};
+    for (const auto& e : edges) {
+        POINTL a = e[0], b = e[1];
+        GpiMove(hps_, &a);
+        GpiLine(hps_, &b);
     }
-    for (LONG y = r.yBottom; y <= y1; y += 2) {
-        POINTL a{r.xLeft, y}, b{x1, y};
-        GpiSetPel(hps_, &a);
-        GpiSetPel(hps_, &b);
-    }
+    GpiSetLineType(hps_, LINETYPE_DEFAULT);
 }
 
 void Painter::clipTo(const RECTL& r) {
