@@ -32,6 +32,11 @@ endfunction()
 korvex_program_executable(korvex korvex.rc)
 korvex_program_executable(korvex_nod korvex_nod.rc)
 target_compile_definitions(korvex_nod PRIVATE KORVEX_NO_DIVE)
+if(TARGET korvex-rmview)
+  # The resource report the Hardware page runs lies beside the program.
+  add_dependencies(korvex korvex-rmview)
+  add_dependencies(korvex_nod korvex-rmview)
+endif()
 
 # Program tests: the library with the full page table, headless.
 if(korvex_program_test_sources)
@@ -41,6 +46,10 @@ if(korvex_program_test_sources)
     target_compile_definitions(korvex_program_tests PRIVATE
       KORVEX_TRACEVIEW="$<TARGET_FILE:korvex-traceview>")
     add_dependencies(korvex_program_tests korvex-traceview)
+  endif()
+  if(TARGET korvex-rmview)
+    # The Hardware page runs the resource report found beside the executable.
+    add_dependencies(korvex_program_tests korvex-rmview)
   endif()
   if(COMMAND korvex_add_resources)
     korvex_add_resources(TARGET korvex_program_tests LIST ${PROJECT_SOURCE_DIR}/resources/korvex.rc)

@@ -70,10 +70,11 @@ typedef struct _REFRECORD {            /* type 4, References */
     PSZ pszReference;
 } REFRECORD, *PREFRECORD;
 
+/* The index, handle and selector texts hold "%04X" of 32-bit values. */
 typedef struct _SEMRECORD {            /* type 5, Semaphores */
     MINIRECORDCORE RecordCore;
     CHAR szFlags[256];
-    CHAR szIndex[8];
+    CHAR szIndex[12];
     CHAR szName[256];
     PSZ pszFlags;
     PSZ pszIndex;
@@ -84,9 +85,9 @@ typedef struct _SEMRECORD {            /* type 5, Semaphores */
 
 typedef struct _SHMEMRECORD {          /* type 6, Shared memory */
     MINIRECORDCORE RecordCore;
-    CHAR szHandle[8];
+    CHAR szHandle[12];
     CHAR szName[256];
-    CHAR szSelector[8];
+    CHAR szSelector[12];
     PSZ pszHandle;
     PSZ pszName;
     PSZ pszSelector;

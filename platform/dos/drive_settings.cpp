@@ -110,6 +110,12 @@ DriveSettings parseDriveSettings(std::string_view text, bool semicolons) {
                 s.drives.push_back(std::move(*d));
                 continue;
             }
+        } else if (entry.starts_with("boot") && entry.size() > 4 && std::isspace(static_cast<unsigned char>(entry[4]))) {
+            std::string_view drive = trim(entry.substr(4));
+            if (drive.size() == 2 && drive[1] == ':' && std::isalpha(static_cast<unsigned char>(drive[0]))) {
+                s.bootDrive = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
+                continue;
+            }
         } else if (entry.starts_with("disk") && entry.size() > 4 && std::isspace(static_cast<unsigned char>(entry[4]))) {
             if (auto disk = parseDiskSetting(entry.substr(4))) {
                 s.disks.push_back(std::move(*disk));

@@ -13,6 +13,8 @@
 //                                 track whatever its size (these three for tests)
 //   disk loop0                    a loop device (or an image file) is a disk too
 //   disk /tmp/d.img | geometry=80/2/18
+//   boot E:                       the boot drive is E: (whose CONFIG.SYS the
+//                                 program reads); C: without this line
 #pragma once
 
 #include "dos/disk_geometry.h"
@@ -42,6 +44,7 @@ struct DiskSetting {
 struct DriveSettings {
     std::vector<DriveMapping> drives;  // later lines for a letter replace earlier ones
     std::vector<DiskSetting> disks;
+    std::optional<char> bootDrive;     // 'A'..'Z'; the last "boot" line wins
     std::vector<std::string> errors;   // one text per line that was not understood
 };
 

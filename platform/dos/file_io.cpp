@@ -50,6 +50,7 @@ APIRET readFile(OpenHandle& h, std::byte* out, std::size_t length, std::size_t& 
         if (n < 0) return failed(hostErrno, errno, fromErrno(errno, ERROR_READ_FAULT));
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
+        if (h.stream) break;
     }
     return NO_ERROR;
 }

@@ -25,6 +25,7 @@ struct OpenHandle {
     // Files.
     UniqueFd fd;
     bool direct = false;  // O_DIRECT is set
+    bool stream = false;  // a pipe end: a read takes what is there
     // Volumes and disks.
     std::unique_ptr<BlockDevice> device;
     std::uint64_t position = 0;  // of DosRead on a volume

@@ -3,6 +3,7 @@
 #include <os2/bsedos.h>
 
 #include "dos/clock.h"
+#include "dos/drive_settings.h"
 
 #include <sys/resource.h>
 #include <sys/statvfs.h>
@@ -175,7 +176,7 @@ std::uint64_t systemValue(unsigned index, HostSnapshot& host) {
     case QSV_MAX_PM_SESSIONS:
         return std::min(softLimit(RLIMIT_NPROC), readNumber("/proc/sys/kernel/pid_max").value_or(32768));
     case QSV_MAX_VDM_SESSIONS: return 0;
-    case QSV_BOOT_DRIVE: return 3;
+    case QSV_BOOT_DRIVE: return static_cast<std::uint64_t>(currentDriveSettings().bootDrive.value_or('C') - 'A' + 1);
     case QSV_DYN_PRI_VARIATION: return 1;
     case QSV_MAX_WAIT: return maxWaitSeconds();
     case QSV_MIN_SLICE: return minSliceMs();

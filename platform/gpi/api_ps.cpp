@@ -1,6 +1,5 @@
-// Device contexts, presentation spaces and device capabilities.
-#include "gpi/desktop_surface.h"
-#include "gpi/font_catalog.h"
+// Device contexts, presentation spaces and the DevQueryCaps entry.
+#include "gpi/devcaps.h"
 #include "gpi/gpi_error.h"
 #include "gpi/ps.h"
 #include "gpi/window_ps.h"
@@ -11,75 +10,6 @@
 
 namespace os2::gpi {
 namespace {
-
-constexpr LONG kPelsPerMeter = 3780;  // 96 dots per inch
-constexpr LONG kDpi = 96;
-
-LONG imageFontCount() {
-    LONG n = 0;
-    for (const CatalogFont& c : catalog())
-        if (!c.outline) ++n;
-    return n;
-}
-
-// What the desktop device offers; every DC of the process is compatible with it.
-LONG capsValue(LONG index, LONG dcType) {
-    const DesktopSurface& d = desktop();
-    const SIZEL box = systemCharBox();
-    switch (index) {
-    case CAPS_FAMILY: return dcType == OD_MEMORY ? OD_MEMORY : OD_DIRECT;
-    case CAPS_IO_CAPS: return CAPS_IO_SUPPORTS_IO;
-    case CAPS_TECHNOLOGY: return CAPS_TECH_RASTER_DISPLAY;
-    case CAPS_DRIVER_VERSION: return 0x0100;
-    case CAPS_WIDTH: return d.width();
-    case CAPS_HEIGHT: return d.height();
-    case CAPS_WIDTH_IN_CHARS: return d.width() / 8;
-    case CAPS_HEIGHT_IN_CHARS: return d.height() / 16;
-    case CAPS_HORIZONTAL_RESOLUTION: return kPelsPerMeter;
-    case CAPS_VERTICAL_RESOLUTION: return kPelsPerMeter;
-    case CAPS_CHAR_WIDTH: return 8;
-    case CAPS_CHAR_HEIGHT: return 16;
-    case CAPS_SMALL_CHAR_WIDTH: return 8;
-    case CAPS_SMALL_CHAR_HEIGHT: return 8;
-    case CAPS_COLORS: return 16777216;
-    case CAPS_COLOR_PLANES: return 1;
-    case CAPS_COLOR_BITCOUNT: return 24;
-    case CAPS_COLOR_TABLE_SUPPORT: return CAPS_COLTABL_RGB_8 | CAPS_COLTABL_TRUE_MIX;
-    case CAPS_MOUSE_BUTTONS: return 3;
-    case CAPS_FOREGROUND_MIX_SUPPORT:
-        return CAPS_FM_OR | CAPS_FM_OVERPAINT | CAPS_FM_XOR | CAPS_FM_LEAVEALONE | CAPS_FM_AND |
-               CAPS_FM_GENERAL_BOOLEAN;
-    case CAPS_BACKGROUND_MIX_SUPPORT:
-        return CAPS_BM_OR | CAPS_BM_OVERPAINT | CAPS_BM_XOR | CAPS_BM_LEAVEALONE | CAPS_BM_AND |
-               CAPS_BM_GENERAL_BOOLEAN | CAPS_BM_SRCTRANSPARENT | CAPS_BM_DESTTRANSPARENT;
-    case CAPS_VIO_LOADABLE_FONTS: return 0;
-    case CAPS_WINDOW_BYTE_ALIGNMENT: return CAPS_BYTE_ALIGN_NOT_REQUIRED;
-    case CAPS_BITMAP_FORMATS: return 5;  // 1, 4, 8, 24 and 32 bits per pel
-    case CAPS_RASTER_CAPS:
-        return CAPS_RASTER_BITBLT | CAPS_RASTER_BITBLT_SCALING | CAPS_RASTER_SET_PEL |
-               CAPS_RASTER_FONTS;
-    case CAPS_MARKER_HEIGHT: return 0;
-    case CAPS_MARKER_WIDTH: return 0;
-    case CAPS_DEVICE_FONTS: return imageFontCount();
-    case CAPS_GRAPHICS_SUBSET: return 0;
-    case CAPS_GRAPHICS_VERSION: return 0;
-    case CAPS_GRAPHICS_VECTOR_SUBSET: return 0;
-    case CAPS_DEVICE_WINDOWING: return CAPS_DEV_WINDOWING_SUPPORT;
-    case CAPS_ADDITIONAL_GRAPHICS: return CAPS_FONT_OUTLINE_DEFAULT | CAPS_FONT_IMAGE_DEFAULT;
-    case CAPS_PHYS_COLORS: return 16777216;
-    case CAPS_COLOR_INDEX: return ColorTable::kMaxIndex;
-    case CAPS_GRAPHICS_CHAR_WIDTH: return box.cx;
-    case CAPS_GRAPHICS_CHAR_HEIGHT: return box.cy;
-    case CAPS_HORIZONTAL_FONT_RES: return kDpi;
-    case CAPS_VERTICAL_FONT_RES: return kDpi;
-    case CAPS_DEVICE_FONT_SIM:
-        return CAPS_DEV_FONT_SIM_BOLD | CAPS_DEV_FONT_SIM_ITALIC | CAPS_DEV_FONT_SIM_UNDERSCORE |
-               CAPS_DEV_FONT_SIM_STRIKEOUT;
-    case CAPS_LINEWIDTH_THICK: return 1;
-    case CAPS_DEVICE_POLYSET_POINTS: return 0;
-    default: return 0;
-    }
-}
 
 void bindToDC(PresentationSpace& ps, HDC hdc, const DeviceContext& dc) {
     ps.hdc = hdc;
@@ -149,7 +79,7 @@ BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray) {
         reportError(err::kParameterOutOfRange);
         return FALSE;
     }
-    for (LONG i = 0; i < lCount; ++i) alArray[i] = capsValue(lStart + i, dc->type);
+    for (LONG i = 0; i < lCount; ++i) alArray[i] = deviceCaps(lStart + i, dc->type);
     return TRUE;
 }
 

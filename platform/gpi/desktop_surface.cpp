@@ -45,22 +45,32 @@ uint64_t DesktopSurface::generation() const {
 
 namespace {
 
+bool sane(int w, int h) { return w >= 320 && h >= 200 && w <= 8192 && h <= 8192; }
+
+std::atomic<int> g_defaultWidth{1024};
+std::atomic<int> g_defaultHeight{768};
+
 // "WxH" with sane bounds; anything else gives the default.
 void desktopSize(int& w, int& h) {
-    w = 1024;
-    h = 768;
+    w = g_defaultWidth.load();
+    h = g_defaultHeight.load();
     const char* s = std::getenv("KORVEX_DESKTOP");
     if (!s) return;
     int cw = 0, ch = 0;
     char tail = 0;
-    if (std::sscanf(s, "%dx%d%c", &cw, &ch, &tail) == 2 && cw >= 320 && ch >= 200 &&
-        cw <= 8192 && ch <= 8192) {
+    if (std::sscanf(s, "%dx%d%c", &cw, &ch, &tail) == 2 && sane(cw, ch)) {
         w = cw;
         h = ch;
     }
 }
 
 }  // namespace
+
+void setDefaultDesktopSize(int width, int height) {
+    if (!sane(width, height)) return;
+    g_defaultWidth.store(width);
+    g_defaultHeight.store(height);
+}
 
 DesktopSurface& desktop() {
     static DesktopSurface* surface = [] {

@@ -18,6 +18,9 @@ struct PixelRect {
 
 class DesktopSurface {
 public:
+    // Pels are 32-bit words 0x00RRGGBB: 24 bits of colour.
+    static constexpr int kColorBits = 24;
+
     DesktopSurface(int width, int height);
 
     int width() const { return width_; }
@@ -58,7 +61,11 @@ private:
 };
 
 // The one desktop of the process. Created on first use with the size from
-// KORVEX_DESKTOP ("WxH", default 1024x768).
+// KORVEX_DESKTOP ("WxH"), else the default size.
 DesktopSurface& desktop();
+
+// The default size (1024x768 unless set): the host sets the screen's size
+// before the desktop is first used; later calls change nothing.
+void setDefaultDesktopSize(int width, int height);
 
 }  // namespace os2::gpi

@@ -30,11 +30,16 @@ constexpr std::array kVerbs{
     VerbEntry{"wait-idle", Verb::WaitIdle},
     VerbEntry{"tree", Verb::Tree},
     VerbEntry{"text", Verb::Text},
+    VerbEntry{"rows", Verb::Rows},
+    VerbEntry{"click-row", Verb::ClickRow},
     VerbEntry{"screenshot", Verb::Screenshot},
     VerbEntry{"screenshot-window", Verb::ScreenshotWindow},
     VerbEntry{"close", Verb::Close},
     VerbEntry{"ping", Verb::Ping},
     VerbEntry{"desktop", Verb::Desktop},
+    VerbEntry{"wheel", Verb::Wheel},
+    VerbEntry{"mle", Verb::Mle},
+    VerbEntry{"clipboard", Verb::Clipboard},
 };
 
 class Args {
@@ -114,6 +119,14 @@ bool parseArgs(Command& c, Args& a) {
                    a.id(0, c.id) && a.nth(1, c.nth);
         case Verb::Text:
             return a.countBetween(1, 2, "text ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
+        case Verb::Rows:
+            return a.countBetween(1, 2, "rows ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
+        case Verb::ClickRow:
+            if (!a.countBetween(2, 3, "click-row ID TEXT [column]") || !a.id(0, c.id)) return false;
+            c.text = a.word(1);
+            if (a.count() < 3) return true;
+            if (!a.number(2, c.x, "column")) return false;
+            return c.x >= 1 || a.fail("column must be 1 or more");
         case Verb::ClickText:
         case Verb::DblClickText:
             if (!a.countBetween(1, 2, std::string(verbName(c.verb)) + " TEXT [nth]")) return false;
@@ -156,7 +169,15 @@ bool parseArgs(Command& c, Args& a) {
         case Verb::Close:
         case Verb::Ping:
         case Verb::Desktop:
+        case Verb::Clipboard:
             return a.countBetween(0, 0, verbName(c.verb));
+        case Verb::Wheel:
+            if (!a.countBetween(3, 3, "wheel X Y NOTCHES") || !a.number(0, c.x, "x") || !a.number(1, c.y, "y") ||
+                !a.number(2, c.notches, "notches"))
+                return false;
+            return (c.notches != 0 && c.notches >= -100 && c.notches <= 100) || a.fail("notches must be -100..100, not 0");
+        case Verb::Mle:
+            return a.countBetween(1, 2, "mle ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
     }
     return a.fail("unknown command");
 }

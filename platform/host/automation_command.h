@@ -23,18 +23,23 @@ enum class Verb {
     WaitIdle,          // wait-idle [timeout-ms]
     Tree,              // tree
     Text,              // text ID [nth]
+    Rows,              // rows ID [nth]  (a container's rows, cells tab-separated)
+    ClickRow,          // click-row ID TEXT [column]  (a container's row with a cell showing TEXT)
     Screenshot,        // screenshot PATH [X Y CX CY]
     ScreenshotWindow,  // screenshot-window PATH
     Close,             // close
     Ping,              // ping
     Desktop,           // desktop  (replies "W H")
+    Wheel,             // wheel X Y NOTCHES  (positive away from the user)
+    Mle,               // mle ID [nth]  (a multi-line entry field's state and lines)
+    Clipboard,         // clipboard  (the text last put on the clipboard)
 };
 
 enum class Button { Left = 1, Right = 2, Middle = 3 };
 
 struct Command {
     Verb verb = Verb::Ping;
-    long x = 0, y = 0;     // point; first point of drag; screenshot origin
+    long x = 0, y = 0;     // point; first point of drag; screenshot origin; click-row column (0 any)
     long x2 = 0, y2 = 0;   // second point of drag; screenshot size (cx, cy)
     bool hasRect = false;  // screenshot with a rectangle
     Button button = Button::Left;
@@ -42,6 +47,7 @@ struct Command {
     int nth = 1;           // 1-based among the visible matches
     std::string text;      // window text, key name, typed text or path
     int timeoutMs = 10000;
+    long notches = 0;      // wheel
 
     bool operator==(const Command&) const = default;
 };

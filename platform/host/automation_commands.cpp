@@ -4,6 +4,8 @@
 #include "host/automation_text.h"
 #include "host/host.h"
 #include "host/key_names.h"
+#include "pm/controls/container.h"
+#include "pm/controls/mle.h"
 #include "pm/pm_host.h"
 
 #include <chrono>
@@ -189,6 +191,66 @@ Reply text(const Command& c, const std::atomic<bool>& stop) {
     return r;
 }
 
+std::optional<pm::WindowInfo> findContainer(const Command& c, const std::atomic<bool>& stop) {
+    return findWindow([&](const pm::WindowInfo& i) { return i.id == c.id && i.className == "#37"; }, c.nth, stop);
+}
+
+Reply rows(const Command& c, const std::atomic<bool>& stop) {
+    auto w = findContainer(c, stop);
+    if (!w) return fail("no visible container with " + idText(c.id, c.nth));
+    Reply r;
+    r.lines = controls::containerRowTexts(w->hwnd);
+    return r;
+}
+
+// The state line, then the text's lines.
+Reply mle(const Command& c, const std::atomic<bool>& stop) {
+    auto w = findWindow([&](const pm::WindowInfo& i) { return i.id == c.id && i.className == WC_MLE; }, c.nth, stop);
+    if (!w) return fail("no visible multi-line entry field with " + idText(c.id, c.nth));
+    controls::MleView v;
+    if (!controls::queryMleView(w->hwnd, &v)) return fail("the field did not answer");
+    char head[160];
+    std::snprintf(head, sizeof head,
+                  "lines=%zu top=%zu shown=%zu last=%zu xoffset=%ld/%ld anchor=%zu cursor=%zu focus=%d readonly=%d "
+                  "font=",
+                  v.lineCount, v.topLine, v.fullLines, v.maxTopLine, static_cast<long>(v.xOffset),
+                  static_cast<long>(v.maxXOffset), v.anchor, v.cursor, v.hasFocus ? 1 : 0, v.readOnly ? 1 : 0);
+    Reply r;
+    r.lines.push_back(head + quote(v.fontFace) + " " + std::to_string(v.fontWidth) + "x" +
+                      std::to_string(v.fontHeight));
+    size_t start = 0;
+    while (true) {
+        const size_t nl = v.text.find('\n', start);
+        r.lines.push_back(v.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return r;
+}
+
+Reply clipboard() {
+    Reply r;
+    r.lines.push_back(quote(clipboardText()));
+    return r;
+}
+
+// Scrolls the row into view and clicks it, a few pixels into its left pane.
+Reply clickRow(const Command& c, const std::atomic<bool>& stop) {
+    auto w = findContainer(c, stop);
+    if (!w) return fail("no visible container with " + idText(c.id, 1));
+    RECTL row{};
+    if (!controls::containerShowRow(w->hwnd, c.text, static_cast<size_t>(c.x), &row))
+        return fail("no row shows " + quote(c.text));
+    const long x = w->rect.xLeft + row.xLeft + std::min<long>(8, (row.xRight - row.xLeft) / 2);
+    const long y = w->rect.yBottom + (row.yBottom + row.yTop) / 2;
+    click(x, y, Button::Left, 1);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "0x%08x %ld %ld", static_cast<unsigned>(w->hwnd), x, y);
+    Reply r;
+    r.lines.push_back(buf);
+    return r;
+}
+
 Reply screenshot(const Command& c) {
     std::string error;
     bool ok = c.hasRect ? saveDesktopPng(c.text, c.x, c.y, c.x + c.x2, c.y + c.y2, &error)
@@ -217,6 +279,7 @@ Reply runCommand(const Command& c, const std::atomic<bool>& stop) {
         case Verb::Release:
         case Verb::Move:
         case Verb::Drag:
+        case Verb::Wheel:
             if (!onDesktop(c.x, c.y) || (c.verb == Verb::Drag && !onDesktop(c.x2, c.y2)))
                 return fail("point outside the desktop");
             break;
@@ -245,10 +308,18 @@ Reply runCommand(const Command& c, const std::atomic<bool>& stop) {
         case Verb::WaitIdle: return waitIdle(c, stop);
         case Verb::Tree: return tree();
         case Verb::Text: return text(c, stop);
+        case Verb::Rows: return rows(c, stop);
+        case Verb::ClickRow: return clickRow(c, stop);
         case Verb::Screenshot: return screenshot(c);
         case Verb::ScreenshotWindow: return screenshotWindow(c);
         case Verb::Close: pm::requestCloseAll(); return {};
         case Verb::Ping: return {};
+        case Verb::Wheel:
+            pm::injectMouseMove(c.x, c.y);
+            pm::injectMouseWheel(c.x, c.y, static_cast<int>(c.notches));
+            return {};
+        case Verb::Mle: return mle(c, stop);
+        case Verb::Clipboard: return clipboard();
         case Verb::Desktop: {
             Reply r;
             r.lines.push_back(std::to_string(gpi::desktop().width()) + " " +

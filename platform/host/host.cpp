@@ -1,8 +1,10 @@
 #include "host/host.h"
 
+#include "gpi/codepage.h"
 #include "gpi/desktop_surface.h"
 #include "host/automation_server.h"
 #include "host/headless_presenter.h"
+#include "host/host_devices.h"
 #include "host/png_file.h"
 #include "host/sdl_presenter.h"
 #include "host/signal_watch.h"
@@ -21,7 +23,7 @@ namespace os2::host {
 
 namespace {
 
-enum class PresenterKind { Sdl, Headless };
+enum class PresenterKind { Integrated, Desktop, Headless };
 
 // Lives until the process ends; never destroyed, so late callers on other
 // threads (drawing, notifyDirty) find it intact during exit.
@@ -30,6 +32,7 @@ struct HostState {
     std::atomic<Presenter*> presenter{nullptr};
     std::mutex mutex;
     std::string title;
+    std::string clipboard;
     AutomationServer* server = nullptr;
 };
 
@@ -38,19 +41,24 @@ HostState& state() {
     return *s;
 }
 
+// KORVEX_PRESENTER: integrated (a host window per PM window), desktop (the
+// whole PM desktop in one window; "sdl" is its older name) or headless.
 PresenterKind chosenPresenter() {
     const char* setting = std::getenv("KORVEX_PRESENTER");
     if (setting && *setting) {
-        if (std::strcmp(setting, "sdl") == 0) return PresenterKind::Sdl;
+        if (std::strcmp(setting, "integrated") == 0) return PresenterKind::Integrated;
+        if (std::strcmp(setting, "desktop") == 0 || std::strcmp(setting, "sdl") == 0)
+            return PresenterKind::Desktop;
         if (std::strcmp(setting, "headless") == 0) return PresenterKind::Headless;
-        std::fprintf(stderr, "KORVEX_PRESENTER must be sdl or headless, not \"%s\"; choosing by display\n",
+        std::fprintf(stderr,
+                     "KORVEX_PRESENTER must be integrated, desktop or headless, not \"%s\"; choosing by display\n",
                      setting);
     }
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
     };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") ? PresenterKind::Sdl : PresenterKind::Headless;
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") ? PresenterKind::Integrated : PresenterKind::Headless;
 }
 
 std::string defaultTitle() {
@@ -78,24 +86,39 @@ bool closeOnSignal() {
     return shown;
 }
 
+// The integrated presenter makes the desktop the size of the screen.
+gpi::DesktopSurface& screenSizedDesktop(int w, int h) {
+    gpi::setDefaultDesktopSize(w, h);
+    return gpi::desktop();
+}
+
+Presenter* openPresenter(PresenterKind kind, const std::string& title) {
+    if (kind == PresenterKind::Headless) return nullptr;
+    std::string error;
+    std::unique_ptr<SdlPresenter> sdl;
+    if (kind == PresenterKind::Integrated)
+        sdl = SdlPresenter::openIntegrated(screenSizedDesktop, windowManagerWindows(), windowManagerInput(),
+                                           &error);
+    else
+        sdl = SdlPresenter::open(gpi::desktop(), title, windowManagerInput(), &error);
+    if (!sdl) {
+        std::fprintf(stderr, "No window (%s): running headless.\n", error.c_str());
+        return nullptr;
+    }
+    installDevices(&sdl->display());
+    return sdl.release();
+}
+
 void start() {
     HostState& s = state();
-    // Created before the exit handler is registered, so it outlives it.
-    gpi::DesktopSurface& surface = gpi::desktop();
-
-    Presenter* presenter = nullptr;
-    if (chosenPresenter() == PresenterKind::Sdl) {
-        std::string title;
-        {
-            std::lock_guard lock(s.mutex);
-            title = s.title.empty() ? defaultTitle() : s.title;
-        }
-        std::string error;
-        if (auto sdl = SdlPresenter::open(surface, title, windowManagerInput(), &error))
-            presenter = sdl.release();
-        else
-            std::fprintf(stderr, "No window (%s): running headless.\n", error.c_str());
+    std::string title;
+    {
+        std::lock_guard lock(s.mutex);
+        title = s.title.empty() ? defaultTitle() : s.title;
     }
+    Presenter* presenter = openPresenter(chosenPresenter(), title);
+    // Made before the exit handler is registered, so it outlives it.
+    gpi::DesktopSurface& surface = gpi::desktop();
     if (!presenter) presenter = new HeadlessPresenter;
     s.presenter.store(presenter);
     surface.setDirtyListener(notifyDirty);
@@ -145,6 +168,11 @@ public:
     void start() override { ensureStarted(); }
     void setTitle(const char* text) override { setWindowTitle(text); }
     void setIcon(const std::uint32_t* argb, int w, int h) override { setWindowIcon(argb, w, h); }
+    void windowsChanged() override {
+        if (Presenter* p = state().presenter.load()) p->notifyWindowsChanged();
+    }
+    void setClipboardText(const std::string& text) override { host::setClipboardText(text); }
+    std::string clipboardText() override { return host::clipboardText(); }
 };
 
 }  // namespace
@@ -178,6 +206,42 @@ void setWindowIcon(const uint32_t* argb, int w, int h) {
     if (!argb || w <= 0 || h <= 0) return;
     if (Presenter* p = state().presenter.load())
         p->setIcon(std::vector<uint32_t>(argb, argb + static_cast<size_t>(w) * h), w, h);
+}
+
+void setClipboardText(const std::string& text) {
+    HostState& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        s.clipboard = text;
+    }
+    if (Presenter* p = s.presenter.load()) p->setClipboard(clipboardUtf8(text));
+}
+
+std::string clipboardText() {
+    HostState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.clipboard;
+}
+
+std::string clipboardUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        const char32_t c = byte < 0x80 ? char32_t(byte) : gpi::toUnicode(byte, 850);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xc0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3f));
+        } else {
+            out += static_cast<char>(0xe0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+            out += static_cast<char>(0x80 | (c & 0x3f));
+        }
+    }
+    return out;
 }
 
 bool saveDesktopPng(const std::string& path, std::string* error) {

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace os2::host {
 
 // Starts the presenter chosen from the environment on first call
-// (KORVEX_PRESENTER=sdl|headless; no DISPLAY -> headless), the automation
+// (KORVEX_PRESENTER=integrated|desktop|headless; with a display integrated,
+// without one headless), the automation
 // server when KORVEX_AUTOMATION names a socket, and the SIGINT/SIGTERM
 // handling. Called by the first WinInitialize; later calls do nothing.
 void ensureStarted();
@@ -15,7 +17,7 @@ void ensureStarted();
 // Tells the presenter that the desktop changed (cheap; never blocks).
 void notifyDirty();
 
-// True when the SDL2 window is in use.
+// True when an SDL2 presenter shows windows.
 bool isWindowed();
 
 // The host window's title (the program's top frame calls this). Text is
@@ -27,6 +29,14 @@ std::string windowTitle();
 // The host window's icon: w * h pixels 0xAARRGGBB, rows top down.
 void setWindowIcon(const uint32_t* argb, int w, int h);
 
+// The clipboard: text in code page 850 with CR LF line ends, kept here (so
+// that the headless presenter has one too) and handed to the SDL window's
+// clipboard as UTF-8 with LF line ends.
+void setClipboardText(const std::string& text);
+std::string clipboardText();
+// Code page 850 text with CR LF line ends as UTF-8 with LF line ends.
+std::string clipboardUtf8(std::string_view text);
+
 // Saves the desktop as an RGB PNG. The rectangle form takes desktop PM
 // coordinates (origin lower left, xRight/yTop exclusive), clipped to the
 // desktop. On failure returns false and, when given, fills *error.
@@ -35,7 +45,8 @@ bool saveDesktopPng(const std::string& path, long xLeft, long yBottom, long xRig
                     std::string* error = nullptr);
 
 // Saves what the SDL window shows (read back from the renderer after the
-// last upload). Fails without a window.
+// last upload): the desktop window, or with the integrated presenter the main
+// frame's window. Fails without a window.
 bool saveWindowPng(const std::string& path, std::string* error = nullptr);
 
 // Waits until every change of the desktop made before the call has been

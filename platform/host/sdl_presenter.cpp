@@ -1,12 +1,15 @@
 #include "host/sdl_presenter.h"
 
 #include "gpi/desktop_surface.h"
+#include "host/host_window.h"
 #include "host/sdl_keys.h"
+#include "host/window_sync.h"
 
 #include <SDL2/SDL.h>
 #include <os2/pmwin.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -19,6 +22,10 @@ constexpr auto kStartTimeout = std::chrono::seconds(10);
 constexpr auto kStopTimeout = std::chrono::seconds(3);
 constexpr int kIdleWaitMs = 50;
 constexpr auto kCloseRepeat = std::chrono::milliseconds(300);
+// Focus changes this soon after the presenter raised a window are its own doing.
+constexpr auto kOwnFocusTime = std::chrono::milliseconds(500);
+// A window the host moved is compared with its PM window once it stays put this long.
+constexpr auto kPlaceSettle = std::chrono::milliseconds(300);
 
 std::optional<InputSink::Button> buttonFromSdl(uint8_t button) {
     switch (button) {
@@ -29,20 +36,35 @@ std::optional<InputSink::Button> buttonFromSdl(uint8_t button) {
     }
 }
 
+const ShownWindow* findShown(const std::vector<ShownWindow>& list, unsigned long id) {
+    for (const ShownWindow& w : list)
+        if (w.id == id) return &w;
+    return nullptr;
+}
+
 }  // namespace
 
-SdlPresenter::SdlPresenter(gpi::DesktopSurface& surface, InputSink& input)
-    : surface_(surface), input_(input), width_(surface.width()), height_(surface.height()) {}
+SdlPresenter::SdlPresenter(InputSink& input, WindowSource* source) : input_(input), source_(source) {}
 
 SdlPresenter::~SdlPresenter() { shutdown(); }
 
-std::unique_ptr<SdlPresenter> SdlPresenter::open(gpi::DesktopSurface& surface,
-                                                 const std::string& title, InputSink& input,
-                                                 std::string* error) {
-    std::unique_ptr<SdlPresenter> p(new SdlPresenter(surface, input));
+std::unique_ptr<SdlPresenter> SdlPresenter::open(gpi::DesktopSurface& surface, const std::string& title,
+                                                 InputSink& input, std::string* error) {
+    std::unique_ptr<SdlPresenter> p(new SdlPresenter(input, nullptr));
+    return start(std::move(p), [&surface](int, int) -> gpi::DesktopSurface& { return surface; }, title, error);
+}
+
+std::unique_ptr<SdlPresenter> SdlPresenter::openIntegrated(SurfaceFor surfaceFor, WindowSource& source,
+                                                           InputSink& input, std::string* error) {
+    std::unique_ptr<SdlPresenter> p(new SdlPresenter(input, &source));
+    return start(std::move(p), std::move(surfaceFor), std::string(), error);
+}
+
+std::unique_ptr<SdlPresenter> SdlPresenter::start(std::unique_ptr<SdlPresenter> p, SurfaceFor surfaceFor,
+                                                  const std::string& title, std::string* error) {
     auto started = std::make_shared<std::promise<std::string>>();
     auto result = started->get_future();
-    p->thread_ = std::thread(&SdlPresenter::threadMain, p.get(), title,
+    p->thread_ = std::thread(&SdlPresenter::threadMain, p.get(), std::move(surfaceFor), title,
                              [started](std::string e) { started->set_value(std::move(e)); });
     std::string failure;
     if (result.wait_for(kStartTimeout) != std::future_status::ready)
@@ -57,12 +79,13 @@ std::unique_ptr<SdlPresenter> SdlPresenter::open(gpi::DesktopSurface& surface,
     return p;
 }
 
-void SdlPresenter::threadMain(std::string title, std::function<void(std::string)> started) {
+void SdlPresenter::threadMain(SurfaceFor surfaceFor, std::string title,
+                              std::function<void(std::string)> started) {
     std::string error;
-    bool ok = openWindow(title, error);
+    bool ok = openSdl(surfaceFor, title, error);
     started(ok ? std::string() : error);
     if (ok) loop();
-    closeWindow();
+    closeSdl();
     {
         std::lock_guard lock(stateMutex_);
         threadDone_ = true;
@@ -71,11 +94,13 @@ void SdlPresenter::threadMain(std::string title, std::function<void(std::string)
     stateCv_.notify_all();
 }
 
-bool SdlPresenter::openWindow(const std::string& title, std::string& error) {
+bool SdlPresenter::openSdl(SurfaceFor& surfaceFor, const std::string& title, std::string& error) {
     // The platform handles SIGINT/SIGTERM itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // A full-screen PM window stays when another window gets the focus.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         SDL_Quit();
@@ -101,63 +126,58 @@ bool SdlPresenter::openWindow(const std::string& title, std::string& error) {
     }
     wakeEvent_.store(ev);
 
-    window_ = SDL_CreateWindow(toUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width_, height_, SDL_WINDOW_SHOWN);
-    if (!window_) {
-        error = SDL_GetError();
-        return false;
-    }
-    // The desktop is shown 1:1 without scaling, which SDL's software renderer
-    // does as well as any, without a GL driver's start-up and shader
-    // compiling (slow with software GL on a virtual display). SDL_RENDER_DRIVER
-    // still picks another.
-    const char* wanted = std::getenv("SDL_RENDER_DRIVER");
-    const bool software = !(wanted && *wanted);
-    // The software renderer draws into the window's own frame buffer (XShm
-    // on X11), not one SDL would build on GL.
-    if (software) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    renderer_ = SDL_CreateRenderer(window_, -1, software ? SDL_RENDERER_SOFTWARE : 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) {
-        error = SDL_GetError();
-        return false;
-    }
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 width_, height_);
-    if (!texture_) {
-        error = SDL_GetError();
-        return false;
+    // The PM desktop is the first display.
+    SDL_Rect screen{0, 0, 1024, 768};
+    if (SDL_GetDisplayBounds(0, &screen) != 0) screen = SDL_Rect{0, 0, 1024, 768};
+    displayX_ = screen.x;
+    displayY_ = screen.y;
+    surface_ = &surfaceFor(screen.w, screen.h);
+    width_ = surface_->width();
+    height_ = surface_->height();
+
+    if (!source_) {
+        desktopWindow_ = HostWindow::open(HostWindow::Kind::Desktop, toUtf8(title),
+                                          ScreenRect{0, 0, width_, height_}, 0, 0, error);
+        if (!desktopWindow_) return false;
     }
     SDL_DisplayMode mode;
     int refresh = 60;
-    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
-        mode.refresh_rate > 0)
-        refresh = std::clamp(mode.refresh_rate, 24, 240);
+    // The PM desktop is the first display.
+    display_.driver = driver ? driver : "";
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0) {
+        if (mode.refresh_rate > 0) refresh = std::clamp(mode.refresh_rate, 24, 240);
+        display_.bitsPerPel = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+    }
+    float hdpi = 0, vdpi = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &hdpi, &vdpi) == 0) {
+        display_.dpiX = hdpi;
+        display_.dpiY = vdpi;
+    }
     frame_ = std::chrono::microseconds(1000000 / refresh);
     SDL_StartTextInput();
     return true;
 }
 
-void SdlPresenter::closeWindow() {
+void SdlPresenter::closeSdl() {
     {
         std::lock_guard lock(sdlMutex_);
         sdlAlive_ = false;
     }
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_ = nullptr;
+    windows_.clear();
+    desktopWindow_.reset();
+    if (icon_) SDL_FreeSurface(icon_);
+    icon_ = nullptr;
     SDL_Quit();
 }
 
 bool SdlPresenter::presentDue() const {
     // presentedGeneration_ is written only on this thread.
-    return needFullUpload_ || needPresent_ || surface_.generation() != presentedGeneration_;
+    return needFullUpload_ || surface_->generation() != presentedGeneration_ ||
+           (source_ && windowsChanges_.load() != syncedWindowsChanges_);
 }
 
 void SdlPresenter::loop() {
+    if (source_) syncWindows();
     while (!stop_.load()) {
         // Cleared before looking, so a change after the look wakes us again.
         wakePending_.store(false);
@@ -172,60 +192,162 @@ void SdlPresenter::loop() {
             while (SDL_PollEvent(&ev)) handleEvent(ev);
         }
         runTasks();
+        checkPlaces();
         if (presentDue() && Clock::now() >= lastFrame_ + frame_) {
             present();
             lastFrame_ = Clock::now();
+        } else {
+            // Exposed windows show again at once.
+            if (desktopWindow_) desktopWindow_->present();
+            for (auto& [id, w] : windows_) w->present();
         }
     }
 }
 
 void SdlPresenter::present() {
-    const uint64_t generation = surface_.generation();
-    std::optional<gpi::PixelRect> dirty = surface_.takeDirty();
-    if (needFullUpload_) dirty = gpi::PixelRect{0, 0, width_, height_};
-    if (dirty) {
-        gpi::PixelRect r{std::max(0, dirty->x0), std::max(0, dirty->y0), std::min(width_, dirty->x1),
-                         std::min(height_, dirty->y1)};
-        if (!r.empty()) {
-            const int w = r.x1 - r.x0;
-            const int h = r.y1 - r.y0;
-            staging_.resize(static_cast<size_t>(w) * h);
-            {
-                std::lock_guard lock(surface_.mutex());
-                const uint32_t* src = surface_.pixels() + static_cast<size_t>(r.y0) * surface_.stride() + r.x0;
-                for (int y = 0; y < h; ++y)
-                    std::memcpy(&staging_[static_cast<size_t>(y) * w],
-                                src + static_cast<size_t>(y) * surface_.stride(), w * sizeof(uint32_t));
-            }
-            SDL_Rect rect{r.x0, r.y0, w, h};
-            SDL_UpdateTexture(texture_, &rect, staging_.data(), w * static_cast<int>(sizeof(uint32_t)));
-            needPresent_ = true;
-        }
+    const uint64_t generation = surface_->generation();
+    const uint64_t changes = windowsChanges_.load();
+    if (source_ && changes != syncedWindowsChanges_) {
+        syncedWindowsChanges_ = changes;
+        syncWindows();
     }
+    std::optional<gpi::PixelRect> dirty = surface_->takeDirty();
+    if (needFullUpload_) dirty = gpi::PixelRect{0, 0, width_, height_};
     needFullUpload_ = false;
-    if (needPresent_) {
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
-        needPresent_ = false;
+    const gpi::PixelRect* d = dirty ? &*dirty : nullptr;
+    if (desktopWindow_) {
+        desktopWindow_->update(*surface_, d);
+        desktopWindow_->present();
+    }
+    for (auto& [id, w] : windows_) {
+        w->update(*surface_, d);
+        w->present();
     }
     {
         std::lock_guard lock(stateMutex_);
         presentedGeneration_ = generation;
+        appliedWindowsChanges_ = source_ ? syncedWindowsChanges_ : changes;
         presentedOnce_ = true;
     }
     stateCv_.notify_all();
 }
 
+void SdlPresenter::syncWindows() {
+    std::vector<ShownWindow> next = source_->shownWindows();
+    std::erase_if(next, [](const ShownWindow& w) { return w.rect.width() <= 0 || w.rect.height() <= 0; });
+    const SyncPlan plan = planSync(applied_, next, width_, height_);
+    if (plan.empty()) {
+        applied_ = std::move(next);
+        return;
+    }
+    const auto now = Clock::now();
+    for (unsigned long id : plan.destroy) {
+        windows_.erase(id);
+        placeChecks_.erase(id);
+    }
+    for (const ShownWindow& w : plan.create) {
+        std::string error;
+        auto kind = w.frame ? HostWindow::Kind::Frame : HostWindow::Kind::Popup;
+        auto hw = HostWindow::open(kind, w.title.empty() ? title_ : w.title, toScreen(w.rect, height_),
+                                   displayX_, displayY_, error);
+        if (!hw) {
+            std::fprintf(stderr, "No host window for a PM window: %s\n", error.c_str());
+            continue;
+        }
+        applyIcon(*hw);
+        if (isFullScreen(w, width_, height_)) hw->setFullScreen(true);
+        if (w.minimized) hw->minimize();
+        windows_[w.id] = std::move(hw);
+        ownFocusUntil_ = now + kOwnFocusTime;
+    }
+    for (const WindowChange& c : plan.change) {
+        auto it = windows_.find(c.id);
+        if (it == windows_.end()) continue;
+        HostWindow& hw = *it->second;
+        if (c.restore) hw.restore();
+        if (c.geometry) hw.place(toScreen(c.now.rect, height_));
+        if (c.fullScreen) hw.setFullScreen(isFullScreen(c.now, width_, height_));
+        if (c.minimize) hw.minimize();
+        if (c.title) hw.setTitle(c.now.title.empty() ? title_ : c.now.title);
+    }
+    for (unsigned long id : plan.raise) {
+        auto it = windows_.find(id);
+        if (it == windows_.end()) continue;
+        it->second->raise();
+        ownFocusUntil_ = now + kOwnFocusTime;
+    }
+    if (plan.activate) {
+        auto it = windows_.find(*plan.activate);
+        if (it != windows_.end()) {
+            const bool front = !next.empty() && next.front().id == *plan.activate;
+            if (!front) it->second->focus();
+            else if (plan.raise.empty()) it->second->raise();
+            ownFocusUntil_ = now + kOwnFocusTime;
+        }
+    }
+    applied_ = std::move(next);
+}
+
+void SdlPresenter::checkPlaces() {
+    const auto now = Clock::now();
+    for (auto it = placeChecks_.begin(); it != placeChecks_.end();) {
+        if (it->second > now) {
+            ++it;
+            continue;
+        }
+        const unsigned long id = it->first;
+        it = placeChecks_.erase(it);
+        const ShownWindow* shown = findShown(applied_, id);
+        auto hw = windows_.find(id);
+        if (!shown || shown->minimized || hw == windows_.end()) continue;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(hw->second->sdlWindow(), &x, &y);
+        const ScreenRect want = toScreen(shown->rect, height_);
+        if (x - displayX_ == want.x && y - displayY_ == want.y) continue;
+        // The host moved it (its window management, or the user with it): the PM window follows.
+        long px = 0, py = 0;
+        toDesktopCorner(x - displayX_, y - displayY_, want.h, height_, px, py);
+        input_.moveWindow(id, px, py);
+    }
+}
+
+HostWindow* SdlPresenter::windowFor(uint32_t sdlId, unsigned long* pmId) {
+    if (desktopWindow_ && desktopWindow_->sdlId() == sdlId) return desktopWindow_.get();
+    for (auto& [id, w] : windows_)
+        if (w->sdlId() == sdlId) {
+            if (pmId) *pmId = id;
+            return w.get();
+        }
+    return nullptr;
+}
+
+HostWindow* SdlPresenter::shownWindow() {
+    if (desktopWindow_) return desktopWindow_.get();
+    auto pick = [this](auto&& test) -> HostWindow* {
+        for (const ShownWindow& w : applied_)
+            if (test(w))
+                if (auto it = windows_.find(w.id); it != windows_.end()) return it->second.get();
+        return nullptr;
+    };
+    if (HostWindow* w = pick([](const ShownWindow& s) { return s.main; })) return w;
+    if (HostWindow* w = pick([](const ShownWindow& s) { return s.active; })) return w;
+    return pick([](const ShownWindow&) { return true; });
+}
+
 void SdlPresenter::handleEvent(const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_MOUSEMOTION:
-            input_.mouseMove(ev.motion.x, height_ - 1 - ev.motion.y);
-            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (auto b = buttonFromSdl(ev.button.button))
-                input_.mouseButton(*b, ev.type == SDL_MOUSEBUTTONDOWN, ev.button.x, height_ - 1 - ev.button.y);
+            handleMouse(ev);
             break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            const int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+            if (notches) input_.mouseWheel(x, height_ - 1 - y, notches);
+            break;
+        }
         case SDL_KEYDOWN:
             handleKey(ev, true);
             break;
@@ -236,11 +358,65 @@ void SdlPresenter::handleEvent(const SDL_Event& ev) {
             handleText(ev.text.text);
             break;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) needPresent_ = true;
-            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) requestClose();
+            handleWindowEvent(ev);
             break;
         case SDL_QUIT:
-            requestClose();
+            // With a window per PM window, each closes its own frame.
+            if (!source_) requestClose();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlPresenter::handleMouse(const SDL_Event& ev) {
+    const bool motion = ev.type == SDL_MOUSEMOTION;
+    long x, y;
+    if (source_) {
+        // The desktop is the screen. The pointer's place on it, rather than the
+        // event's place in a window that may have moved since (a frame dragged
+        // by its title bar follows the pointer).
+        int gx = 0, gy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        toDesktopPoint(gx - displayX_, gy - displayY_, height_, x, y);
+    } else {
+        const int wx = motion ? ev.motion.x : ev.button.x;
+        const int wy = motion ? ev.motion.y : ev.button.y;
+        toDesktopPoint(wx, wy, height_, x, y);
+    }
+    if (motion) {
+        input_.mouseMove(x, y);
+    } else if (auto b = buttonFromSdl(ev.button.button)) {
+        input_.mouseButton(*b, ev.type == SDL_MOUSEBUTTONDOWN, x, y);
+    }
+}
+
+void SdlPresenter::handleWindowEvent(const SDL_Event& ev) {
+    unsigned long id = 0;
+    HostWindow* w = windowFor(ev.window.windowID, &id);
+    if (!w) return;
+    const uint8_t what = ev.window.event;
+    if (what == SDL_WINDOWEVENT_EXPOSED) w->exposed();
+    if (w == desktopWindow_.get()) {
+        if (what == SDL_WINDOWEVENT_CLOSE) requestClose();
+        return;
+    }
+    const ShownWindow* shown = findShown(applied_, id);
+    switch (what) {
+        case SDL_WINDOWEVENT_CLOSE:
+            input_.windowCommand(id, InputSink::WindowCommand::Close);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (Clock::now() >= ownFocusUntil_ && shown && !shown->active) input_.activateWindow(id);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (shown && !shown->minimized) input_.windowCommand(id, InputSink::WindowCommand::Minimize);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (shown && shown->minimized) input_.windowCommand(id, InputSink::WindowCommand::Restore);
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            placeChecks_[id] = Clock::now() + kPlaceSettle;
             break;
         default:
             break;
@@ -308,28 +484,50 @@ void SdlPresenter::wake() {
 
 void SdlPresenter::notifyDirty() { wake(); }
 
+void SdlPresenter::notifyWindowsChanged() {
+    windowsChanges_.fetch_add(1);
+    wake();
+}
+
 void SdlPresenter::setTitle(const std::string& utf8) {
-    post([this, title = toUtf8(utf8)] { SDL_SetWindowTitle(window_, title.c_str()); });
+    post([this, title = toUtf8(utf8)] {
+        title_ = title;
+        if (desktopWindow_) desktopWindow_->setTitle(title);
+    });
+    // The main frame was retitled: its host window takes the frame's new text.
+    if (source_) notifyWindowsChanged();
+}
+
+void SdlPresenter::applyIcon(HostWindow& w) {
+    if (icon_) w.setIcon(icon_);
 }
 
 void SdlPresenter::setIcon(std::vector<uint32_t> argb, int w, int h) {
     if (w <= 0 || h <= 0 || argb.size() < static_cast<size_t>(w) * h) return;
     post([this, argb = std::move(argb), w, h]() mutable {
-        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), w, h, 32, w * 4,
-                                                               SDL_PIXELFORMAT_ARGB8888);
-        if (!icon) return;
-        SDL_SetWindowIcon(window_, icon);
-        SDL_FreeSurface(icon);
+        if (icon_) SDL_FreeSurface(icon_);
+        iconPixels_ = std::move(argb);
+        icon_ = SDL_CreateRGBSurfaceWithFormatFrom(iconPixels_.data(), w, h, 32, w * 4,
+                                                   SDL_PIXELFORMAT_ARGB8888);
+        if (!icon_) return;
+        if (desktopWindow_) applyIcon(*desktopWindow_);
+        for (auto& [id, hw] : windows_) applyIcon(*hw);
     });
 }
 
+void SdlPresenter::setClipboard(const std::string& utf8) {
+    post([text = utf8] { SDL_SetClipboardText(text.c_str()); });
+}
+
 bool SdlPresenter::waitPresented(int timeoutMs) {
-    const uint64_t target = surface_.generation();
+    const uint64_t target = surface_ ? surface_->generation() : 0;
+    const uint64_t changes = windowsChanges_.load();
     wakePending_.store(false);
     wake();
     std::unique_lock lock(stateMutex_);
     return stateCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return threadDone_ || (presentedOnce_ && presentedGeneration_ >= target);
+        return threadDone_ ||
+               (presentedOnce_ && presentedGeneration_ >= target && appliedWindowsChanges_ >= changes);
     }) && !threadDone_;
 }
 
@@ -340,24 +538,15 @@ std::optional<Image> SdlPresenter::readWindow(std::string* error) {
     // Only the task holds the promise: a task that never runs breaks it at once.
     post([this, done = std::move(done), message] {
         // Show everything drawn so far first, then read back what is shown.
-        needPresent_ = true;
         present();
         lastFrame_ = Clock::now();
-        Image image;
-        image.width = width_;
-        image.height = height_;
-        image.pixels.resize(static_cast<size_t>(width_) * height_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
-                                      width_ * static_cast<int>(sizeof(uint32_t)));
-        SDL_RenderPresent(renderer_);
-        if (rc != 0) {
-            *message = std::string("cannot read the window: ") + SDL_GetError();
+        HostWindow* w = shownWindow();
+        if (!w) {
+            *message = "no window is shown";
             done->set_value(std::nullopt);
             return;
         }
-        for (uint32_t& p : image.pixels) p &= 0x00ffffffu;
-        done->set_value(std::move(image));
+        done->set_value(w->readBack(message.get()));
     });
     if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         if (error) *error = "the presenter did not answer";

@@ -1,6 +1,9 @@
-// The SDL2 presenter: one window that shows the desktop 1:1. A thread of its
-// own alone touches SDL: it takes the events and uploads what changed, at
-// most once per display frame. Drawing never waits for it.
+// The SDL2 presenters. The desktop presenter shows the whole desktop 1:1 in
+// one window; the integrated one gives each shown top-level PM window a
+// borderless window of its own at the same place on the screen, the desktop
+// being the screen. A thread of its own alone touches SDL: it takes the
+// events, follows the PM windows and uploads what changed, at most once per
+// display frame. Drawing never waits for it.
 #pragma once
 
 #include "host/presenter.h"
@@ -10,13 +13,12 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace os2::gpi {
@@ -25,52 +27,86 @@ class DesktopSurface;
 
 namespace os2::host {
 
+class HostWindow;
+
+// What SDL tells of the display the window is on.
+struct SdlDisplay {
+    std::string driver;      // SDL's video driver ("x11", "wayland")
+    double dpiX = 0, dpiY = 0;  // 0 when the display does not say
+    int bitsPerPel = 0;         // of its current mode; 0 when unknown
+};
+
 class SdlPresenter final : public Presenter {
 public:
-    // Opens the window; nullptr and *error when SDL cannot show one.
+    // Gives the desktop for a screen of w x h pixels (called once, on the presenter thread).
+    using SurfaceFor = std::function<gpi::DesktopSurface&(int w, int h)>;
+
+    // The desktop presenter: opens its window; nullptr and *error when SDL cannot show one.
     static std::unique_ptr<SdlPresenter> open(gpi::DesktopSurface& surface, const std::string& title,
                                               InputSink& input, std::string* error);
+    // The integrated presenter: windows follow source.
+    static std::unique_ptr<SdlPresenter> openIntegrated(SurfaceFor surfaceFor, WindowSource& source,
+                                                        InputSink& input, std::string* error);
     ~SdlPresenter() override;
 
     bool windowed() const override { return true; }
     void notifyDirty() override;
+    void notifyWindowsChanged() override;
     void setTitle(const std::string& utf8) override;
     void setIcon(std::vector<uint32_t> argb, int w, int h) override;
+    void setClipboard(const std::string& utf8) override;
     bool waitPresented(int timeoutMs) override;
+    // The desktop window; with the integrated presenter the main frame's
+    // window (else the active one's, else the front one's).
     std::optional<Image> readWindow(std::string* error) override;
     void shutdown() override;
+
+    // Read once when the window opened.
+    const SdlDisplay& display() const { return display_; }
 
 private:
     using Clock = std::chrono::steady_clock;
 
-    SdlPresenter(gpi::DesktopSurface& surface, InputSink& input);
+    SdlPresenter(InputSink& input, WindowSource* source);
+    static std::unique_ptr<SdlPresenter> start(std::unique_ptr<SdlPresenter> p, SurfaceFor surfaceFor,
+                                               const std::string& title, std::string* error);
 
     // Presenter thread.
-    void threadMain(std::string title, std::function<void(std::string)> started);
-    bool openWindow(const std::string& title, std::string& error);
-    void closeWindow();
+    void threadMain(SurfaceFor surfaceFor, std::string title, std::function<void(std::string)> started);
+    bool openSdl(SurfaceFor& surfaceFor, const std::string& title, std::string& error);
+    void closeSdl();
     void loop();
     void handleEvent(const SDL_Event& ev);
+    void handleWindowEvent(const SDL_Event& ev);
+    void handleMouse(const SDL_Event& ev);
     void handleKey(const SDL_Event& ev, bool down);
     void handleText(const char* utf8);
     void requestClose();
     bool presentDue() const;
     void present();
+    void syncWindows();
+    void checkPlaces();
     void runTasks();
+    HostWindow* windowFor(uint32_t sdlId, unsigned long* pmId = nullptr);
+    HostWindow* shownWindow();
+    void applyIcon(HostWindow& w);
 
     // Any thread.
     void post(std::function<void()> task);
     void wake();
 
-    gpi::DesktopSurface& surface_;
     InputSink& input_;
-    const int width_;
-    const int height_;
+    WindowSource* const source_;  // null for the desktop presenter
+    gpi::DesktopSurface* surface_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
     std::thread thread_;
+    SdlDisplay display_;  // written before open() returns
 
     std::atomic<bool> stop_{false};
     std::atomic<bool> wakePending_{false};
     std::atomic<uint32_t> wakeEvent_{0};
+    std::atomic<uint64_t> windowsChanges_{0};
 
     // Guards pushing events against SDL shutting down.
     std::mutex sdlMutex_;
@@ -80,16 +116,22 @@ private:
     std::condition_variable stateCv_;
     std::deque<std::function<void()>> tasks_;
     uint64_t presentedGeneration_ = 0;
+    uint64_t appliedWindowsChanges_ = 0;
     bool presentedOnce_ = false;
     bool threadDone_ = false;
 
     // Presenter thread only.
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    std::vector<uint32_t> staging_;
+    std::unique_ptr<HostWindow> desktopWindow_;
+    std::map<unsigned long, std::unique_ptr<HostWindow>> windows_;  // by PM window
+    std::vector<ShownWindow> applied_;  // what the windows show, front to back
+    std::map<unsigned long, Clock::time_point> placeChecks_;  // moved by the host: look again then
+    long displayX_ = 0, displayY_ = 0;
+    std::string title_;  // of windows without a title of their own
+    SDL_Surface* icon_ = nullptr;
+    std::vector<uint32_t> iconPixels_;
     bool needFullUpload_ = true;
-    bool needPresent_ = true;
+    uint64_t syncedWindowsChanges_ = 0;  // the count as of the last look at the windows
+    Clock::time_point ownFocusUntil_{};
     std::chrono::microseconds frame_{16667};  // one display refresh
     Clock::time_point lastFrame_{};
     Clock::time_point lastCloseRequest_{};

@@ -26,7 +26,7 @@ struct ThreadHolder {
         Lock lock(wm().mutex);
         if (ctx->queue && ctx->queue->alive) killQueue(ctx->queue, orphaned);
         ctx->queue.reset();
-        if (ctx->hab) wm().threads.erase(ctx->hab);
+        if (ctx->hab) wm().removeThread(ctx->hab);
         // The PS handles are not destroyed here: at process exit the graphics
         // engine may already be gone.
     }
@@ -41,6 +41,7 @@ std::shared_ptr<ThreadContext> currentThreadShared() {
         static std::atomic<TID> nextTid{1};
         auto ctx = std::make_shared<ThreadContext>();
         ctx->tid = nextTid++;
+        ctx->stack = stackOfThisThread();
         t_holder.ctx = ctx;
     }
     return t_holder.ctx;
@@ -74,7 +75,7 @@ static void destroyQueue(ThreadContext& ctx) {
         ctx.queue.reset();
     }
     destroyOrphanedPS(orphaned);
-    afterGeometryChange();
+    wm().afterGeometryChange();
 }
 
 }  // namespace os2::pm
@@ -84,17 +85,18 @@ using namespace os2::pm;
 extern "C" {
 
 HAB WinInitialize(ULONG) {
+    // The host first: it may size the desktop to the screen before the window
+    // manager makes it.
+    ensureHostStarted();
     ThreadContext& ctx = currentThread();
     auto shared = currentThreadShared();
     {
         Lock lock(wm().mutex);
         if (ctx.habRefs++ == 0) {
-            ctx.hab = wm().nextHab++;
-            wm().threads[ctx.hab] = shared;
+            ctx.hab = wm().addThread(shared);
         }
     }
-    ensureHostStarted();
-    afterGeometryChange();
+    wm().afterGeometryChange();
     return ctx.hab;
 }
 
@@ -112,7 +114,7 @@ BOOL WinTerminate(HAB hab) {
     if (ctx.queue) destroyQueue(ctx);
     Lock lock(wm().mutex);
     ctx.habRefs = 0;
-    wm().threads.erase(ctx.hab);
+    wm().removeThread(ctx.hab);
     ctx.hab = 0;
     return TRUE;
 }
@@ -130,13 +132,8 @@ HMQ WinCreateMsgQueue(HAB hab, LONG) {
         ++ctx.queue->refs;
         return ctx.queue->hmq;
     }
-    auto q = std::make_shared<MessageQueue>();
-    q->hmq = wm().nextHmq++;
-    q->thread = &ctx;
-    q->refs = 1;
-    ctx.queue = q;
-    wm().queues.push_back(q);
-    return q->hmq;
+    ctx.queue = wm().newQueue(&ctx);
+    return ctx.queue->hmq;
 }
 
 BOOL WinDestroyMsgQueue(HMQ hmq) {

@@ -11,7 +11,7 @@ namespace {
 
 bool validHab(HAB hab) {
     if (hab == 0) return true;  // the process's classes
-    return wm().threads.count(hab) != 0;
+    return wm().hasThread(hab);
 }
 
 }  // namespace

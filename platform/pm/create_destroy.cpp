@@ -106,7 +106,12 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     cs.pszText = text.data();
     cs.pszClass = className.data();
     cs.hwndParent = hwndParent;
-    MRESULT refused = callWindowProc(hwnd, proc, WM_CREATE, pCtlData, &cs);
+    MRESULT refused;
+    USHORT failure = PMERR_WINDOW_NOT_CREATED;
+    if (!tryCallWindowProc(hwnd, proc, WM_CREATE, pCtlData, &cs, refused)) {
+        refused = MRFROMLONG(TRUE);  // no stack left for its procedure
+        failure = PMERR_RECURSION_TOO_DEEP;
+    }
 
     bool alive;
     {
@@ -142,8 +147,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
             if (w) removeWindowTree(w, orphaned);
         }
         for (HPS hps : orphaned) os2::gpi::destroyWindowPS(hps);
-        afterGeometryChange();
-        setError(PMERR_WINDOW_NOT_CREATED);
+        wm().afterGeometryChange();
+        setError(failure);
         return 0;
     }
     if (cx > 0 || cy > 0) WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(cx, cy));
@@ -157,7 +162,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
             wm().geometryChanged();
         }
         WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(TRUE), nullptr);
-        afterGeometryChange();
+        wm().afterGeometryChange();
     }
     return hwnd;
 }
@@ -174,8 +179,8 @@ BOOL WinDestroyWindow(HWND hwnd) {
         }
         if (w->destroying) return TRUE;  // already on its way
         w->destroying = true;
-        wasActive = wm().active == hwnd;
-        if (wm().capture == hwnd) wm().capture = 0;
+        wasActive = wm().active() == hwnd;
+        if (wm().capture() == hwnd) wm().setCapture(0);
     }
     moveFocusOutOf(hwnd);
     WinSendMsg(hwnd, WM_DESTROY, nullptr, nullptr);
@@ -190,13 +195,13 @@ BOOL WinDestroyWindow(HWND hwnd) {
     {
         Lock lock(wm().mutex);
         if (Window* w = wm().find(hwnd)) {
-            wasActive = wasActive || wm().active == hwnd;
+            wasActive = wasActive || wm().active() == hwnd;
             removeWindowTree(w, orphaned);
         }
     }
     for (HPS hps : orphaned) os2::gpi::destroyWindowPS(hps);
     os2::gpi::releaseWindowDC(hwnd);
-    afterGeometryChange();
+    wm().afterGeometryChange();
     if (wasActive) activateNext(hwnd);
     return TRUE;
 }

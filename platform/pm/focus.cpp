@@ -1,6 +1,7 @@
 // Keyboard focus and window activation.
 #include "pm/focus.h"
 
+#include "pm/host_services.h"
 #include "pm/window_manager.h"
 
 #include <os2/pmwin.h>
@@ -27,7 +28,7 @@ void bringToTop(HWND top, int depth = 0) {
 
 bool focusInside(HWND top) {
     Lock lock(wm().mutex);
-    Window* f = wm().find(wm().focus);
+    Window* f = wm().find(wm().focus());
     Window* t = wm().find(top);
     return f && t && wm().isDescendant(f, t);
 }
@@ -37,10 +38,11 @@ void activate(HWND top, bool bringUp) {
     HWND old;
     {
         Lock lock(wm().mutex);
-        old = wm().active;
+        old = wm().active();
         if (old == top) return;
-        wm().active = top;
+        wm().setActive(top);
     }
+    hostServices().windowsChanged();
     if (bringUp) bringToTop(top);
     if (old && WinIsWindow(0, old)) WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(old));
     WinSendMsg(top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(top));
@@ -67,10 +69,10 @@ void activateNext(HWND except) {
         }
         if (!next && fallback) next = fallback->hwnd;
         if (!next) {
-            if (wm().active == except) wm().active = 0;
-            Window* f = wm().find(wm().focus);
+            if (wm().active() == except) wm().setActive(0);
+            Window* f = wm().find(wm().focus());
             Window* e = wm().find(except);
-            if (!f || (e && wm().isDescendant(f, e))) wm().focus = 0;
+            if (!f || (e && wm().isDescendant(f, e))) wm().setFocus(0);
         }
     }
     if (next) WinSetActiveWindow(HWND_DESKTOP, next);
@@ -80,7 +82,7 @@ void moveFocusOutOf(HWND hwnd) {
     HWND target = 0;
     {
         Lock lock(wm().mutex);
-        Window* f = wm().find(wm().focus);
+        Window* f = wm().find(wm().focus());
         Window* w = wm().find(hwnd);
         if (!f || !w || !wm().isDescendant(f, w)) return;
         Window* t = w->parent;
@@ -110,13 +112,13 @@ BOOL WinFocusChange(HWND, HWND hwndSetFocus, ULONG fl) {
             }
             if (Window* t = wm().topLevel(w)) top = t->hwnd;
         }
-        old = wm().focus;
+        old = wm().focus();
         if (old == hwndSetFocus) return TRUE;
-        wm().focus = hwndSetFocus;
+        wm().setFocus(hwndSetFocus);
     }
     auto stillFocus = [](HWND h) {
         Lock lock(wm().mutex);
-        return wm().focus == h;
+        return wm().focus() == h;
     };
     if (old && WinIsWindow(0, old)) {
         WinSendMsg(old, WM_FOCUSCHANGE, MPFROMHWND(hwndSetFocus), MPFROM2SHORT(FALSE, fl));
@@ -137,7 +139,7 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus) {
 
 HWND WinQueryFocus(HWND) {
     Lock lock(wm().mutex);
-    return wm().find(wm().focus) ? wm().focus : 0;
+    return wm().find(wm().focus()) ? wm().focus() : 0;
 }
 
 BOOL WinSetActiveWindow(HWND, HWND hwnd) {
@@ -161,7 +163,7 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd) {
 
 HWND WinQueryActiveWindow(HWND) {
     Lock lock(wm().mutex);
-    return wm().find(wm().active) ? wm().active : 0;
+    return wm().find(wm().active()) ? wm().active() : 0;
 }
 
 }  // extern "C"

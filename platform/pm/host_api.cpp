@@ -1,5 +1,6 @@
 // What the host and the automation driver ask of the window manager.
 #include "pm/pm_host.h"
+#include "pm/controls/frame.h"
 #include "pm/window_manager.h"
 
 #include <os2/pmwin.h>
@@ -23,7 +24,7 @@ void collect(const Window* w, int depth, std::vector<WindowInfo>& out) {
         info.rect = wm().desktopRect(ch);
         info.visible = wm().isShowing(ch);
         info.enabled = !(ch->style & WS_DISABLED);
-        info.focus = ch->hwnd == wm().focus;
+        info.focus = ch->hwnd == wm().focus();
         info.depth = depth;
         out.push_back(std::move(info));
         collect(ch, depth + 1, out);
@@ -45,9 +46,9 @@ void requestCloseAll() {
 bool isIdle() {
     Lock lock(wm().mutex);
     WindowManager& m = wm();
-    if (!m.input.events.empty()) return false;
+    if (!m.input().events.empty()) return false;
     if (m.desktop()->paintPending) return false;
-    for (const auto& q : m.queues) {
+    for (const auto& q : m.queues()) {
         if (!q->alive) continue;
         if (!q->posted.empty() || !q->sent.empty()) return false;
         for (HWND h : q->needPaint) {
@@ -58,6 +59,26 @@ bool isIdle() {
         if (t->dispatching > 0 && t->waiting == 0) return false;
     }
     return true;
+}
+
+std::vector<TopLevelWindow> topLevelWindows() {
+    const HWND main = controls::mainFrame();
+    std::vector<TopLevelWindow> out;
+    Lock lock(wm().mutex);
+    for (const Window* w : wm().desktop()->children) {
+        if (w->destroying || !(w->style & WS_VISIBLE)) continue;
+        TopLevelWindow t;
+        t.hwnd = w->hwnd;
+        t.rect = wm().desktopRect(w);
+        t.frame = isFrame(w);
+        if (t.frame) t.text = w->text;
+        t.minimized = (w->style & WS_MINIMIZED) != 0;
+        t.maximized = (w->style & WS_MAXIMIZED) != 0;
+        t.active = w->hwnd == wm().active();
+        t.main = w->hwnd == main;
+        out.push_back(std::move(t));
+    }
+    return out;
 }
 
 std::vector<WindowInfo> windowTree() {

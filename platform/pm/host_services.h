@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace os2::pm {
 
@@ -15,6 +16,14 @@ public:
     // pixels 0xAARRGGBB, rows top down) for the host window.
     virtual void setTitle(const char* text) = 0;
     virtual void setIcon(const std::uint32_t* argb, int w, int h) = 0;
+    // A top-level window may have been shown, hidden, moved, sized, restacked
+    // or activated; the host looks again (topLevelWindows() in pm_host.h).
+    // Called with no lock held; cheap, never blocks.
+    virtual void windowsChanged() = 0;
+    // The host's clipboard, text in code page 850 with CR LF line ends. Set
+    // returns at once; the host hands the text on in its own time.
+    virtual void setClipboardText(const std::string& text) = 0;
+    virtual std::string clipboardText() = 0;
 };
 
 // The host this window manager runs under.

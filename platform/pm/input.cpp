@@ -5,6 +5,7 @@
 #include "pm/pm_host.h"
 #include "pm/sysvalues.h"
 
+#include <os2/pmsbar.h>
 #include <os2/pmwin.h>
 
 #include <cctype>
@@ -79,11 +80,11 @@ struct Route {
 // Where the event goes and what it becomes (mutex held, no side effects).
 Route route(const RawInput& e, LONG dblTime, LONG cxDbl, LONG cyDbl) {
     WindowManager& m = wm();
-    InputState& in = m.input;
+    InputState& in = m.input();
     Route r;
     if (e.type == RawInput::Type::Key) {
-        Window* t = m.find(m.focus);
-        if (!t) t = m.find(m.active);
+        Window* t = m.find(m.focus());
+        if (!t) t = m.find(m.active());
         if (!t) return r;
         USHORT idx = keyIndex(e);
         USHORT fs = e.mods & (KC_SHIFT | KC_CTRL | KC_ALT);
@@ -101,10 +102,18 @@ Route route(const RawInput& e, LONG dblTime, LONG cxDbl, LONG cyDbl) {
         r.msg = makeQmsg(t->hwnd, WM_CHAR, MPFROMSH2CH(fs, 1, sc), MPFROM2SHORT(e.ch, e.vk));
         return r;
     }
-    Window* t = m.find(m.capture);
+    Window* t = m.find(m.capture());
     if (!t) {
         t = m.windowAt(m.desktop(), e.x, e.y, true, nullptr);
         if (!t || t == m.desktop() || !m.isInputEnabled(t)) return r;  // goes nowhere
+    }
+    POINTL o = m.origin(t);
+    r.target = t;
+    if (e.type == RawInput::Type::Wheel) {
+        r.msg = makeQmsg(t->hwnd, WM_VSCROLL, MPFROMSHORT(0), MPFROM2SHORT(0, e.down ? SB_LINEUP : SB_LINEDOWN));
+        r.msg.ptl = POINTL{e.x, e.y};
+        r.msg.time = e.time;
+        return r;
     }
     ULONG msg = WM_MOUSEMOVE;
     if (e.type == RawInput::Type::Button) {
@@ -119,8 +128,6 @@ Route route(const RawInput& e, LONG dblTime, LONG cxDbl, LONG cyDbl) {
             msg = r.dblclk ? base + 2 : base;
         }
     }
-    POINTL o = m.origin(t);
-    r.target = t;
     r.msg = makeQmsg(t->hwnd, msg, MPFROM2SHORT(SHORT(e.x - o.x), SHORT(e.y - o.y)),
                      MPFROM2SHORT(HT_NORMAL, modifierFlags(in)));
     r.msg.ptl = POINTL{e.x, e.y};
@@ -130,7 +137,7 @@ Route route(const RawInput& e, LONG dblTime, LONG cxDbl, LONG cyDbl) {
 
 // The state an event leaves behind once it is taken.
 void commit(const RawInput& e, const Route& r) {
-    InputState& in = wm().input;
+    InputState& in = wm().input();
     if (e.type == RawInput::Type::Key) {
         USHORT idx = keyIndex(e);
         if (e.down) {
@@ -162,7 +169,7 @@ void commit(const RawInput& e, const Route& r) {
 
 void push(const RawInput& e) {
     Lock lock(wm().mutex);
-    auto& events = wm().input.events;
+    auto& events = wm().input().events;
     if (e.type == RawInput::Type::Move && !events.empty() &&
         events.back().type == RawInput::Type::Move) {
         events.back() = e;  // pointer moves are merged
@@ -172,27 +179,13 @@ void push(const RawInput& e) {
     wm().wakeAllQueues();
 }
 
-}  // namespace
-
-void releaseInput(const std::shared_ptr<ThreadContext>& self) {
-    auto& in = wm().input;
-    if (in.owner.lock() == self) {
-        in.owner.reset();
-        wm().wakeAllQueues();  // the next event may be someone else's
-    }
-}
-
-bool inputPendingFor(const ThreadContext* t) {
-    WindowManager& m = wm();
-    if (m.input.events.empty()) return false;
-    Route r = route(m.input.events.front(), 0, 0, 0);
-    return r.target && r.target->queue && r.target->queue->thread == t;
-}
-
-InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, const MsgFilter& f,
-                    bool remove, QMSG& out, Clock::time_point& wakeAt) {
-    WindowManager& m = wm();
-    InputState& in = m.input;
+// Step 1 of taking input: whether the first event is the caller's to take
+// now, and where it goes. It waits for the thread that took the last event
+// and for the thread the first event belongs to, each only so long; events
+// that go nowhere are dropped (Retry).
+InputTake routeHead(const std::shared_ptr<ThreadContext>& self, RawInput& e, Route& r,
+                    Clock::time_point& wakeAt) {
+    InputState& in = wm().input();
     if (in.events.empty()) return InputTake::None;
     if (auto owner = in.owner.lock(); owner && owner != self) {
         if (!owner->queue || !owner->queue->alive) {
@@ -207,8 +200,8 @@ InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, cons
     LONG dblTime = querySysValueLocked(SV_DBLCLKTIME);
     LONG cxDbl = querySysValueLocked(SV_CXDBLCLK);
     LONG cyDbl = querySysValueLocked(SV_CYDBLCLK);
-    RawInput e = in.events.front();
-    Route r = route(e, dblTime, cxDbl, cyDbl);
+    e = in.events.front();
+    r = route(e, dblTime, cxDbl, cyDbl);
     if (!r.target || !r.target->queue || !r.target->queue->alive) {
         in.events.pop_front();
         in.headWaiting = false;
@@ -230,19 +223,28 @@ InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, cons
         r.target->queue->wake();
         return InputTake::None;
     }
-    if (!f.matches(r.msg)) return InputTake::None;
-    if (!remove) {
-        out = r.msg;
-        return InputTake::Got;
-    }
+    return InputTake::Got;
+}
+
+// Step 2: takes the first event off the queue. The caller owns the input
+// until it asks for more, so that focus changes apply in order.
+void takeHead(const std::shared_ptr<ThreadContext>& self, const RawInput& e, const Route& r) {
+    InputState& in = wm().input();
     in.events.pop_front();
     in.headWaiting = false;
     in.owner = self;
     in.ownerSince = Clock::now();
     commit(e, r);
+}
 
-    bool isMouse = e.type != RawInput::Type::Key;
-    bool hitTest = isMouse && (r.target->cls->style & CS_HITTEST) && m.capture != r.target->hwnd;
+// Step 3, with the mutex released meanwhile: the target's hit test may
+// discard the event or pass it to the window below, and a button press
+// activates the window it lands in. Retry when the event is used up or its
+// window is gone.
+InputTake hitTestAndActivate(Lock& lock, const RawInput& e, Route& r) {
+    WindowManager& m = wm();
+    bool isMouse = e.type == RawInput::Type::Move || e.type == RawInput::Type::Button;
+    bool hitTest = isMouse && (r.target->cls->style & CS_HITTEST) && m.capture() != r.target->hwnd;
     bool buttonDown = e.type == RawInput::Type::Button && e.down;
     HWND hwnd = r.target->hwnd;
     lock.unlock();
@@ -279,20 +281,50 @@ InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, cons
             Window* w = m.find(hwnd);
             Window* t = w ? m.topLevel(w) : nullptr;
             if (t) top = t->hwnd;
-            needActivate = t && m.active != top;
+            needActivate = t && m.active() != top;
         }
         if (needActivate) WinSetActiveWindow(HWND_DESKTOP, top);
     }
     lock.lock();
-    if (!m.find(hwnd)) return InputTake::Retry;
-    out = r.msg;
-    return InputTake::Got;
+    return m.find(hwnd) ? InputTake::Got : InputTake::Retry;
+}
+
+}  // namespace
+
+void releaseInput(const std::shared_ptr<ThreadContext>& self) {
+    auto& in = wm().input();
+    if (in.owner.lock() == self) {
+        in.owner.reset();
+        wm().wakeAllQueues();  // the next event may be someone else's
+    }
+}
+
+bool inputPendingFor(const ThreadContext* t) {
+    WindowManager& m = wm();
+    if (m.input().events.empty()) return false;
+    Route r = route(m.input().events.front(), 0, 0, 0);
+    return r.target && r.target->queue && r.target->queue->thread == t;
+}
+
+InputTake takeInput(Lock& lock, const std::shared_ptr<ThreadContext>& self, const MsgFilter& f,
+                    bool remove, QMSG& out, Clock::time_point& wakeAt) {
+    RawInput e;
+    Route r;
+    InputTake t = routeHead(self, e, r, wakeAt);
+    if (t != InputTake::Got) return t;
+    if (!f.matches(r.msg)) return InputTake::None;
+    if (remove) {
+        takeHead(self, e, r);
+        t = hitTestAndActivate(lock, e, r);
+    }
+    if (t == InputTake::Got) out = r.msg;
+    return t;
 }
 
 void injectMouseMove(LONG x, LONG y) {
     {
         Lock lock(wm().mutex);
-        wm().input.pointer = POINTL{x, y};
+        wm().input().pointer = POINTL{x, y};
     }
     RawInput e;
     e.type = RawInput::Type::Move;
@@ -302,15 +334,16 @@ void injectMouseMove(LONG x, LONG y) {
     push(e);
 }
 
-void injectMouseButton(MouseButton button, bool down, LONG x, LONG y) {
+void injectMouseButton(MouseButton physical, bool down, LONG x, LONG y) {
+    const MouseButton button = logicalButton(physical);
     {
         Lock lock(wm().mutex);
-        wm().input.pointer = POINTL{x, y};
+        wm().input().pointer = POINTL{x, y};
         USHORT vk = USHORT(VK_BUTTON1 + int(button) - 1);
         if (down)
-            wm().input.physKeyState[vk] |= 0x80;
+            wm().input().physKeyState[vk] |= 0x80;
         else
-            wm().input.physKeyState[vk] &= ~0x80;
+            wm().input().physKeyState[vk] &= ~0x80;
     }
     RawInput e;
     e.type = RawInput::Type::Button;
@@ -320,6 +353,21 @@ void injectMouseButton(MouseButton button, bool down, LONG x, LONG y) {
     e.y = y;
     e.time = currentTimeMs();
     push(e);
+}
+
+void injectMouseWheel(LONG x, LONG y, int notches) {
+    constexpr int kLinesPerNotch = 3;
+    {
+        Lock lock(wm().mutex);
+        wm().input().pointer = POINTL{x, y};
+    }
+    RawInput e;
+    e.type = RawInput::Type::Wheel;
+    e.down = notches > 0;
+    e.x = x;
+    e.y = y;
+    e.time = currentTimeMs();
+    for (int i = 0; i < std::abs(notches) * kLinesPerNotch; ++i) push(e);
 }
 
 void injectKey(USHORT vk, USHORT ch, USHORT kcModifiers, bool down) {
@@ -334,9 +382,9 @@ void injectKey(USHORT vk, USHORT ch, USHORT kcModifiers, bool down) {
         Lock lock(wm().mutex);
         USHORT idx = keyIndex(e);
         if (down)
-            wm().input.physKeyState[idx] |= 0x80;
+            wm().input().physKeyState[idx] |= 0x80;
         else
-            wm().input.physKeyState[idx] &= ~0x80;
+            wm().input().physKeyState[idx] &= ~0x80;
     }
     push(e);
 }
@@ -350,7 +398,7 @@ extern "C" {
 BOOL WinSetCapture(HWND, HWND hwnd) {
     Lock lock(wm().mutex);
     if (hwnd == 0 || hwnd == HWND_DESKTOP) {
-        wm().capture = 0;
+        wm().setCapture(0);
         return TRUE;
     }
     if (!wm().find(hwnd)) {
@@ -358,13 +406,13 @@ BOOL WinSetCapture(HWND, HWND hwnd) {
         setError(PMERR_INVALID_HWND);
         return FALSE;
     }
-    wm().capture = hwnd;
+    wm().setCapture(hwnd);
     return TRUE;
 }
 
 HWND WinQueryCapture(HWND) {
     Lock lock(wm().mutex);
-    return wm().find(wm().capture) ? wm().capture : 0;
+    return wm().find(wm().capture()) ? wm().capture() : 0;
 }
 
 LONG WinGetKeyState(HWND, LONG vkey) {
@@ -373,7 +421,7 @@ LONG WinGetKeyState(HWND, LONG vkey) {
         return 0;
     }
     Lock lock(wm().mutex);
-    uint8_t s = wm().input.keyState[size_t(vkey)];
+    uint8_t s = wm().input().keyState[size_t(vkey)];
     return ((s & 0x80) ? KS_DOWN : 0) | ((s & 0x01) ? KS_TOGGLE : 0);
 }
 
@@ -383,7 +431,7 @@ LONG WinGetPhysKeyState(HWND, LONG sc) {
         return 0;
     }
     Lock lock(wm().mutex);
-    return (wm().input.physKeyState[size_t(sc)] & 0x80) ? KS_DOWN : 0;
+    return (wm().input().physKeyState[size_t(sc)] & 0x80) ? KS_DOWN : 0;
 }
 
 BOOL WinQueryPointerPos(HWND, PPOINTL pptl) {
@@ -392,7 +440,7 @@ BOOL WinQueryPointerPos(HWND, PPOINTL pptl) {
         return FALSE;
     }
     Lock lock(wm().mutex);
-    *pptl = wm().input.pointer;
+    *pptl = wm().input().pointer;
     return TRUE;
 }
 

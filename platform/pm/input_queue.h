@@ -13,11 +13,11 @@
 namespace os2::pm {
 
 struct RawInput {
-    enum class Type { Move, Button, Key };
+    enum class Type { Move, Button, Key, Wheel };
     Type type = Type::Move;
     LONG x = 0, y = 0;  // desktop coordinates
     int button = 0;     // 1..3
-    bool down = false;
+    bool down = false;  // Wheel: up (away from the user) when set
     USHORT vk = 0, ch = 0, mods = 0;
     ULONG time = 0;
 };

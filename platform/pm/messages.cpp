@@ -64,7 +64,7 @@ BOOL retrieve(PQMSG out, const MsgFilter& f, bool remove, bool wait) {
         setError(PMERR_INVALID_PARAMETERS);
         return FALSE;
     }
-    afterGeometryChange();
+    wm().afterGeometryChange();
     Lock lock(wm().mutex);
     auto q = self->queue;
     if (!q || !q->alive) {
@@ -116,7 +116,7 @@ BOOL retrieve(PQMSG out, const MsgFilter& f, bool remove, bool wait) {
             self->cv.wait_until(lock, wakeAt);
         --self->waiting;
         lock.unlock();
-        afterGeometryChange();
+        wm().afterGeometryChange();
         lock.lock();
     }
 }
@@ -137,16 +137,24 @@ QMSG makeQmsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     m.mp1 = mp1;
     m.mp2 = mp2;
     m.time = currentTimeMs();
-    m.ptl = wm().input.pointer;
+    m.ptl = wm().input().pointer;
     return m;
 }
 
-MRESULT callWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (!proc) return nullptr;
+bool tryCallWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& result) {
+    result = nullptr;
+    if (!proc) return true;
     ThreadContext& ctx = currentThread();
+    if (!stackRoomForProc(ctx.stack)) return false;
     ++ctx.dispatching;
-    MRESULT r = proc(hwnd, msg, mp1, mp2);
+    result = proc(hwnd, msg, mp1, mp2);
     --ctx.dispatching;
+    return true;
+}
+
+MRESULT callWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    MRESULT r;
+    if (!tryCallWindowProc(hwnd, proc, msg, mp1, mp2, r)) setError(PMERR_RECURSION_TOO_DEEP);
     return r;
 }
 
@@ -161,9 +169,11 @@ void runSentMessage(Lock& lock, ThreadContext& self, const std::shared_ptr<SentM
     PFNWP proc = w->proc;
     lock.unlock();
     ++self.inSend;
-    MRESULT r = callWindowProc(sm->hwnd, proc, sm->msg, sm->mp1, sm->mp2);
+    MRESULT r;
+    bool ran = tryCallWindowProc(sm->hwnd, proc, sm->msg, sm->mp1, sm->mp2, r);
     --self.inSend;
     lock.lock();
+    if (!ran) sm->error = PMERR_RECURSION_TOO_DEEP;
     sm->result = r;
     sm->done = true;
     sm->sender->cv.notify_all();
@@ -336,7 +346,7 @@ BOOL WinQueryMsgPos(HAB, PPOINTL pptl) {
     }
     auto self = currentThreadShared();
     Lock lock(wm().mutex);
-    *pptl = self->queue ? self->queue->lastMsgPos : wm().input.pointer;
+    *pptl = self->queue ? self->queue->lastMsgPos : wm().input().pointer;
     return TRUE;
 }
 

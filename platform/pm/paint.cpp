@@ -8,15 +8,6 @@ using namespace os2::pm;
 
 namespace {
 
-Window* lookup(Lock& lock, HWND hwnd) {
-    Window* w = wm().find(hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-    }
-    return w;
-}
-
 void validate(Window* w, const RECTL* rcl, bool children) {
     if (rcl)
         w->update.subtract(*rcl);
@@ -47,7 +38,7 @@ extern "C" {
 BOOL WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren) {
     {
         Lock lock(wm().mutex);
-        Window* w = lookup(lock, hwnd);
+        Window* w = findOrFail(lock, hwnd);
         if (!w) return FALSE;
         RECTL r = w->rect();
         if (prcl) r = rectIntersect(r, *prcl);
@@ -55,13 +46,13 @@ BOOL WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren) {
         POINTL o = wm().origin(w);
         wm().invalidate(w, Region(rectOffset(r, o.x, o.y)), fIncludeChildren != FALSE);
     }
-    afterGeometryChange();  // paints the desktop when it was hit
+    wm().afterGeometryChange();  // paints the desktop when it was hit
     return TRUE;
 }
 
 BOOL WinValidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren) {
     Lock lock(wm().mutex);
-    Window* w = lookup(lock, hwnd);
+    Window* w = findOrFail(lock, hwnd);
     if (!w) return FALSE;
     validate(w, prcl, fIncludeChildren != FALSE);
     return TRUE;
@@ -69,7 +60,7 @@ BOOL WinValidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren) {
 
 BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl) {
     Lock lock(wm().mutex);
-    Window* w = lookup(lock, hwnd);
+    Window* w = findOrFail(lock, hwnd);
     if (!w) return FALSE;
     RECTL b = rectIntersect(w->update.bounds(), w->rect());
     if (prcl) *prcl = b;
@@ -80,7 +71,7 @@ BOOL WinUpdateWindow(HWND hwnd) {
     std::vector<HWND> pending;
     {
         Lock lock(wm().mutex);
-        Window* w = lookup(lock, hwnd);
+        Window* w = findOrFail(lock, hwnd);
         if (!w) return FALSE;
         collectPending(w, pending);  // parents before their children
         for (HWND h : pending) wm().setPaintPending(wm().find(h), false);
@@ -95,7 +86,7 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
     bool wasGet = false;
     {
         Lock lock(wm().mutex);
-        Window* w = lookup(lock, hwnd);
+        Window* w = findOrFail(lock, hwnd);
         if (!w) return 0;
         clip = w->update;
         clip.intersectWith(w->rect());
@@ -108,8 +99,8 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
         wm().setPaintPending(w, false);
         target = wm().targetFor(w, &clip);
         if (hps) {
-            auto it = wm().livePS.find(hps);
-            wasGet = it != wm().livePS.end() && it->second.kind == LivePS::Kind::Get;
+            const LivePS* info = wm().findLivePS(hps);
+            wasGet = info && info->kind == LivePS::Kind::Get;
         }
     }
     if (!hps) {
@@ -119,7 +110,7 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
             return 0;
         }
         Lock lock(wm().mutex);
-        wm().livePS[hps] = LivePS{hwnd, LivePS::Kind::Paint, clip, false};
+        wm().setLivePS(hps, LivePS{hwnd, LivePS::Kind::Paint, clip, false});
         return hps;
     }
     if (!os2::gpi::windowOfPS(hps)) {
@@ -128,7 +119,7 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
     }
     os2::gpi::retargetWindowPS(hps, target);
     Lock lock(wm().mutex);
-    wm().livePS[hps] = LivePS{hwnd, LivePS::Kind::PaintBorrowed, clip, wasGet};
+    wm().setLivePS(hps, LivePS{hwnd, LivePS::Kind::PaintBorrowed, clip, wasGet});
     return hps;
 }
 
@@ -137,24 +128,23 @@ BOOL WinEndPaint(HPS hps) {
     bool destroy = false;
     {
         Lock lock(wm().mutex);
-        auto it = wm().livePS.find(hps);
-        if (it == wm().livePS.end() || it->second.kind == LivePS::Kind::Get ||
-            it->second.kind == LivePS::Kind::Screen) {
+        LivePS* live = wm().findLivePS(hps);
+        if (!live || live->kind == LivePS::Kind::Get || live->kind == LivePS::Kind::Screen) {
             lock.unlock();
             setError(PMERR_NOT_PAINTING);
             return FALSE;
         }
-        LivePS info = it->second;
+        LivePS info = *live;
         if (info.kind == LivePS::Kind::Paint) {
-            wm().livePS.erase(it);
+            wm().eraseLivePS(hps);
             destroy = true;
         } else {
             Window* w = wm().find(info.hwnd);
             if (info.wasGet) {
-                it->second.kind = LivePS::Kind::Get;
-                it->second.paintClip.clear();
+                live->kind = LivePS::Kind::Get;
+                live->paintClip.clear();
             } else {
-                wm().livePS.erase(it);
+                wm().eraseLivePS(hps);
             }
             if (w) target = wm().targetFor(w, nullptr);
         }
@@ -170,7 +160,7 @@ HPS WinGetPS(HWND hwnd) {
     os2::gpi::WindowTarget target;
     {
         Lock lock(wm().mutex);
-        Window* w = lookup(lock, hwnd);
+        Window* w = findOrFail(lock, hwnd);
         if (!w) return 0;
         target = wm().targetFor(w, nullptr);
     }
@@ -180,7 +170,7 @@ HPS WinGetPS(HWND hwnd) {
         return 0;
     }
     Lock lock(wm().mutex);
-    wm().livePS[hps] = LivePS{hwnd, LivePS::Kind::Get, {}, false};
+    wm().setLivePS(hps, LivePS{hwnd, LivePS::Kind::Get, {}, false});
     return hps;
 }
 
@@ -199,21 +189,20 @@ HPS WinGetScreenPS(HWND) {
         return 0;
     }
     Lock lock(wm().mutex);
-    wm().livePS[hps] = LivePS{HWND_DESKTOP, LivePS::Kind::Screen, {}, false};
+    wm().setLivePS(hps, LivePS{HWND_DESKTOP, LivePS::Kind::Screen, {}, false});
     return hps;
 }
 
 BOOL WinReleasePS(HPS hps) {
     {
         Lock lock(wm().mutex);
-        auto it = wm().livePS.find(hps);
-        if (it == wm().livePS.end() ||
-            (it->second.kind != LivePS::Kind::Get && it->second.kind != LivePS::Kind::Screen)) {
+        const LivePS* live = wm().findLivePS(hps);
+        if (!live || (live->kind != LivePS::Kind::Get && live->kind != LivePS::Kind::Screen)) {
             lock.unlock();
             setError(PMERR_INVALID_HPS_WIN);
             return FALSE;
         }
-        wm().livePS.erase(it);
+        wm().eraseLivePS(hps);
     }
     os2::gpi::destroyWindowPS(hps);
     return TRUE;
@@ -222,7 +211,7 @@ BOOL WinReleasePS(HPS hps) {
 HDC WinOpenWindowDC(HWND hwnd) {
     {
         Lock lock(wm().mutex);
-        if (!lookup(lock, hwnd)) return 0;
+        if (!findOrFail(lock, hwnd)) return 0;
     }
     return os2::gpi::windowDC(hwnd);
 }
@@ -234,7 +223,7 @@ LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PRECTL prclScroll, PRECTL prcl
     RECTL area;
     {
         Lock lock(wm().mutex);
-        Window* w = lookup(lock, hwnd);
+        Window* w = findOrFail(lock, hwnd);
         if (!w) return 0;
         area = w->rect();
         if (prclScroll) area = rectIntersect(area, *prclScroll);

@@ -13,6 +13,9 @@ enum class MouseButton { Left = 1, Right = 2, Middle = 3 };
 // Input in desktop PM coordinates (origin lower left, y upward).
 void injectMouseMove(LONG x, LONG y);
 void injectMouseButton(MouseButton button, bool down, LONG x, LONG y);
+// The wheel turned by `notches` (positive away from the user): the window
+// under the pointer gets three WM_VSCROLL SB_LINEUP (or SB_LINEDOWN) a notch.
+void injectMouseWheel(LONG x, LONG y, int notches);
 
 // A key: vk is a VK_* code or 0; ch is the character (0 for none); flags are
 // KC_* modifier bits (KC_SHIFT, KC_CTRL, KC_ALT). Sends the press and release.
@@ -41,5 +44,21 @@ struct WindowInfo {
 
 // The window tree below the desktop, depth first, front to back among siblings.
 std::vector<WindowInfo> windowTree();
+
+// A shown child of the desktop, as a host that gives each one a window of its
+// own sees it.
+struct TopLevelWindow {
+    HWND hwnd = 0;
+    RECTL rect{};            // desktop coordinates
+    std::string text;        // the title of a frame, in the frame's code page
+    bool frame = false;
+    bool minimized = false;
+    bool maximized = false;
+    bool active = false;
+    bool main = false;       // the program's main frame
+};
+
+// The shown top-level windows, front to back.
+std::vector<TopLevelWindow> topLevelWindows();
 
 }  // namespace os2::pm

@@ -119,7 +119,7 @@ BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
         }
         wm().geometryChanged();
     }
-    afterGeometryChange();
+    wm().afterGeometryChange();
     return TRUE;
 }
 

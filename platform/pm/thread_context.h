@@ -4,6 +4,8 @@
 
 #include <os2/pmwin.h>
 
+#include "pm/stack_room.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -22,6 +24,7 @@ struct ThreadContext {
     std::atomic<int> waiting{0};      // blocked in WinGetMsg / WinWaitMsg
     std::atomic<int> dispatching{0};  // inside a window procedure
     TID tid = 0;          // ordinal of the thread within the process
+    StackBounds stack;    // of the thread the context belongs to
 };
 
 // The calling thread's context, created on first use.

@@ -33,7 +33,7 @@ bool takeTimer(MessageQueue& q, const MsgFilter& f, bool remove, QMSG& out,
 
 size_t runningTimers() {
     size_t n = 0;
-    for (auto& q : wm().queues) n += q->timers.size();
+    for (auto& q : wm().queues()) n += q->timers.size();
     return n;
 }
 

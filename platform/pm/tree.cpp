@@ -94,7 +94,7 @@ BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL) {
         wm().invalidateAll(w, true);  // no saved bits: always redrawn
         wm().geometryChanged();
     }
-    afterGeometryChange();
+    wm().afterGeometryChange();
     return TRUE;
 }
 
@@ -148,30 +148,22 @@ HENUM WinBeginEnumWindows(HWND hwnd) {
     if (!w) return 0;
     std::vector<HWND> list;
     for (Window* ch : w->children) list.push_back(ch->hwnd);
-    HENUM h = wm().nextEnum++;
-    wm().enums[h] = {std::move(list), 0};
-    return h;
+    return wm().beginEnum(std::move(list));
 }
 
 HWND WinGetNextWindow(HENUM henum) {
     Lock lock(wm().mutex);
-    auto it = wm().enums.find(henum);
-    if (it == wm().enums.end()) {
+    HWND next = 0;
+    if (!wm().nextInEnum(henum, next)) {
         lock.unlock();
         setError(PMERR_INVALID_HENUM);
-        return 0;
     }
-    auto& [list, pos] = it->second;
-    while (pos < list.size()) {
-        HWND h = list[pos++];
-        if (wm().find(h)) return h;
-    }
-    return 0;
+    return next;
 }
 
 BOOL WinEndEnumWindows(HENUM henum) {
     Lock lock(wm().mutex);
-    if (!wm().enums.erase(henum)) {
+    if (!wm().endEnum(henum)) {
         lock.unlock();
         setError(PMERR_INVALID_HENUM);
         return FALSE;

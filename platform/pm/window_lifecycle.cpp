@@ -34,18 +34,7 @@ void forgetWindow(Window* w, std::vector<HPS>& orphanedPS) {
     WindowManager& m = wm();
     for (Window* ch : std::vector<Window*>(w->children)) forgetWindow(ch, orphanedPS);
     HWND h = w->hwnd;
-    if (m.focus == h) m.focus = 0;
-    if (m.capture == h) m.capture = 0;
-    if (m.active == h) m.active = 0;
-    if (m.input.lastDownHwnd == h) m.input.lastDownHwnd = 0;
-    for (auto it = m.livePS.begin(); it != m.livePS.end();) {
-        if (it->second.hwnd == h) {
-            if (it->second.kind != LivePS::Kind::PaintBorrowed) orphanedPS.push_back(it->first);
-            it = m.livePS.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m.forgetHandle(h, orphanedPS);
     if (auto& q = w->queue) {
         q->needPaint.erase(h);
         q->posted.erase(std::remove_if(q->posted.begin(), q->posted.end(),
@@ -69,14 +58,14 @@ void removeWindowTree(Window* w, std::vector<HPS>& orphanedPS) {
     WindowManager& m = wm();
     Region uncovered;
     if (m.isShowing(w)) uncovered = m.visibleRegion(w, false);
-    HWND focus = m.focus;
+    HWND focus = m.focus();
     Window* parent = w->parent;
     bool hadFocus = false;
     if (Window* f = m.find(focus)) hadFocus = m.isDescendant(f, w);
     detachChild(w);
     forgetWindow(w, orphanedPS);
     if (hadFocus && parent && parent != m.desktop() && parent != m.objectWindow())
-        m.focus = parent->hwnd;
+        m.setFocus(parent->hwnd);
     if (!uncovered.isEmpty()) m.invalidate(m.desktop(), uncovered, true);
     m.geometryChanged();
 }
@@ -104,7 +93,7 @@ void killQueue(const std::shared_ptr<MessageQueue>& q, std::vector<HPS>& orphane
         while (top->parent && top->parent->queue == q) top = top->parent;
         removeWindowTree(top, orphanedPS);
     }
-    m.queues.erase(std::remove(m.queues.begin(), m.queues.end(), q), m.queues.end());
+    m.removeQueue(q);
 }
 
 }  // namespace os2::pm

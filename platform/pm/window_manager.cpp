@@ -2,6 +2,7 @@
 
 #include "gpi/desktop_surface.h"
 #include "pm/desktop_window.h"
+#include "pm/host_services.h"
 #include "pm/thread_context.h"
 
 #include <os2/pmerr.h>
@@ -197,15 +198,70 @@ std::shared_ptr<const WindowClass> WindowManager::findClass(const std::string& n
 
 void WindowManager::setClass(std::shared_ptr<const WindowClass> cls) { classes_[cls->name] = cls; }
 
+HAB WindowManager::addThread(const std::shared_ptr<ThreadContext>& ctx) {
+    HAB hab = nextHab_++;
+    threads_[hab] = ctx;
+    return hab;
+}
+
+void WindowManager::removeThread(HAB hab) { threads_.erase(hab); }
+
+std::shared_ptr<MessageQueue> WindowManager::newQueue(ThreadContext* owner) {
+    auto q = std::make_shared<MessageQueue>();
+    q->hmq = nextHmq_++;
+    q->thread = owner;
+    q->refs = 1;
+    queues_.push_back(q);
+    return q;
+}
+
+void WindowManager::removeQueue(const std::shared_ptr<MessageQueue>& q) {
+    queues_.erase(std::remove(queues_.begin(), queues_.end(), q), queues_.end());
+}
+
 std::shared_ptr<MessageQueue> WindowManager::findQueue(HMQ hmq) const {
-    for (auto& q : queues)
+    for (auto& q : queues_)
         if (q->hmq == hmq && q->alive) return q;
     return nullptr;
 }
 
 void WindowManager::wakeAllQueues() {
-    for (auto& q : queues)
+    for (auto& q : queues_)
         if (q->alive) q->wake();
+}
+
+void WindowManager::forgetHandle(HWND hwnd, std::vector<HPS>& orphanedPS) {
+    if (focus_ == hwnd) focus_ = 0;
+    if (capture_ == hwnd) capture_ = 0;
+    if (active_ == hwnd) active_ = 0;
+    if (input_.lastDownHwnd == hwnd) input_.lastDownHwnd = 0;
+    for (auto it = livePS_.begin(); it != livePS_.end();) {
+        if (it->second.hwnd == hwnd) {
+            if (it->second.kind != LivePS::Kind::PaintBorrowed) orphanedPS.push_back(it->first);
+            it = livePS_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+LivePS* WindowManager::findLivePS(HPS hps) {
+    auto it = livePS_.find(hps);
+    return it == livePS_.end() ? nullptr : &it->second;
+}
+
+std::optional<gpi::WindowTarget> WindowManager::targetOf(const LivePS& info) const {
+    if (info.kind == LivePS::Kind::Screen) {
+        gpi::WindowTarget t;
+        t.hwnd = HWND_DESKTOP;
+        t.origin = POINTL{0, 0};
+        t.clip.assign(1, desktop_->rect());
+        return t;
+    }
+    Window* w = find(info.hwnd);
+    if (!w) return std::nullopt;
+    bool paint = info.kind != LivePS::Kind::Get;
+    return targetFor(w, paint ? &info.paintClip : nullptr);
 }
 
 gpi::WindowTarget WindowManager::targetFor(const Window* w, const Region* clip) const {
@@ -223,45 +279,58 @@ gpi::WindowTarget WindowManager::targetFor(const Window* w, const Region* clip) 
     return t;
 }
 
-namespace {
+HENUM WindowManager::beginEnum(std::vector<HWND> windows) {
+    HENUM henum = nextEnum_++;
+    enums_[henum] = {std::move(windows), 0};
+    return henum;
+}
 
-uint64_t g_retargetedGen = 0;
-std::mutex g_retargetMutex;  // so that the newest targets are applied last
-std::mutex g_desktopPaintMutex;
+bool WindowManager::nextInEnum(HENUM henum, HWND& out) {
+    auto it = enums_.find(henum);
+    if (it == enums_.end()) return false;
+    auto& [list, pos] = it->second;
+    out = 0;
+    while (pos < list.size()) {
+        HWND h = list[pos++];
+        if (find(h)) {
+            out = h;
+            break;
+        }
+    }
+    return true;
+}
 
-void flushDesktopPaint() {
-    std::lock_guard paintLock(g_desktopPaintMutex);
+void WindowManager::flushDesktopPaint() {
+    std::lock_guard paintLock(desktopPaintMutex_);
     for (int i = 0; i < 4; ++i) {
         PFNWP proc;
         {
-            Lock lock(wm().mutex);
-            Window* d = wm().desktop();
-            if (!d->paintPending) return;
-            proc = d->proc;
+            Lock lock(mutex);
+            if (!desktop_->paintPending) return;
+            proc = desktop_->proc;
         }
         callWindowProc(HWND_DESKTOP, proc, WM_PAINT, nullptr, nullptr);
     }
 }
 
-}  // namespace
-
-void afterGeometryChange() {
+void WindowManager::afterGeometryChange() {
     std::vector<std::pair<HPS, gpi::WindowTarget>> retargets;
-    std::unique_lock retargetLock(g_retargetMutex);
+    std::unique_lock retargetLock(retargetMutex_);
+    bool changed = false;
     {
-        Lock lock(wm().mutex);
-        if (g_retargetedGen != wm().geometryGen()) {
-            g_retargetedGen = wm().geometryGen();
-            for (auto& [hps, info] : wm().livePS) {
-                Window* w = wm().find(info.hwnd);
-                if (!w || info.kind == LivePS::Kind::Screen) continue;
-                bool paint = info.kind != LivePS::Kind::Get;
-                retargets.emplace_back(hps, wm().targetFor(w, paint ? &info.paintClip : nullptr));
+        Lock lock(mutex);
+        if (retargetedGen_ != geometryGen_) {
+            retargetedGen_ = geometryGen_;
+            changed = true;
+            for (auto& [hps, info] : livePS_) {
+                if (info.kind == LivePS::Kind::Screen) continue;
+                if (auto target = targetOf(info)) retargets.emplace_back(hps, std::move(*target));
             }
         }
     }
     for (auto& [hps, target] : retargets) gpi::retargetWindowPS(hps, target);
     retargetLock.unlock();
+    if (changed) hostServices().windowsChanged();
     flushDesktopPaint();
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,7 +34,9 @@ public:
 
     std::mutex mutex;
 
-    // --- windows (all with the mutex held)
+    // All members below but afterGeometryChange are used with the mutex held.
+
+    // --- windows
     Window* find(HWND hwnd) const;
     Window* desktop() const { return desktop_; }
     Window* objectWindow() const { return object_; }
@@ -70,39 +73,81 @@ public:
     void setClass(std::shared_ptr<const WindowClass> cls);
 
     // --- threads and queues
-    std::map<HAB, std::weak_ptr<ThreadContext>> threads;
-    std::vector<std::shared_ptr<MessageQueue>> queues;
-    HAB nextHab = 1;
-    HMQ nextHmq = 1;
+    HAB addThread(const std::shared_ptr<ThreadContext>& ctx);  // returns its new anchor block
+    void removeThread(HAB hab);
+    bool hasThread(HAB hab) const { return threads_.count(hab) != 0; }
+    std::shared_ptr<MessageQueue> newQueue(ThreadContext* owner);
+    void removeQueue(const std::shared_ptr<MessageQueue>& q);
+    const std::vector<std::shared_ptr<MessageQueue>>& queues() const { return queues_; }
     std::shared_ptr<MessageQueue> findQueue(HMQ hmq) const;
     void wakeAllQueues();
 
-    // --- focus, activation, capture
-    HWND focus = 0;
-    HWND active = 0;
-    HWND capture = 0;
+    // --- focus, activation, capture: window handles, 0 for none
+    HWND focus() const { return focus_; }
+    HWND active() const { return active_; }
+    HWND capture() const { return capture_; }
+    void setFocus(HWND hwnd) { focus_ = hwnd; }
+    void setActive(HWND hwnd) { active_ = hwnd; }
+    void setCapture(HWND hwnd) { capture_ = hwnd; }
+
+    // Drops every mention of a window that goes away: focus, activation,
+    // capture, the last click, its presentation spaces. Handles of those
+    // that must still be destroyed (outside the mutex) go to orphanedPS.
+    void forgetHandle(HWND hwnd, std::vector<HPS>& orphanedPS);
 
     // --- input
-    InputState input;
+    InputState& input() { return input_; }
+    const InputState& input() const { return input_; }
 
     // --- presentation spaces handed out by WinGetPS / WinBeginPaint
-    std::map<HPS, LivePS> livePS;
+    void setLivePS(HPS hps, LivePS info) { livePS_[hps] = std::move(info); }
+    LivePS* findLivePS(HPS hps);  // nullptr when hps is none of them
+    void eraseLivePS(HPS hps) { livePS_.erase(hps); }
+    // Where a live presentation space draws; nullopt when its window is gone.
+    std::optional<gpi::WindowTarget> targetOf(const LivePS& info) const;
     gpi::WindowTarget targetFor(const Window* w, const Region* clipWindowCoords) const;
 
     // --- WinBeginEnumWindows snapshots
-    std::map<HENUM, std::pair<std::vector<HWND>, size_t>> enums;
-    HENUM nextEnum = 1;
+    HENUM beginEnum(std::vector<HWND> windows);
+    // The next window of the snapshot that still exists, 0 after the last;
+    // false when henum names no snapshot.
+    bool nextInEnum(HENUM henum, HWND& out);
+    bool endEnum(HENUM henum) { return enums_.erase(henum) != 0; }
 
-    // --- system values set with WinSetSysValue
-    std::map<LONG, LONG> sysValueOverrides;
+    // --- without the mutex held
+    // Runs after an operation that moved, showed, hid or destroyed windows:
+    // re-targets live presentation spaces and repaints the desktop
+    // background where it was uncovered.
+    void afterGeometryChange();
 
 private:
+    void flushDesktopPaint();
+
     std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
     std::map<std::string, std::shared_ptr<const WindowClass>> classes_;
     Window* desktop_ = nullptr;
     Window* object_ = nullptr;
     HWND nextHwnd_ = 0x10000;
     uint64_t geometryGen_ = 1;
+
+    std::map<HAB, std::weak_ptr<ThreadContext>> threads_;
+    std::vector<std::shared_ptr<MessageQueue>> queues_;
+    HAB nextHab_ = 1;
+    HMQ nextHmq_ = 1;
+
+    HWND focus_ = 0;
+    HWND active_ = 0;
+    HWND capture_ = 0;
+    InputState input_;
+
+    std::map<HPS, LivePS> livePS_;
+    uint64_t retargetedGen_ = 0;    // the geometry they were last re-targeted for
+    std::mutex retargetMutex_;      // so that the newest targets are applied last
+    std::mutex desktopPaintMutex_;  // one desktop repaint at a time
+
+    std::map<HENUM, std::pair<std::vector<HWND>, size_t>> enums_;
+    HENUM nextEnum_ = 1;
+
 };
 
 // The one window manager of the process (never destroyed, so threads still
@@ -113,12 +158,12 @@ WindowManager& wm();
 // unlocks, sets PMERR_INVALID_HWND and returns nullptr.
 Window* findOrFail(Lock& lock, HWND hwnd);
 
-// Runs after an operation that moved, showed, hid or destroyed windows, with
-// the mutex released: re-targets live presentation spaces and repaints the
-// desktop background where it was uncovered.
-void afterGeometryChange();
-
-// Calls a window procedure (no lock held). Counts as dispatching.
+// Calls a window procedure (no lock held). Counts as dispatching. A thread
+// whose stack is nearly used up does not enter one more procedure (runaway
+// recursion): then it returns false and result is 0.
+bool tryCallWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& result);
+// The same, setting PMERR_RECURSION_TOO_DEEP and returning 0 when the
+// procedure was not entered.
 MRESULT callWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Makes sure the host is started and the system classes are registered.

@@ -185,11 +185,11 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         setError(PMERR_INVALID_HWND);
         return FALSE;
     }
-    afterGeometryChange();
+    wm().afterGeometryChange();
     if (r.hidden) {
         moveFocusOutOf(hwnd);
         Lock lock(wm().mutex);
-        bool wasActive = wm().active == hwnd;
+        bool wasActive = wm().active() == hwnd;
         lock.unlock();
         if (wasActive) activateNext(hwnd);
     }
@@ -204,7 +204,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     if ((swp.fl & SWP_ACTIVATE) && r.nowVisible) WinSetActiveWindow(HWND_DESKTOP, hwnd);
     if (swp.fl & SWP_DEACTIVATE) {
         Lock lock(wm().mutex);
-        bool isActive = wm().active == hwnd;
+        bool isActive = wm().active() == hwnd;
         lock.unlock();
         if (isActive) activateNext(hwnd);
     }

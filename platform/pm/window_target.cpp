@@ -14,19 +14,11 @@ bool queryWindowTarget(HWND hwnd, gpi::WindowTarget& out) {
 
 bool queryPSTarget(HPS hps, gpi::WindowTarget& out) {
     Lock lock(wm().mutex);
-    auto it = wm().livePS.find(hps);
-    if (it == wm().livePS.end()) return false;
-    const LivePS& info = it->second;
-    if (info.kind == LivePS::Kind::Screen) {
-        out.hwnd = HWND_DESKTOP;
-        out.origin = POINTL{0, 0};
-        out.clip.assign(1, wm().desktop()->rect());
-        return true;
-    }
-    Window* w = wm().find(info.hwnd);
-    if (!w) return false;
-    bool paint = info.kind != LivePS::Kind::Get;
-    out = wm().targetFor(w, paint ? &info.paintClip : nullptr);
+    const LivePS* info = wm().findLivePS(hps);
+    if (!info) return false;
+    auto target = wm().targetOf(*info);
+    if (!target) return false;
+    out = std::move(*target);
     return true;
 }
 

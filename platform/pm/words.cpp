@@ -25,16 +25,6 @@ bool inData(const Window* w, LONG index, size_t n) {
     return index >= 0 && size_t(index) + n <= w->words.size();
 }
 
-// Looks the window up with the mutex held; sets the error itself.
-Window* lookup(Lock& lock, HWND hwnd) {
-    Window* w = wm().find(hwnd);
-    if (!w) {
-        lock.unlock();
-        setError(PMERR_INVALID_HWND);
-    }
-    return w;
-}
-
 void badIndex(Lock& lock) {
     lock.unlock();
     setError(PMERR_INVALID_WINDOW_WORD);
@@ -64,7 +54,7 @@ extern "C" {
 
 ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
     Lock lock(wm().mutex);
-    Window* w = lookup(lock, hwnd);
+    Window* w = findOrFail(lock, hwnd);
     if (!w) return 0;
     switch (index) {
     case QWL_STYLE: return w->style;
@@ -83,7 +73,7 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
 
 BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
     Lock lock(wm().mutex);
-    Window* w = lookup(lock, hwnd);
+    Window* w = findOrFail(lock, hwnd);
     if (!w) return FALSE;
     if (index == QWL_STYLE) {
         w->style = ul;
@@ -104,7 +94,7 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
     Lock lock(wm().mutex);
-    Window* w = lookup(lock, hwnd);
+    Window* w = findOrFail(lock, hwnd);
     if (!w) return 0;
     if (index == QWS_ID) return USHORT(w->id);
     if (isRestoreWord(index)) {
@@ -124,7 +114,7 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
 
 BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
     Lock lock(wm().mutex);
-    Window* w = lookup(lock, hwnd);
+    Window* w = findOrFail(lock, hwnd);
     if (!w) return FALSE;
     if (index == QWS_ID) {
         w->id = us;
@@ -141,7 +131,7 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
 
 PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
     Lock lock(wm().mutex);
-    Window* w = lookup(lock, hwnd);
+    Window* w = findOrFail(lock, hwnd);
     if (!w) return nullptr;
     if (index == QWP_PFNWP) return reinterpret_cast<PVOID>(w->proc);
     if (!inData(w, index, 4) || index % 4) {
@@ -153,7 +143,7 @@ PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
 
 BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
     Lock lock(wm().mutex);
-    Window* w = lookup(lock, hwnd);
+    Window* w = findOrFail(lock, hwnd);
     if (!w) return FALSE;
     if (index == QWP_PFNWP) {
         if (!p) {
@@ -176,7 +166,7 @@ BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
 
 BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG flData, ULONG flMask) {
     Lock lock(wm().mutex);
-    Window* w = lookup(lock, hwnd);
+    Window* w = findOrFail(lock, hwnd);
     if (!w) return FALSE;
     if (index == QWL_STYLE) {
         w->style = (w->style & ~flMask) | (flData & flMask);

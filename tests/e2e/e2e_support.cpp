@@ -68,7 +68,8 @@ std::vector<std::string> RunResult::reply(const std::string& verb, int nth) cons
     return out;
 }
 
-RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                     const std::string& cwd) {
     RunResult run;
     int pipefd[2];
     if (pipe2(pipefd, O_CLOEXEC) != 0) return run;
@@ -90,6 +91,7 @@ RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std
     posix_spawn_file_actions_adddup2(&fa, pipefd[1], 2);
     posix_spawn_file_actions_addclose(&fa, pipefd[0]);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
     pid_t pid = -1;
     int rc = posix_spawn(&pid, argp[0], &fa, nullptr, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
@@ -171,6 +173,28 @@ XServer::~XServer() {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+}
+
+std::vector<XWindow> topXWindows(const std::string& display) {
+    std::vector<XWindow> out;
+    RunResult tree = runProcess({"/usr/bin/xwininfo", "-display", display, "-root", "-tree"});
+    if (tree.status != 0) return out;
+    // The root's children are indented by five blanks:
+    //      0x200002 "KorvEX 1.31": ("korvex" "korvex")  666x400+120+654  +120+654
+    for (const std::string& l : tree.lines) {
+        if (l.rfind("     0x", 0) != 0) continue;
+        XWindow w;
+        size_t sp = l.find(' ', 5);
+        w.id = l.substr(5, sp - 5);
+        size_t q1 = l.find('"', sp);
+        size_t colon = l.find(':', sp);
+        if (q1 != std::string::npos && q1 < colon) w.name = l.substr(q1 + 1, l.find('"', q1 + 1) - q1 - 1);
+        size_t geo = l.find("  ", l.find(')', colon));
+        if (geo == std::string::npos) continue;
+        if (std::sscanf(l.c_str() + geo, " %ldx%ld%ld%ld", &w.w, &w.h, &w.x, &w.y) != 4) continue;
+        out.push_back(std::move(w));
+    }
+    return out;
 }
 
 std::vector<Window> parseTree(const std::vector<std::string>& lines) {

@@ -47,8 +47,10 @@ struct Program {
 // the commands as a driver script.
 RunResult drive(const Scratch& s, const std::vector<std::string>& commands, const Program& p = {});
 
-// Runs a command line (argv[0] is the program) and gives its status and output.
-RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+// Runs a command line (argv[0] is the program) and gives its status and output;
+// in the directory cwd when one is given.
+RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                     const std::string& cwd = {});
 
 // The argument list of drive(), for running it elsewhere (another thread).
 std::vector<std::string> driveArgv(const Scratch& s, const std::vector<std::string>& commands,
@@ -68,6 +70,16 @@ private:
     int pid_ = -1;
     std::string display_;
 };
+
+// A child of the X root window, as xwininfo -root -tree shows it.
+struct XWindow {
+    std::string id;
+    std::string name;
+    long x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const XWindow&) const = default;
+};
+// The root's children on display (an empty list when xwininfo fails).
+std::vector<XWindow> topXWindows(const std::string& display);
 
 // A window line of the "tree" reply.
 struct Window {

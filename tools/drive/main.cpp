@@ -13,7 +13,7 @@ using namespace korvex::drive;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korvex-drive [--presenter sdl|headless] [--env K=V]... [--workdir DIR]\n"
+    "usage: korvex-drive [--presenter integrated|desktop|headless] [--env K=V]... [--workdir DIR]\n"
     "                    [--script FILE | -e CMD]... [--timeout SEC] [--start-timeout SEC]\n"
     "                    [--exit-timeout SEC] [--keep-going] [--no-window-wait] -- PROGRAM [ARGS]\n"
     "\n"
@@ -84,8 +84,9 @@ int main(int argc, char** argv) {
         if (a == "-h" || a == "--help") usage(nullptr);
         else if (a == "--presenter") {
             options.presenter = value("--presenter");
-            if (options.presenter != "sdl" && options.presenter != "headless")
-                usage("--presenter takes sdl or headless");
+            if (options.presenter != "integrated" && options.presenter != "desktop" &&
+                options.presenter != "sdl" && options.presenter != "headless")
+                usage("--presenter takes integrated, desktop or headless");
         } else if (a == "--env") {
             std::string kv = value("--env");
             size_t eq = kv.find('=');

@@ -156,6 +156,36 @@ TEST(DriveSettings, LinesOfTheSetting) {
     EXPECT_EQ(parseDriveSettings("C: /a;D: /b", false).drives.size(), 1u);
 }
 
+// The boot drive: a letter of the setting (mapped there or not), the last line winning.
+TEST(DriveSettings, TheBootDriveLine) {
+    const struct {
+        const char* setting;
+        std::optional<char> boot;
+        size_t errors;
+    } cases[] = {
+        {"E: /mnt/os2;boot E:", 'E', 0}, {"boot d:", 'D', 0}, {"boot E:;boot F:", 'F', 0},
+        {"", std::nullopt, 0},           {"boot E", std::nullopt, 1}, {"boot E:\\", std::nullopt, 1},
+        {"boot", std::nullopt, 1},       {"booty E:", std::nullopt, 1},
+    };
+    for (const auto& c : cases) {
+        auto s = parseDriveSettings(c.setting, true);
+        EXPECT_EQ(s.bootDrive, c.boot) << c.setting;
+        EXPECT_EQ(s.errors.size(), c.errors) << c.setting;
+    }
+}
+
+TEST(DriveSettings, DosQuerySysInfoGivesTheBootDriveOfTheSetting) {
+    ULONG drive = 0;
+    {
+        os2::test::EnvVar drives("KORVEX_DRIVES", "E: /tmp;boot E:");
+        ASSERT_EQ(DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &drive, sizeof drive), NO_ERROR);
+        EXPECT_EQ(drive, 5u);
+    }
+    os2::test::EnvVar none("KORVEX_DRIVES", "");
+    ASSERT_EQ(DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &drive, sizeof drive), NO_ERROR);
+    EXPECT_EQ(drive, 3u);
+}
+
 using HostPathTest = os2::test::DriveTest;
 
 TEST_F(HostPathTest, NamesThroughTheDriveLetters) {

@@ -105,6 +105,7 @@ struct Want {
     Want& text(std::string t) { c.text = std::move(t); return *this; }
     Want& timeout(int ms) { c.timeoutMs = ms; return *this; }
     Want& rect() { c.hasRect = true; return *this; }
+    Want& notches(long n) { c.notches = n; return *this; }
 };
 
 TEST(AutomationCommand, ParsesEveryCommand) {
@@ -134,6 +135,10 @@ TEST(AutomationCommand, ParsesEveryCommand) {
         {"tree", Want(V::Tree)},
         {"text 1004", Want(V::Text).id(1004)},
         {"text 1004 2", Want(V::Text).id(1004).nth(2)},
+        {"rows 7001", Want(V::Rows).id(7001)},
+        {"rows 7001 2", Want(V::Rows).id(7001).nth(2)},
+        {"click-row 7001 \"/usr/bin/sleep\"", Want(V::ClickRow).id(7001).text("/usr/bin/sleep")},
+        {"click-row 7001 4000000 5", Want(V::ClickRow).id(7001).text("4000000").at(5, 0)},
         {"screenshot /tmp/a.png", Want(V::Screenshot).text("/tmp/a.png")},
         {"screenshot \"/tmp/a b.png\" 10 20 30 40",
          Want(V::Screenshot).text("/tmp/a b.png").at(10, 20).to(30, 40).rect()},
@@ -141,6 +146,10 @@ TEST(AutomationCommand, ParsesEveryCommand) {
         {"close", Want(V::Close)},
         {"ping", Want(V::Ping)},
         {"desktop", Want(V::Desktop)},
+        {"wheel 10 20 -3", Want(V::Wheel).at(10, 20).notches(-3)},
+        {"mle 50002", Want(V::Mle).id(50002)},
+        {"mle 10210 2", Want(V::Mle).id(10210).nth(2)},
+        {"clipboard", Want(V::Clipboard)},
     };
     for (const auto& [line, want] : cases) {
         std::string error;
@@ -167,6 +176,10 @@ TEST(AutomationCommand, RejectsBadLines) {
         {"click-id -1", "bad id"},
         {"click-id 5 0", "index"},
         {"click-text", "usage"},
+        {"rows", "usage"},
+        {"click-row 7001", "usage"},
+        {"click-row 7001 x 0", "column"},
+        {"click-row 7001 x y", "bad column"},
         {"type two words", "usage"},
         {"type \"open", "unterminated"},
         {"wait-idle soon", "bad timeout"},
@@ -178,6 +191,11 @@ TEST(AutomationCommand, RejectsBadLines) {
         {"screenshot \"\"", "empty path"},
         {"key", "usage"},
         {"close now", "usage"},
+        {"wheel 1 2", "usage"},
+        {"wheel 1 2 0", "notches"},
+        {"wheel 1 2 500", "notches"},
+        {"mle", "usage"},
+        {"clipboard now", "usage"},
     };
     for (const auto& [line, message] : cases) {
         std::string error;

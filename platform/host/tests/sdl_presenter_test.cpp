@@ -34,6 +34,13 @@ public:
             std::to_string(mods));
     }
     void closeRequested() override { add("close"); }
+    void activateWindow(unsigned long id) override { add("activate " + std::to_string(id)); }
+    void moveWindow(unsigned long id, long x, long y) override {
+        add("place " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void windowCommand(unsigned long id, WindowCommand c) override {
+        add("command " + std::to_string(id) + " " + std::to_string(static_cast<int>(c)));
+    }
 
     // Waits until n events came; returns them.
     std::vector<std::string> waitFor(size_t n) {
@@ -203,6 +210,59 @@ TEST_F(SdlPresenterTest, PassesInputOnInPmCoordinates) {
         "key 0 97 0", "keyup 0 97 0", "key 0 228 0", "keyup 0 228 0",
         "close",
     };
+    EXPECT_EQ(input.waitFor(want.size()), want);
+    presenter->shutdown();
+}
+
+class OneWindow final : public WindowSource {
+public:
+    std::vector<ShownWindow> shownWindows() override {
+        ShownWindow w;
+        w.id = 7;
+        w.rect = DesktopRect{10, 20, 110, 80};
+        w.frame = true;
+        w.title = "one";
+        return {w};
+    }
+};
+
+TEST_F(SdlPresenterTest, IntegratedWindowEventsGoToTheirPmWindow) {
+    gpi::DesktopSurface surface(kWidth, kHeight);
+    fill(surface, {0, 0, kWidth, kHeight}, 5);
+    OneWindow source;
+    RecordingInput input;
+    std::string error;
+    auto presenter = SdlPresenter::openIntegrated(
+        [&surface](int, int) -> gpi::DesktopSurface& { return surface; }, source, input, &error);
+    ASSERT_TRUE(presenter) << error;
+    ASSERT_TRUE(presenter->waitPresented(5000));
+    // It shows just its PM window's part of the desktop: 100 x 60 from (10, 200 - 80).
+    auto shown = presenter->readWindow(&error);
+    ASSERT_TRUE(shown) << error;
+    ASSERT_EQ(shown->width, 100);
+    ASSERT_EQ(shown->height, 60);
+    const auto all = snapshot(surface);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(shown->pixels[static_cast<size_t>(y) * 100 + x],
+                      all[static_cast<size_t>(y + kHeight - 80) * kWidth + x + 10])
+                << x << "," << y;
+
+    uint32_t sdlId = 0;  // the process's only window
+    for (uint32_t id = 1; id < 1000 && !sdlId; ++id)
+        if (SDL_GetWindowFromID(id)) sdlId = id;
+    ASSERT_NE(sdlId, 0u);
+    // Past the time in which focus changes are the presenter's own doing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    input.clear();
+    for (uint8_t what : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_CLOSE}) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.windowID = sdlId;
+        ev.window.event = what;
+        ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+    }
+    const std::vector<std::string> want{"activate 7", "command 7 0", "command 7 2"};
     EXPECT_EQ(input.waitFor(want.size()), want);
     presenter->shutdown();
 }

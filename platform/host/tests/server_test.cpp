@@ -40,7 +40,11 @@ public:
     }
     bool connected() const { return fd_ >= 0; }
 
-    void send(const std::string& text) { ASSERT_EQ(::send(fd_, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size())); }
+    void send(const std::string& text) { ASSERT_TRUE(trySend(text)); }
+    // False when the server has closed the connection (a refused client).
+    bool trySend(const std::string& text) {
+        return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+    }
 
     // The lines of one reply without the closing ".".
     std::vector<std::string> reply() {
@@ -54,7 +58,7 @@ public:
     }
 
     std::vector<std::string> call(const std::string& line) {
-        send(line + "\n");
+        if (!trySend(line + "\n")) return {"<send failed>"};
         return reply();
     }
 

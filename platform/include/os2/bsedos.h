@@ -11,6 +11,7 @@
 #include <os2/bsefile.h>
 #include <os2/bsesem.h>
 #include <os2/bsedev.h>
+#include <os2/bsepgm.h>
 
 typedef uint64_t ULONGLONG;
 typedef ULONGLONG* PULONGLONG;

@@ -10,6 +10,9 @@
 #if __has_include(<os2/bsedos.h>)
 #include <os2/bsedos.h>
 #endif
+#if __has_include(<os2/bseqps.h>)
+#include <os2/bseqps.h>
+#endif
 #if __has_include(<os2/pmerr.h>)
 #include <os2/pmerr.h>
 #endif
@@ -36,6 +39,15 @@
 #endif
 #if __has_include(<os2/pmcnr.h>)
 #include <os2/pmcnr.h>
+#endif
+#if __has_include(<os2/pmsbar.h>)
+#include <os2/pmsbar.h>
+#endif
+#if __has_include(<os2/pmmle.h>)
+#include <os2/pmmle.h>
+#endif
+#if __has_include(<os2/pmwp.h>)
+#include <os2/pmwp.h>
 #endif
 
 #endif

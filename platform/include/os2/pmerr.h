@@ -65,6 +65,7 @@
 #define PMERR_WINDOW_DESTROYED 0x1059     /* the window died while a message was sent to it */
 #define PMERR_INVALID_HPS_WIN 0x105A      /* WinReleasePS of a PS not from WinGetPS */
 #define PMERR_MSG_QUEUE_ALREADY_EXISTS 0x105B
+#define PMERR_RECURSION_TOO_DEEP 0x105C   /* window procedures nested until the stack ran short */
 
 /* graphics engine codes the window manager may also report */
 #ifndef PMERR_INV_HPS

@@ -487,6 +487,10 @@ typedef struct _FONTMETRICS {
     PANOSE panose;
 } FONTMETRICS, *PFONTMETRICS;
 
+#ifdef __cplusplus
+static_assert(sizeof(FONTMETRICS) == 228, "a FONTMETRICS record is 228 bytes");
+#endif
+
 /* FONTMETRICS.fsType */
 #define FM_TYPE_FIXED 0x0001
 #define FM_TYPE_LICENSED 0x0002
@@ -528,6 +532,10 @@ typedef struct _FATTRS {
     USHORT fsType;
     USHORT fsFontUse;
 } FATTRS, *PFATTRS;
+
+#ifdef __cplusplus
+static_assert(sizeof(FATTRS) == 56, "a FATTRS record is 56 bytes");
+#endif
 
 /* FATTRS.fsSelection */
 #define FATTR_SEL_ITALIC 0x0001

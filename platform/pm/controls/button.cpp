@@ -3,6 +3,7 @@
 #include "pm/controls/dialog_items.h"
 #include "pm/controls/draw.h"
 #include "pm/controls/mnemonic.h"
+#include "pm/controls/paint_scope.h"
 #include "pm/controls/window_state.h"
 
 #include <algorithm>
@@ -209,27 +210,24 @@ void paintCheckOrRadio(HWND hwnd, ButtonState* s, Painter& p, const RECTL& rc) {
 }
 
 void paint(HWND hwnd, ButtonState* s) {
-    RECTL rc;
-    WinQueryWindowRect(hwnd, &rc);
-    HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-    if (!hps) return;
+    PaintScope scope(hwnd);
+    if (!scope) return;
     ULONG k = kind(hwnd);
     if (k == BS_USERBUTTON) {
         HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-        USERBUTTON ub{hwnd, hps, ULONG(s->hilite ? BDS_HILITED : 0), 0};
+        USERBUTTON ub{hwnd, scope.hps(), ULONG(s->hilite ? BDS_HILITED : 0), 0};
         if (windowStyle(hwnd) & WS_DISABLED) ub.fsState |= BDS_DISABLED;
         if (windowStyle(hwnd) & BS_DEFAULT) ub.fsState |= BDS_DEFAULT;
         if (owner)
             WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(windowId(hwnd), BN_PAINT), MPFROMP(&ub));
     } else {
-        selectWindowFont(hwnd, hps);
-        Painter p(hps);
+        selectWindowFont(hwnd, scope.hps());
+        Painter& p = scope.painter();
         if (isPush(k))
-            paintPush(hwnd, s, p, rc);
+            paintPush(hwnd, s, p, scope.rect());
         else
-            paintCheckOrRadio(hwnd, s, p, rc);
+            paintCheckOrRadio(hwnd, s, p, scope.rect());
     }
-    WinEndPaint(hps);
 }
 
 bool pointInside(HWND hwnd, MPARAM mp1) {

@@ -4,6 +4,7 @@
 
 #include "pm/controls/controls.h"
 #include "pm/controls/draw.h"
+#include "pm/controls/paint_scope.h"
 #include "pm/controls/window_state.h"
 
 #include <cctype>
@@ -77,16 +78,12 @@ size_t caretAt(ComboBox& cb, LONG x) {
     return pos;
 }
 
-bool insideRect(const RECTL& r, LONG x, LONG y) {
-    return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
-}
-
 void mouseDown(ComboBox& cb, LONG x, LONG y) {
     if (windowStyle(cb.hwnd) & WS_DISABLED) return;
     WinSetFocus(HWND_DESKTOP, cb.hwnd);
     const ComboLayout l = comboLayout(cb);
-    if (!insideRect(l.field, x, y)) return;
-    if (insideRect(l.button, x, y) || isDropDownList(cb.hwnd)) {
+    if (!contains(l.field, x, y)) return;
+    if (contains(l.button, x, y) || isDropDownList(cb.hwnd)) {
         if (cb.list)
             closeComboList(cb, false);
         else
@@ -309,11 +306,8 @@ MRESULT EXPENTRY comboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (listMessage(*cb, msg, mp1, mp2, r) || entryMessage(*cb, msg, mp1, r)) return r;
     switch (msg) {
         case WM_PAINT: {
-            HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-            if (hps) {
-                paintCombo(*cb, hps);
-                WinEndPaint(hps);
-            }
+            PaintScope scope(hwnd, PaintScope::WindowFont);
+            if (scope) paintCombo(*cb, scope);
             return MRVOID;
         }
         case WM_BUTTON1DOWN:

@@ -49,8 +49,9 @@ ComboLayout comboLayout(ComboBox& cb);
 bool isDropDownList(HWND hwndCombo);
 
 // From combobox_paint.cpp.
-void paintCombo(ComboBox& cb, HPS hps);
-void paintComboList(ComboBox& cb, HWND hwndList, HPS hps);
+class PaintScope;
+void paintCombo(ComboBox& cb, PaintScope& scope);
+void paintComboList(ComboBox& cb, PaintScope& scope);
 
 // From combobox_list.cpp: the list window's class.
 void registerComboListClass();

@@ -1,5 +1,7 @@
 #include "pm/controls/combobox_layout.h"
 
+#include "pm/controls/geometry.h"
+
 #include <algorithm>
 
 namespace os2::controls {
@@ -8,10 +10,6 @@ namespace {
 constexpr LONG kFieldBorder = 2;  // the field's sunken edge
 constexpr LONG kListBorder = 1;
 constexpr LONG kTextPad = 2;
-
-bool inside(const RECTL& r, LONG x, LONG y) {
-    return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
-}
 
 // The list window: as wide as the combo box at least, as many rows as fit up
 // to kComboMaxRows, below the field or above the window.
@@ -91,15 +89,15 @@ LONG comboTopForThumb(const ComboLayout& l, size_t count, LONG thumbTop) {
 }
 
 ComboHit comboHitList(const ComboLayout& l, size_t count, LONG top, LONG x, LONG y) {
-    if (inside(l.items, x, y)) {
+    if (contains(l.items, x, y)) {
         const LONG index = top + (l.items.yTop - 1 - y) / l.itemHeight;
         if (index < LONG(count)) return {ComboPart::Item, index};
         return {};
     }
     if (!l.scrolls) return {};
-    if (inside(l.lineUp, x, y)) return {ComboPart::LineUp, -1};
-    if (inside(l.lineDown, x, y)) return {ComboPart::LineDown, -1};
-    if (!inside(l.track, x, y)) return {};
+    if (contains(l.lineUp, x, y)) return {ComboPart::LineUp, -1};
+    if (contains(l.lineDown, x, y)) return {ComboPart::LineDown, -1};
+    if (!contains(l.track, x, y)) return {};
     const RECTL t = comboThumb(l, count, top);
     if (y >= t.yTop) return {ComboPart::PageUp, -1};
     if (y < t.yBottom) return {ComboPart::PageDown, -1};

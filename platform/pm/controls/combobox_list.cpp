@@ -3,6 +3,8 @@
 // until an item is chosen or the list is closed.
 #include "pm/controls/combobox.h"
 
+#include "pm/controls/geometry.h"
+#include "pm/controls/paint_scope.h"
 #include "pm/controls/window_state.h"
 
 #include <cstring>
@@ -92,7 +94,7 @@ MRESULT key(ComboBox& cb, MPARAM mp1, MPARAM mp2) {
 void buttonDown(ComboBox& cb, ComboList& s, HWND hwndList, LONG x, LONG y) {
     RECTL rc;
     WinQueryWindowRect(hwndList, &rc);
-    if (x < rc.xLeft || y < rc.yBottom || x >= rc.xRight || y >= rc.yTop) {
+    if (!contains(rc, x, y)) {
         closeComboList(cb, false);
         return;
     }
@@ -142,7 +144,7 @@ void buttonUp(ComboBox& cb, ComboList& s, HWND hwndList, LONG x, LONG y) {
     }
     RECTL rc;
     WinQueryWindowRect(hwndList, &rc);
-    const bool outside = x < rc.xLeft || y < rc.yBottom || x >= rc.xRight || y >= rc.yTop;
+    const bool outside = !contains(rc, x, y);
     // A press dragged over the items and let go elsewhere closes the list;
     // the release of the press that opened it does not.
     if (outside && s.entered) closeComboList(cb, false);
@@ -165,11 +167,8 @@ MRESULT EXPENTRY listProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     const LONG x = SHORT(SHORT1FROMMP(mp1)), y = SHORT(SHORT2FROMMP(mp1));
     switch (msg) {
         case WM_PAINT: {
-            HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-            if (hps) {
-                paintComboList(*cb, hwnd, hps);
-                WinEndPaint(hps);
-            }
+            PaintScope scope(hwnd, PaintScope::WindowFont);
+            if (scope) paintComboList(*cb, scope);
             return MRVOID;
         }
         case WM_BUTTON1DOWN:

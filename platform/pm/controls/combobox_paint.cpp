@@ -5,6 +5,7 @@
 #include "pm/controls/combobox.h"
 
 #include "pm/controls/draw.h"
+#include "pm/controls/paint_scope.h"
 #include "pm/controls/window_state.h"
 
 #include <algorithm>
@@ -12,31 +13,18 @@
 namespace os2::controls {
 namespace {
 
-enum class Arrow { Up, Down };
-
-// A small black triangle of four lines, pointing up or down, at the middle of r.
-void arrow(Painter& p, const RECTL& r, Arrow a, LONG ink) {
-    const LONG cx = (r.xLeft + r.xRight) / 2, cy = (r.yBottom + r.yTop) / 2;
-    for (LONG i = 0; i < 4; ++i) {
-        if (a == Arrow::Up)
-            p.hline(cx - i, cx + i, cy + 2 - i, ink);
-        else
-            p.hline(cx - i, cx + i, cy - 1 + i, ink);
-    }
-}
-
-void raised(Painter& p, const RECTL& r, bool pressed, int edge) {
+// The drop-down button: raised, or pressed while the list is open, with a
+// down-pointing triangle of four lines over a bar.
+void dropButton(Painter& p, const RECTL& r, bool pressed, bool disabled) {
     const LONG light = sysColor(SYSCLR_BUTTONLIGHT), dark = sysColor(SYSCLR_BUTTONDARK);
     p.fill(r, sysColor(SYSCLR_BUTTONMIDDLE));
-    p.bevel(r, pressed ? dark : light, pressed ? light : dark, edge);
+    p.bevel(r, pressed ? dark : light, pressed ? light : dark, 2);
+    const LONG ink = sysColor(disabled ? SYSCLR_BUTTONDARK : SYSCLR_WINDOWTEXT);
+    const LONG shift = pressed ? 1 : 0;
+    const LONG cx = (r.xLeft + r.xRight) / 2 + shift, cy = (r.yBottom + r.yTop) / 2 + 1 - shift;
+    for (LONG i = 0; i < 4; ++i) p.hline(cx - i, cx + i, cy - 1 + i, ink);
+    p.hline(cx - 3, cx + 3, cy - 3, ink);
 }
-
-void clip(HPS hps, const RECTL& r) {
-    RECTL copy = r;
-    GpiIntersectClipRectangle(hps, &copy);
-}
-
-void unclip(HPS hps) { GpiSetClipRegion(hps, NULLHANDLE, nullptr); }
 
 LONG baselineIn(Painter& p, const RECTL& r) {
     const TextMetrics m = p.metrics();
@@ -62,7 +50,7 @@ void paintText(ComboBox& cb, Painter& p, const RECTL& text, bool disabled) {
     const LONG fg = sysColor(disabled ? SYSCLR_MENUDISABLEDTEXT : SYSCLR_WINDOWTEXT);
     const LONG hiliteBg = sysColor(SYSCLR_HILITEBACKGROUND), hiliteFg = sysColor(SYSCLR_HILITEFOREGROUND);
     const LONG base = baselineIn(p, text);
-    clip(p.hps(), text);
+    p.clipTo(text);
     if (list) {
         // the selected item, in the selection colours while the box has the focus
         cb.scrollX = 0;
@@ -90,14 +78,14 @@ void paintText(ComboBox& cb, Painter& p, const RECTL& text, bool disabled) {
             p.vline(c, text.yBottom + 1, text.yTop - 2, sysColor(SYSCLR_WINDOWTEXT));
         }
     }
-    unclip(p.hps());
+    p.unclip();
 }
 
 void paintItems(ComboBox& cb, Painter& p, const ComboLayout& l) {
     const ComboModel& m = cb.model;
     const LONG fg = sysColor(SYSCLR_WINDOWTEXT);
     const LONG hiliteBg = sysColor(SYSCLR_HILITEBACKGROUND), hiliteFg = sysColor(SYSCLR_HILITEFOREGROUND);
-    clip(p.hps(), l.items);
+    p.clipTo(l.items);
     for (LONG i = m.top(); i < LONG(m.count()) && i < m.top() + LONG(l.rows); ++i) {
         const RECTL row = comboItemRect(l, m.top(), i);
         const bool hot = i == m.hot();
@@ -105,29 +93,22 @@ void paintItems(ComboBox& cb, Painter& p, const ComboLayout& l) {
         p.text(row.xLeft + 2, baselineIn(p, row), m.text(i), hot ? hiliteFg : fg);
         if (i == m.selected() && !hot) p.dottedOutline(row, fg);
     }
-    unclip(p.hps());
+    p.unclip();
 }
 
 void paintScrollBar(ComboBox& cb, Painter& p, const ComboLayout& l) {
     if (!l.scrolls) return;
-    p.fill(l.track, sysColor(SYSCLR_SCROLLBAR));
-    p.halftone(l.track, sysColor(SYSCLR_BUTTONLIGHT));
-    const LONG ink = sysColor(SYSCLR_WINDOWTEXT);
-    raised(p, l.lineUp, false, 1);
-    arrow(p, l.lineUp, Arrow::Up, ink);
-    raised(p, l.lineDown, false, 1);
-    arrow(p, l.lineDown, Arrow::Down, ink);
-    const RECTL thumb = comboThumb(l, cb.model.count(), cb.model.top());
-    raised(p, thumb, false, 2);
+    p.scrollTrack(l.track);
+    p.arrowButton(l.lineUp, Direction::Up);
+    p.arrowButton(l.lineDown, Direction::Down);
+    p.buttonFace(comboThumb(l, cb.model.count(), cb.model.top()), 2);
 }
 
 }  // namespace
 
-void paintCombo(ComboBox& cb, HPS hps) {
-    RECTL rc;
-    WinQueryWindowRect(cb.hwnd, &rc);
-    selectWindowFont(cb.hwnd, hps);
-    Painter p(hps);
+void paintCombo(ComboBox& cb, PaintScope& scope) {
+    Painter& p = scope.painter();
+    const RECTL& rc = scope.rect();
     const ComboLayout l = comboLayout(cb);
     const bool disabled = windowStyle(cb.hwnd) & WS_DISABLED;
 
@@ -139,30 +120,13 @@ void paintCombo(ComboBox& cb, HPS hps) {
     p.bevel(inner, sysColor(SYSCLR_WINDOWFRAME), sysColor(SYSCLR_BUTTONMIDDLE), 1);
     p.fill(inset(inner, 1, 1), sysColor(disabled ? SYSCLR_BUTTONMIDDLE : SYSCLR_ENTRYFIELD));
     paintText(cb, p, l.text, disabled);
-
-    // the button: a down arrow over a bar, pressed while the list is open
-    raised(p, l.button, cb.list != 0, 2);
-    const LONG ink = sysColor(disabled ? SYSCLR_BUTTONDARK : SYSCLR_WINDOWTEXT);
-    RECTL glyph = l.button;
-    if (cb.list) {
-        glyph.xLeft += 1;
-        glyph.xRight += 1;
-        glyph.yBottom -= 1;
-        glyph.yTop -= 1;
-    }
-    glyph.yBottom += 2;
-    arrow(p, glyph, Arrow::Down, ink);
-    const LONG cx = (glyph.xLeft + glyph.xRight) / 2, barY = (glyph.yBottom + glyph.yTop) / 2 - 4;
-    p.hline(cx - 3, cx + 3, barY, ink);
+    dropButton(p, l.button, cb.list != 0, disabled);
 }
 
-void paintComboList(ComboBox& cb, HWND hwndList, HPS hps) {
-    RECTL rc;
-    WinQueryWindowRect(hwndList, &rc);
-    selectWindowFont(hwndList, hps);
-    Painter p(hps);
+void paintComboList(ComboBox& cb, PaintScope& scope) {
+    Painter& p = scope.painter();
     const ComboLayout l = comboLayout(cb);
-    p.outline(rc, sysColor(SYSCLR_WINDOWFRAME));
+    p.outline(scope.rect(), sysColor(SYSCLR_WINDOWFRAME));
     p.fill(l.items, sysColor(SYSCLR_ENTRYFIELD));
     paintItems(cb, p, l);
     paintScrollBar(cb, p, l);

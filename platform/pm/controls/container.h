@@ -23,6 +23,12 @@ LONG containerSplitBar(HWND hwndCnr);
 LONG containerPaneScroll(HWND hwndCnr, bool rightPane);
 
 // The rows' texts as shown, tab-separated per row (for tests and the driver).
+// Both calls may come from any thread: the container answers on its own.
 std::vector<std::string> containerRowTexts(HWND hwndCnr);
+
+// Scrolls the first row with a cell showing cellText (in the column-th
+// column, 1-based; 0 any) into view; its rect in the left (or only) pane,
+// in container window coordinates. false when no row shows the text.
+bool containerShowRow(HWND hwndCnr, const std::string& cellText, size_t column, RECTL* rowRect);
 
 }  // namespace os2::controls

@@ -79,17 +79,54 @@ void Painter::halftone(const RECTL& r, LONG rgb) {
 }
 
 void Painter::dottedOutline(const RECTL& r, LONG rgb) {
+    if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
+    // Every other pel, counted from the lower-left corner on all four edges:
+    // four lines of the alternate type, each from its own start.
     GpiSetColor(hps_, rgb);
-    LONG x1 = r.xRight - 1, y1 = r.yTop - 1;
-    for (LONG x = r.xLeft; x <= x1; x += 2) {
-        POINTL a{x, r.yBottom}, b{x, y1};
-        GpiSetPel(hps_, &a);
-        GpiSetPel(hps_, &b);
+    GpiSetLineType(hps_, LINETYPE_ALTERNATE);
+    const LONG x1 = r.xRight - 1, y1 = r.yTop - 1;
+    const LONG xLast = r.xLeft + (x1 - r.xLeft) / 2 * 2, yLast = r.yBottom + (y1 - r.yBottom) / 2 * 2;
+    const POINTL edges[4][2] = {{{r.xLeft, r.yBottom}, {xLast, r.yBottom}},
+                                {{r.xLeft, y1}, {xLast, y1}},
+                                {{r.xLeft, r.yBottom}, {r.xLeft, yLast}},
+                                {{x1, r.yBottom}, {x1, yLast}}};
+    for (const auto& e : edges) {
+        POINTL a = e[0], b = e[1];
+        GpiMove(hps_, &a);
+        GpiLine(hps_, &b);
     }
-    for (LONG y = r.yBottom; y <= y1; y += 2) {
-        POINTL a{r.xLeft, y}, b{x1, y};
-        GpiSetPel(hps_, &a);
-        GpiSetPel(hps_, &b);
+    GpiSetLineType(hps_, LINETYPE_DEFAULT);
+}
+
+void Painter::clipTo(const RECTL& r) {
+    RECTL copy = r;
+    GpiIntersectClipRectangle(hps_, &copy);
+}
+
+void Painter::unclip() { GpiSetClipRegion(hps_, NULLHANDLE, nullptr); }
+
+void Painter::buttonFace(const RECTL& r, int edge) {
+    fill(r, sysColor(SYSCLR_BUTTONMIDDLE));
+    bevel(r, sysColor(SYSCLR_BUTTONLIGHT), sysColor(SYSCLR_BUTTONDARK), edge);
+}
+
+void Painter::scrollTrack(const RECTL& r) {
+    fill(r, sysColor(SYSCLR_SCROLLBAR));
+    halftone(r, sysColor(SYSCLR_BUTTONLIGHT));
+}
+
+void Painter::arrowButton(const RECTL& r, Direction d) {
+    buttonFace(r);
+    // a triangle of four lines, its tip two pels from the middle
+    const LONG cx = (r.xLeft + r.xRight) / 2, cy = (r.yBottom + r.yTop) / 2;
+    const LONG ink = sysColor(SYSCLR_WINDOWTEXT);
+    for (LONG i = 0; i < 4; ++i) {
+        switch (d) {
+        case Direction::Up: hline(cx - i, cx + i, cy + 2 - i, ink); break;
+        case Direction::Down: hline(cx - i, cx + i, cy - 2 + i, ink); break;
+        case Direction::Left: vline(cx - 2 + i, cy - i, cy + i, ink); break;
+        case Direction::Right: vline(cx + 2 - i, cy - i, cy + i, ink); break;
+        }
     }
 }
 
@@ -123,6 +160,13 @@ void Painter::text(LONG x, LONG baseline, std::string_view s, LONG rgb) {
     GpiSetColor(hps_, rgb);
     POINTL p{x, baseline};
     GpiCharStringAt(hps_, &p, LONG(s.size()), s.data());
+}
+
+void Painter::textIn(const RECTL& r, std::string_view s, ULONG dt, LONG rgb) {
+    if (s.empty()) return;
+    RECTL copy = r;
+    const ULONG place = DT_LEFT | DT_CENTER | DT_RIGHT | DT_TOP | DT_VCENTER | DT_BOTTOM;
+    WinDrawText(hps_, LONG(s.size()), s.data(), &copy, rgb, rgb, dt & place);
 }
 
 void Painter::mnemonicText(LONG x, LONG baseline, const MnemonicText& m, LONG rgb) {

@@ -3,6 +3,7 @@
 // '~' mnemonics and word breaks, on top of the public GPI.
 #pragma once
 
+#include "pm/controls/geometry.h"
 #include "pm/controls/mnemonic.h"
 
 #include <os2/os2.h>
@@ -50,9 +51,23 @@ public:
     void halftone(const RECTL& r, LONG rgb);
     void dottedOutline(const RECTL& r, LONG rgb);
 
+    // Limits drawing to r, within the PS's own clipping, until unclip().
+    void clipTo(const RECTL& r);
+    void unclip();
+
+    // A raised face in the button colours, its edges edge pels wide.
+    void buttonFace(const RECTL& r, int edge = 1);
+    // Scroll bars: the track (its colour dithered with white, paler than the
+    // thumb) and an arrow button pointing d.
+    void scrollTrack(const RECTL& r);
+    void arrowButton(const RECTL& r, Direction d);
+
     TextMetrics metrics();
     LONG textWidth(std::string_view s);
     void text(LONG x, LONG baseline, std::string_view s, LONG rgb);
+    // One line of text in r, cut off at its edges, placed by DT_LEFT/CENTER/
+    // RIGHT and DT_TOP/VCENTER/BOTTOM (WinDrawText's rules).
+    void textIn(const RECTL& r, std::string_view s, ULONG dt, LONG rgb);
     // A line whose character at m.underline is underlined.
     void mnemonicText(LONG x, LONG baseline, const MnemonicText& m, LONG rgb);
 
@@ -71,10 +86,5 @@ std::vector<std::string> breakLines(Painter& p, std::string_view text, LONG widt
 // Returns the bounding box of the text drawn.
 RECTL drawTextBlock(Painter& p, const RECTL& r, std::string_view text, ULONG dt, LONG fg, LONG bg,
                     bool disabled);
-
-// The rectangle r made smaller by dx, dy on each side.
-inline RECTL inset(const RECTL& r, LONG dx, LONG dy) {
-    return RECTL{r.xLeft + dx, r.yBottom + dy, r.xRight - dx, r.yTop - dy};
-}
 
 }  // namespace os2::controls

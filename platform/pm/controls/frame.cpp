@@ -4,6 +4,7 @@
 #include "pm/host_services.h"
 #include "pm/controls/controls.h"
 #include "pm/controls/draw.h"
+#include "pm/controls/paint_scope.h"
 #include "pm/controls/window_state.h"
 #include "pm/thread_context.h"
 
@@ -188,16 +189,13 @@ void paintMinimized(HWND hwnd, FrameState* s, Painter& p, const RECTL& rc) {
 }
 
 void paintFrame(HWND hwnd, FrameState* s) {
-    RECTL rc;
-    WinQueryWindowRect(hwnd, &rc);
-    HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-    if (!hps) return;
-    selectWindowFont(hwnd, hps);
-    Painter p(hps);
+    PaintScope scope(hwnd, PaintScope::WindowFont);
+    if (!scope) return;
+    const RECTL& rc = scope.rect();
+    Painter& p = scope.painter();
     ULONG style = windowStyle(hwnd);
     if (style & WS_MINIMIZED) {
         paintMinimized(hwnd, s, p, rc);
-        WinEndPaint(hps);
         return;
     }
     LONG light = sysColor(SYSCLR_BUTTONLIGHT), dark = sysColor(SYSCLR_BUTTONDARK);
@@ -224,7 +222,6 @@ void paintFrame(HWND hwnd, FrameState* s) {
     } else if (style & FS_BORDER) {
         p.outline(rc, sysColor(SYSCLR_WINDOWFRAME));
     }
-    WinEndPaint(hps);
 }
 
 // ------------------------------------------------------ moving and sizing
@@ -714,6 +711,8 @@ MRESULT EXPENTRY frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace
+
+HWND mainFrame() { return gMainFrame.load(); }
 
 bool isFrame(HWND hwnd) {
     char cls[8] = {};

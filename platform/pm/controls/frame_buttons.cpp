@@ -3,6 +3,7 @@
 #include "pm/controls/controls.h"
 #include "pm/controls/draw.h"
 #include "pm/controls/frame.h"
+#include "pm/controls/paint_scope.h"
 #include "pm/controls/window_state.h"
 
 #include <algorithm>
@@ -19,11 +20,10 @@ void postSysCommand(HWND frame, USHORT cmd) {
 // ------------------------------------------------------------ system menu
 
 void paintSysMenu(HWND hwnd) {
-    RECTL rc;
-    WinQueryWindowRect(hwnd, &rc);
-    HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-    if (!hps) return;
-    Painter p(hps);
+    PaintScope scope(hwnd);
+    if (!scope) return;
+    const RECTL& rc = scope.rect();
+    Painter& p = scope.painter();
     LONG face = sysColor(SYSCLR_BUTTONMIDDLE);
     p.fill(rc, face);
     p.bevel(rc, sysColor(SYSCLR_BUTTONLIGHT), sysColor(SYSCLR_BUTTONDARK), 1);
@@ -41,7 +41,6 @@ void paintSysMenu(HWND hwnd) {
         p.fill(bar, sysColor(SYSCLR_BUTTONLIGHT));
         p.bevel(bar, sysColor(SYSCLR_BUTTONLIGHT), sysColor(SYSCLR_WINDOWTEXT), 1);
     }
-    WinEndPaint(hps);
 }
 
 MRESULT EXPENTRY sysMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -138,11 +137,10 @@ void drawGlyph(Painter& p, Glyph g, const RECTL& r) {
 }
 
 void paintMinMax(HWND hwnd, MinMaxState* s) {
-    RECTL rc;
-    WinQueryWindowRect(hwnd, &rc);
-    HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-    if (!hps) return;
-    Painter p(hps);
+    PaintScope scope(hwnd);
+    if (!scope) return;
+    const RECTL& rc = scope.rect();
+    Painter& p = scope.painter();
     std::vector<Slot> sl = slots(hwnd, s);
     LONG n = std::max<LONG>(LONG(sl.size()), 1);
     LONG w = (rc.xRight - rc.xLeft) / n;
@@ -162,7 +160,6 @@ void paintMinMax(HWND hwnd, MinMaxState* s) {
         }
         drawGlyph(p, sl[i].glyph, g);
     }
-    WinEndPaint(hps);
 }
 
 MRESULT EXPENTRY minMaxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -4,6 +4,7 @@
 #include "pm/controls/draw.h"
 #include "pm/controls/frame.h"
 #include "pm/controls/mnemonic.h"
+#include "pm/controls/paint_scope.h"
 #include "pm/controls/window_state.h"
 
 #include <algorithm>
@@ -92,12 +93,10 @@ void moveHot(HWND hwnd, MenuState* s, int step) {
 }
 
 void paint(HWND hwnd, MenuState* s) {
-    RECTL rc;
-    WinQueryWindowRect(hwnd, &rc);
-    HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-    if (!hps) return;
-    selectWindowFont(hwnd, hps);
-    Painter p(hps);
+    PaintScope scope(hwnd, PaintScope::WindowFont);
+    if (!scope) return;
+    const RECTL& rc = scope.rect();
+    Painter& p = scope.painter();
     LONG bg = sysColor(SYSCLR_MENU);
     p.fill(rc, bg);
     p.bevel(rc, sysColor(SYSCLR_BUTTONLIGHT), sysColor(SYSCLR_WINDOWFRAME), 1);
@@ -128,7 +127,6 @@ void paint(HWND hwnd, MenuState* s) {
         if (!keys.empty())
             drawTextBlock(p, tr, keys, DT_RIGHT | DT_VCENTER, fg, itemBg, !item.enabled);
     }
-    WinEndPaint(hps);
 }
 
 MRESULT EXPENTRY menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -7,6 +7,7 @@
 #include "pm/controls/controls.h"
 #include "pm/controls/draw.h"
 #include "pm/controls/mnemonic.h"
+#include "pm/controls/paint_scope.h"
 #include "pm/controls/window_state.h"
 #include "pm/thread_context.h"
 
@@ -703,11 +704,7 @@ MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             RECTL win{};
             WinQueryWindowRect(hwnd, &win);
             if (win.xRight != nb->layoutCx || win.yTop != nb->layoutCy) relayout(*nb, true);
-            HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-            if (hps) {
-                paintNotebook(*nb, hps);
-                WinEndPaint(hps);
-            }
+            if (PaintScope scope(hwnd); scope) paintNotebook(*nb, scope.hps());
             return nullptr;
         }
         case WM_PRESPARAMCHANGED:

@@ -8,6 +8,8 @@
 // line and the page buttons always sit at the bottom of the page.
 #pragma once
 
+#include "pm/controls/geometry.h"
+
 #include <os2/os2.h>
 
 #include <cstddef>
@@ -40,9 +42,6 @@ private:
     Orientation o_;
     LONG cx_, cy_;
 };
-
-// Directions in window coordinates.
-enum class Direction { Left, Right, Up, Down };
 
 // One row or column of tabs.
 struct TabStrip {
@@ -108,10 +107,5 @@ struct PageInsets {
     LONG left = 0, bottom = 0, right = 0, top = 0;
 };
 PageInsets pageInsets(ULONG style, const NotebookMetrics& metrics);
-
-inline bool isEmpty(const RECTL& r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
-inline bool contains(const RECTL& r, LONG x, LONG y) {
-    return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
-}
 
 }  // namespace os2::controls

@@ -3,6 +3,7 @@
 // hands its clicks to the notebook. Being windows, they show in the window
 // tree with their texts, so tests and the automation driver find them.
 #include "pm/controls/notebook_state.h"
+#include "pm/controls/paint_scope.h"
 #include "pm/controls/window_state.h"
 
 namespace os2::controls {
@@ -45,11 +46,8 @@ MRESULT partProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             destroyState<NotebookPart>(hwnd);
             return nullptr;
         case WM_PAINT: {
-            HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-            if (hps) {
-                if (part && nb) paintPart(*nb, *part, hwnd, hps);
-                WinEndPaint(hps);
-            }
+            PaintScope scope(hwnd);
+            if (scope && part && nb) paintPart(*nb, *part, hwnd, scope.hps());
             return nullptr;
         }
         case WM_BUTTON1DOWN:

@@ -11,6 +11,7 @@ void registerSystemClasses() {
     registerNotebookClass();
     registerContainerClass();
     registerComboBoxClass();
+    registerMleClass();
 }
 
 }  // namespace os2::controls

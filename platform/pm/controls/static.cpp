@@ -3,6 +3,7 @@
 #include "pm/controls/draw.h"
 #include "pm/controls/image.h"
 #include "pm/controls/mnemonic.h"
+#include "pm/controls/paint_scope.h"
 #include "pm/controls/sys_icons.h"
 #include "pm/controls/window_state.h"
 
@@ -147,12 +148,10 @@ void paintGroupBox(HWND hwnd, Painter& p, const RECTL& rc, bool disabled) {
 }
 
 void paint(HWND hwnd, StaticState* s) {
-    RECTL rc;
-    WinQueryWindowRect(hwnd, &rc);
-    HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-    if (!hps) return;
-    selectWindowFont(hwnd, hps);
-    Painter p(hps);
+    PaintScope scope(hwnd, PaintScope::WindowFont);
+    if (!scope) return;
+    const RECTL& rc = scope.rect();
+    Painter& p = scope.painter();
     ULONG style = windowStyle(hwnd);
     bool disabled = style & WS_DISABLED;
     switch (kind(hwnd)) {
@@ -169,7 +168,7 @@ void paint(HWND hwnd, StaticState* s) {
             paintGroupBox(hwnd, p, rc, disabled);
             break;
         case SS_BITMAP:
-            paintBitmap(hwnd, s, hps, p, rc);
+            paintBitmap(hwnd, s, scope.hps(), p, rc);
             break;
         case SS_ICON:
         case SS_SYSICON:
@@ -202,7 +201,6 @@ void paint(HWND hwnd, StaticState* s) {
         default:
             break;
     }
-    WinEndPaint(hps);
 }
 
 MRESULT EXPENTRY staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

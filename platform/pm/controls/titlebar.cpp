@@ -3,6 +3,7 @@
 #include "pm/controls/controls.h"
 #include "pm/controls/draw.h"
 #include "pm/controls/frame.h"
+#include "pm/controls/paint_scope.h"
 #include "pm/controls/window_state.h"
 
 #include <algorithm>
@@ -20,12 +21,10 @@ struct TitleBarState {
 HWND frameOf(HWND hwnd) { return WinQueryWindow(hwnd, QW_PARENT); }
 
 void paint(HWND hwnd, TitleBarState* s) {
-    RECTL rc;
-    WinQueryWindowRect(hwnd, &rc);
-    HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-    if (!hps) return;
-    selectWindowFont(hwnd, hps);
-    Painter p(hps);
+    PaintScope scope(hwnd, PaintScope::WindowFont);
+    if (!scope) return;
+    const RECTL& rc = scope.rect();
+    Painter& p = scope.painter();
     LONG bg = s->hilite
                   ? presColor(hwnd, PP_ACTIVECOLOR, PP_ACTIVECOLORINDEX, SYSCLR_ACTIVETITLE)
                   : presColor(hwnd, PP_INACTIVECOLOR, PP_INACTIVECOLORINDEX, SYSCLR_INACTIVETITLE);
@@ -43,7 +42,6 @@ void paint(HWND hwnd, TitleBarState* s) {
         text += "...";
     }
     drawTextBlock(p, tr, text, DT_CENTER | DT_VCENTER, fg, bg, false);
-    WinEndPaint(hps);
 }
 
 MRESULT EXPENTRY titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

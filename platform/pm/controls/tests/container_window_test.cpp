@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -360,6 +364,55 @@ TEST_F(ContainerWindow, CellsKeepAGapToTheirSeparators) {
     while (last > sep0 && !ink(last)) --last;
     EXPECT_GE(first - start, 5);
     EXPECT_GE(sep1 - last - 1, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// What the automation driver does from its own thread: read the rows, bring
+// a row into view by the text of a cell (of any or of one column), click it.
+TEST_F(ContainerWindow, RowsAndShowRowAnswerFromAnotherThread) {
+    columns(true);
+    for (int i = 0; i < 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "row %d", i);
+        add(name, i == 250 ? "17" : nullptr, static_cast<ULONG>(i));
+    }
+    pump();
+
+    std::vector<std::string> rows;
+    RECTL anyColumn{}, numberColumn{}, none{};
+    bool foundAny = false, foundNumber = false, foundNone = true;
+    std::atomic<bool> done{false};
+    std::thread driver([&] {
+        rows = os2::controls::containerRowTexts(cnr);
+        foundAny = os2::controls::containerShowRow(cnr, "17", 0, &anyColumn);
+        foundNumber = os2::controls::containerShowRow(cnr, "17", 3, &numberColumn);
+        foundNone = os2::controls::containerShowRow(cnr, "nowhere", 0, &none);
+        done = true;
+    });
+    while (!done) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    driver.join();
+
+    ASSERT_EQ(rows.size(), 300u);
+    EXPECT_EQ(rows[250], "row 250\t17\t250");
+    EXPECT_TRUE(foundAny);
+    EXPECT_TRUE(foundNumber);
+    EXPECT_FALSE(foundNone);
+    // "17" in any column is the Value of row 250; in the third, row 17's Number
+    EXPECT_GT(anyColumn.yTop, anyColumn.yBottom);
+    POINTL p{numberColumn.xLeft + 4, (numberColumn.yBottom + numberColumn.yTop) / 2};
+    WinMapWindowPoints(cnr, HWND_DESKTOP, &p, 1);
+    click(p);
+    auto* sel = static_cast<Row*>(
+        PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED))));
+    ASSERT_NE(sel, nullptr);
+    EXPECT_STREQ(sel->name, "row 17");
+    EXPECT_LE(os2::controls::containerTopRow(cnr), 17);
 }
 
 }  // namespace

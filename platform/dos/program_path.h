@@ -1,0 +1,24 @@
+// Where DosExecPgm finds a program: only programs of the platform's own,
+// named by their OS/2 names, and only in the directory of the running
+// executable. Never the current directory, never the PATH.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace os2::dos {
+
+// The host file name of a program of the platform's own ("RMVIEW.EXE", in
+// any case, with or without ".EXE": "korvex-rmview"); nullopt for others.
+std::optional<std::string_view> platformProgramName(std::string_view os2Name);
+
+// The directory of the running executable (from /proc/self/exe), without a
+// trailing slash; empty when it cannot be told.
+std::string executableDirectory();
+
+// The full path of a platform program beside `directory`, when a regular
+// executable file is there; nullopt otherwise.
+std::optional<std::string> programBeside(const std::string& directory, std::string_view os2Name);
+
+}  // namespace os2::dos
