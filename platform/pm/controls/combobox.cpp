@@ -35,16 +35,6 @@ void storeWindowText(ComboBox& cb) {
 }
 
 // The entry field's text after a change of ours; CBN_EFCHANGE when it changed.
-void setEntryText(ComboBox& cb, std::string_view text) {
-    const std::string before = cb.model.entry.text();
-    cb.model.entry.set(text);
-    cb.scrollX = 0;
-    invalidate(cb.hwnd);
-    if (cb.model.entry.text() == before) return;
-    storeWindowText(cb);
-    notifyComboOwner(cb, CBN_EFCHANGE);
-}
-
 void afterEdit(ComboBox& cb, bool changed) {
     invalidate(cb.hwnd);
     if (!changed) return;
@@ -52,11 +42,11 @@ void afterEdit(ComboBox& cb, bool changed) {
     notifyComboOwner(cb, CBN_EFCHANGE);
 }
 
-LONG stepFrom(const ComboModel& m, LONG from, LONG step) {
-    const LONG n = LONG(m.count());
-    if (n == 0) return LIT_NONE;
-    if (from == LIT_NONE) return step > 0 ? 0 : n - 1;
-    return std::clamp<LONG>(from + step, 0, n - 1);
+void setEntryText(ComboBox& cb, std::string_view text) {
+    const std::string before = cb.model.entry.text();
+    cb.model.entry.set(text);
+    cb.scrollX = 0;
+    afterEdit(cb, cb.model.entry.text() != before);
 }
 
 // The character under x of the entry text (window coordinates).
@@ -110,8 +100,9 @@ bool editKey(ComboBox& cb, USHORT fs, USHORT vk, USHORT ch) {
         }
     }
     if ((fs & KC_CHAR) && !(fs & (KC_CTRL | KC_ALT)) && ch >= 0x20 && ch < 0x100 && ch != 0x7f) {
-        if (!e.type(char(ch))) WinAlarm(HWND_DESKTOP, WA_WARNING);
-        afterEdit(cb, true);
+        const bool typed = e.type(char(ch));
+        if (!typed) WinAlarm(HWND_DESKTOP, WA_WARNING);  // the text is full
+        afterEdit(cb, typed);
         return true;
     }
     return false;
@@ -133,13 +124,13 @@ bool key(ComboBox& cb, MPARAM mp1, MPARAM mp2) {
     if (alt || ctrl) return false;
     const LONG page = LONG(kComboMaxRows) - 1;
     switch (vk) {
-        case VK_UP: chooseComboItem(cb, stepFrom(m, m.selected(), -1)); return true;
-        case VK_DOWN: chooseComboItem(cb, stepFrom(m, m.selected(), 1)); return true;
-        case VK_PAGEUP: chooseComboItem(cb, stepFrom(m, m.selected(), -page)); return true;
-        case VK_PAGEDOWN: chooseComboItem(cb, stepFrom(m, m.selected(), page)); return true;
+        case VK_UP: chooseComboItem(cb, m.step(m.selected(), -1)); return true;
+        case VK_DOWN: chooseComboItem(cb, m.step(m.selected(), 1)); return true;
+        case VK_PAGEUP: chooseComboItem(cb, m.step(m.selected(), -page)); return true;
+        case VK_PAGEDOWN: chooseComboItem(cb, m.step(m.selected(), page)); return true;
         case VK_HOME:
             if (!list) break;
-            chooseComboItem(cb, m.count() ? 0 : LIT_NONE);
+            chooseComboItem(cb, 0);
             return true;
         case VK_END:
             if (!list) break;
@@ -172,7 +163,7 @@ MRESULT queryItemText(ComboBox& cb, MPARAM mp1, MPARAM mp2) {
     return MRFROMLONG(LONG(n));
 }
 
-// The list box and entry field messages; nullopt-like false for the others.
+// The list box messages; false for the others.
 bool listMessage(ComboBox& cb, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& r) {
     ComboModel& m = cb.model;
     const LONG index = SHORT(SHORT1FROMMP(mp1));
@@ -257,6 +248,7 @@ bool listMessage(ComboBox& cb, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& r) {
     }
 }
 
+// The entry field messages; false for the others.
 bool entryMessage(ComboBox& cb, ULONG msg, MPARAM mp1, MRESULT& r) {
     EntryText& e = cb.model.entry;
     switch (msg) {

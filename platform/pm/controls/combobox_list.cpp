@@ -41,13 +41,7 @@ void setHot(ComboBox& cb, LONG index, bool show) {
 
 LONG hotOrSelected(const ComboModel& m) { return m.hot() != LIT_NONE ? m.hot() : m.selected(); }
 
-LONG stepped(const ComboModel& m, LONG step) {
-    const LONG n = LONG(m.count());
-    const LONG from = hotOrSelected(m);
-    if (n == 0) return LIT_NONE;
-    if (from == LIT_NONE) return step > 0 ? 0 : n - 1;
-    return std::clamp<LONG>(from + step, 0, n - 1);
-}
+LONG stepped(const ComboModel& m, LONG by) { return m.step(hotOrSelected(m), by); }
 
 // Keys of the open list: everything but Tab stays here.
 MRESULT key(ComboBox& cb, MPARAM mp1, MPARAM mp2) {

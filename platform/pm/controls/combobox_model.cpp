@@ -183,6 +183,13 @@ LONG ComboModel::search(ULONG flags, LONG start, std::string_view text) const {
     return LIT_NONE;
 }
 
+LONG ComboModel::step(LONG from, LONG by) const {
+    const LONG n = LONG(items_.size());
+    if (n == 0) return LIT_NONE;
+    if (!valid(from)) return by > 0 ? 0 : n - 1;
+    return std::clamp<LONG>(from + by, 0, n - 1);
+}
+
 void ComboModel::setTop(LONG top, size_t rows) {
     const LONG most = std::max<LONG>(0, LONG(items_.size()) - LONG(rows));
     top_ = std::clamp<LONG>(top, 0, most);

@@ -77,6 +77,10 @@ public:
     // that matches, going round the end; LIT_NONE when none does.
     LONG search(ULONG flags, LONG start, std::string_view text) const;
 
+    // The item `by` items on from `from`, kept within the list; from none,
+    // the first (forward) or the last item. LIT_NONE for an empty list.
+    LONG step(LONG from, LONG by) const;
+
     // The first item the list shows, kept within 0 .. count - rows.
     LONG top() const { return top_; }
     void setTop(LONG top, size_t rows);

@@ -90,6 +90,15 @@ TEST(ComboModel, OneSelectionAndTheQueryAfterAnItem) {
     EXPECT_EQ(m.selected(), LIT_NONE);
 }
 
+TEST(ComboModel, StepsKeptWithinTheList) {
+    ComboModel m = drives();
+    struct Case {
+        LONG from, by, expected;
+    } cases[] = {{LIT_NONE, 1, 0}, {LIT_NONE, -1, 3}, {0, 1, 1}, {0, -1, 0}, {2, 7, 3}, {3, -7, 0}, {1, 0, 1}};
+    for (const Case& c : cases) EXPECT_EQ(m.step(c.from, c.by), c.expected) << c.from << " " << c.by;
+    EXPECT_EQ(ComboModel().step(LIT_NONE, 1), LIT_NONE);
+}
+
 TEST(ComboModel, SearchFromAnItemRoundTheEnd) {
     ComboModel m;
     for (const char* t : {"Alpha", "beta", "Bravo", "alpine", "Beta"}) m.insert(LIT_END, t);
