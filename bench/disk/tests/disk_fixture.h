@@ -127,12 +127,13 @@ public:
 
     // Ends windows until finished() holds; idle() runs between looks at the
     // clock (the test thread's messages, when a page's worker sends to it).
-    // Returns the windows ended.
+    // Once for each clock. Returns the windows ended.
     int endWindows(const std::function<bool()>& finished, const std::function<void()>& idle)
     {
         int windows = 0;
         bool paused = false;
-        std::uint64_t seen = os2::dos::test_clock::peek(), base = seen;
+        // from the clock's start: the worker may have paused before the first look
+        std::uint64_t seen = kSecond, base = seen;
         while (!finished()) {
             idle();
             const std::uint64_t now = os2::dos::test_clock::peek();
