@@ -91,6 +91,10 @@ LONG gfx_cycle_color(LONG *pk, LONG *pn, LONG lInterval);
  * screen to screen, its source's lower-left corner. */
 void gfx_blit_path(GFXCOUNT llIndex, PPOINTL pptlTarget, PPOINTL pptlSource);
 
+/* llCount iterations of the box tests from the current position (1, 1):
+ * a box to (638, 458) and one back to (1, 1), each over the whole area */
+void gfx_run_boxes(HPS hps, GFXCOUNT llCount);
+
 /* Where string i of a text run is drawn with a font of lH rows: *plOffset
  * (0 at the start of the run) first moves on by lH + 3 and wraps at
  * 460 - 3 lH; the string goes that far below y = 460 - 2 lH. */

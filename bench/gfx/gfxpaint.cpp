@@ -105,7 +105,7 @@ void paint_vlines(ULONG)
 /* A box leaves the current position where it was: each iteration moves to
  * the corner it drew to, so that the second box covers the area as the
  * first does and both count. */
-static void RunBoxes(HPS hps, GFXCOUNT llCount)
+void gfx_run_boxes(HPS hps, GFXCOUNT llCount)
 {
     POINTL ptlNear = ptlBoxNear, ptlFar = ptlBoxFar;
     GFXCOUNT i;
@@ -131,7 +131,7 @@ static void PaintBoxes(HPS hps)
     GfxClear(hps, CLR_BLACK);
     DosSleep(GFX_SETTLE_MS);
     GpiMove(hps, &ptl);
-    llCount = gfx_calibrate(hps, RunBoxes, NULL, &d);
+    llCount = gfx_calibrate(hps, gfx_run_boxes, NULL, &d);
     GfxFinish(hps, 2.0 * (double)llCount * GFX_BOX_PIXELS, d);
 }
 
