@@ -38,7 +38,11 @@ private:
 void boxes(benchmark::State& state, LONG pattern) {
     Window w;
     GpiSetPattern(w, pattern);
-    if (pattern != PATSYM_DEFAULT) GpiSetBackColor(w, CLR_WHITE);
+    if (pattern != PATSYM_DEFAULT) {
+        // two colours, as once the test's colour cycle has begun
+        GpiSetColor(w, CLR_BLUE);
+        GpiSetBackColor(w, CLR_WHITE);
+    }
     POINTL a{1, 1}, b{638, 458};
     GpiMove(w, &a);
     for (auto _ : state) GpiBox(w, DRO_FILL, &b, 0, 0);
@@ -134,3 +138,12 @@ BENCHMARK(BM_VerticalLine458);
 BENCHMARK(BM_Text74Chars8x16);
 BENCHMARK(BM_BlitScreenToScreen303);
 BENCHMARK(BM_BlitMemoryToScreen303);
+namespace {
+void BM_OnePixelLine(benchmark::State& state) {
+    Window w;
+    POINTL a{100, 100};
+    GpiMove(w, &a);
+    for (auto _ : state) GpiLine(w, &a);
+}
+}
+BENCHMARK(BM_OnePixelLine);

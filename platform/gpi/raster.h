@@ -3,6 +3,7 @@
 // are surface pixels (x right, y down); callers hold the canvas lock.
 #pragma once
 
+#include "gpi/coverage_runs.h"
 #include "gpi/desktop_surface.h"
 
 #include <os2/os2def.h>
@@ -69,6 +70,16 @@ inline uint32_t mixPixel(LONG mix, uint32_t s, uint32_t d) {
     return r & 0xFFFFFF;
 }
 
+// c over d at coverage a (0..255), rounded.
+inline uint32_t blendPixel(uint32_t c, uint32_t d, unsigned a) {
+    const unsigned ia = 255 - a;
+    uint32_t rb = (c & 0xFF00FF) * a + (d & 0xFF00FF) * ia;
+    rb = ((rb + 0x800080 + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    uint32_t g = (c & 0xFF00) * a + (d & 0xFF00) * ia;
+    g = ((g + 0x8000 + ((g >> 8) & 0xFF00)) >> 8) & 0xFF00;
+    return rb | g;
+}
+
 // Applies a mix of one colour to n pixels.
 void mixSpan(uint32_t* p, int n, uint32_t color, LONG mix);
 
@@ -122,8 +133,11 @@ void stretchBlit(const Canvas& dst, const ClipList& clip, const PixelRect& dr, c
                  const PixelRect& sr, bool flipX, bool flipY, const BlitOptions& opt,
                  Touched& touched);
 
-// A coverage mask (0..255) with its top-left corner at (x, y).
+// A coverage mask (0..255) with its top-left corner at (x, y). With its runs
+// (may be null) an overpaint fills the full runs and blends only the
+// partial ones.
 void drawCoverage(const Canvas& c, const ClipList& clip, int x, int y, int w, int h,
-                  const uint8_t* coverage, int pitch, uint32_t color, LONG mix, Touched& touched);
+                  const uint8_t* coverage, int pitch, const CoverageRuns* runs, uint32_t color,
+                  LONG mix, Touched& touched);
 
 }  // namespace os2::gpi

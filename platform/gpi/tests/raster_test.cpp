@@ -1,6 +1,7 @@
 // Fills, lines, boxes, arcs and clipping through the public calls.
 #include "gpi_test_util.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using gpitest::kBlack;
@@ -110,6 +111,53 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineTest,
                                            LineCase{{150, 140}, {120, 2}, 139}, // steep, backwards
                                            LineCase{{0, 0}, {49, 49}, 50},      // diagonal
                                            LineCase{{30, 30}, {30, 30}, 1}));   // a point
+
+// Step t of a line with M steps on its longer axis and m on the shorter
+// lies floor((2tm + M) / 2M) steps along the shorter one: the pixels of
+// every slope and direction, drawn solid (stepped in fixed point) and with
+// XOR (stepped by the error term), cut by a clip rectangle on any side.
+TEST_F(RasterTest, LinesFollowTheMidpointRuleInEveryDirection) {
+    const POINTL centre{100, 75};
+    RECTL clip{20, 15, 180, 135};
+    GpiIntersectClipRectangle(win, &clip);
+    int lines = 0;
+    for (LONG dx = -90; dx <= 90; dx += 7) {
+        for (LONG dy = -80; dy <= 80; dy += 5) {
+            // from the centre outward, and from twice as far out (often
+            // outside the window, so that the line enters it) back in
+            const POINTL ends[2][2] = {{centre, {centre.x + dx, centre.y + dy}},
+                                       {{centre.x + 2 * dx, centre.y + 2 * dy}, centre}};
+            for (const auto& e : ends) {
+                const LONG ddx = e[1].x - e[0].x, ddy = e[1].y - e[0].y;
+                const LONG M = std::max(std::labs(ddx), std::labs(ddy));
+                const LONG m = std::min(std::labs(ddx), std::labs(ddy));
+                const bool xMajor = std::labs(ddx) >= std::labs(ddy);
+                std::vector<uint8_t> want(size_t(kW * kH));
+                for (LONG t = 0; t <= M; ++t) {
+                    const LONG k = M ? (2 * t * m + M) / (2 * M) : 0;
+                    const LONG x = e[0].x + (ddx < 0 ? -1 : 1) * (xMajor ? t : k);
+                    const LONG y = e[0].y + (ddy < 0 ? -1 : 1) * (xMajor ? k : t);
+                    if (x >= clip.xLeft && x < clip.xRight && y >= clip.yBottom && y < clip.yTop)
+                        want[size_t(y * kW + x)] = 1;
+                }
+                for (LONG mix : {FM_OVERPAINT, FM_XOR}) {
+                    win.clear(kW, kH, CLR_BLACK);
+                    GpiSetMix(win, mix);
+                    POINTL a = e[0], b = e[1];
+                    GpiMove(win, &a);
+                    GpiLine(win, &b);
+                    for (LONG y = 0; y < kH; ++y)
+                        for (LONG x = 0; x < kW; ++x)
+                            ASSERT_EQ(win.pel(x, y), want[size_t(y * kW + x)] ? kWhite : kBlack)
+                                << "line from " << a.x << "," << a.y << " by " << ddx << ","
+                                << ddy << " mix " << mix << " at " << x << "," << y;
+                }
+                ++lines;
+            }
+        }
+    }
+    EXPECT_EQ(lines, 2 * 26 * 33);
+}
 
 TEST_F(RasterTest, ClippedLineMatchesTheUnclippedOneInsideTheClip) {
     POINTL a{-40, -25}, b{260, 170};
