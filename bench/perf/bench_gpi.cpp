@@ -138,12 +138,3 @@ BENCHMARK(BM_VerticalLine458);
 BENCHMARK(BM_Text74Chars8x16);
 BENCHMARK(BM_BlitScreenToScreen303);
 BENCHMARK(BM_BlitMemoryToScreen303);
-namespace {
-void BM_OnePixelLine(benchmark::State& state) {
-    Window w;
-    POINTL a{100, 100};
-    GpiMove(w, &a);
-    for (auto _ : state) GpiLine(w, &a);
-}
-}
-BENCHMARK(BM_OnePixelLine);
