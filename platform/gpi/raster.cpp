@@ -113,7 +113,7 @@ void lineRun(uint32_t* p, int64_t count, int64_t rem, int64_t twoM, int64_t twoM
         return;
     }
     for (int64_t i = 0; i < count; ++i) {
-        if (style.on(int(style.phase + t0 + i))) op(*p);
+        if (style.on(style.phase + t0 + i)) op(*p);
         rem += twoMinor;
         if (rem >= twoM) {
             rem -= twoM;
@@ -257,11 +257,11 @@ void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int
     if (tLast < 0) return;
     if (M == 0) {
         if (style.on(style.phase)) setPixel(c, clip, x0, y0, color, mix, touched);
-        style.phase += 1;
+        style.advance(1);
         return;
     }
     if (mix == FM_LEAVEALONE) {
-        style.phase += int(tLast + 1);
+        style.advance(tLast + 1);
         return;
     }
     const int aM0 = xMajor ? x0 : y0, am0 = xMajor ? y0 : x0;
@@ -347,7 +347,7 @@ void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int
         touched.add({std::min(px, qx), std::min(py, qy), std::max(px, qx) + 1,
                      std::max(py, qy) + 1});
     }
-    style.phase += int(tLast + 1);
+    style.advance(tLast + 1);
 }
 
 void blit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn, const Canvas* src,

@@ -104,10 +104,13 @@ void fillSpan(const Canvas& c, const ClipList& clip, int y, int x0, int x1,
 // A dash pattern for lines: a bit per step, repeated over its length.
 struct LineStyle {
     uint32_t bits = 0xFFFFFFFF;
-    int length = 32;
-    int phase = 0;  // step counter carried between segments
+    int length = 32;  // 1 ... 32
+    int phase = 0;    // where the next segment starts in the pattern, below length
     bool solid() const { return bits == 0xFFFFFFFF; }
-    bool on(int step) const { return (bits >> (unsigned(step) % unsigned(length))) & 1u; }
+    bool on(int64_t step) const { return (bits >> unsigned(uint64_t(step) % unsigned(length))) & 1u; }
+    // Moves the phase on by the steps of a segment; it stays within the
+    // pattern however many segments follow one another.
+    void advance(int64_t steps) { phase = int((uint64_t(phase) + uint64_t(steps)) % unsigned(length)); }
 };
 
 // Line from (x0, y0) to (x1, y1), both ends included unless skipLast.

@@ -91,7 +91,8 @@ void checkHorizLines(const Scratch& s, const RunResult& r, const std::string& sh
     }
     EXPECT_EQ(wrong, 0);
 
-    EXPECT_EQ(byText(parseTree(r.reply("tree", 1)), "KorvEx"), nullptr) << "the test window stayed";
+    const std::vector<Window> after = parseTree(r.reply("tree", 1));
+    EXPECT_EQ(byText(after, "KorvEx"), nullptr) << "the test window stayed";
 
     std::vector<std::string> lines = logLines(s);
     long b = blockAfter(lines, "graphic benchmark");

@@ -1,6 +1,8 @@
 // Fills, lines, boxes, arcs and clipping through the public calls.
 #include "gpi_test_util.h"
 
+#include "gpi/raster.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -181,6 +183,24 @@ TEST_F(RasterTest, ClippedLineMatchesTheUnclippedOneInsideTheClip) {
             if (in && want == kWhite) ++inside;
         }
     EXPECT_GT(inside, 20);
+}
+
+// A line bounced between two points without a move goes on for ever: the
+// phase of its line type stays within the pattern, and the pattern runs on
+// across the segments as if they were one.
+TEST(LineStyle, PhaseStaysWithinThePatternOverAnyLength) {
+    os2::gpi::LineStyle dots;
+    dots.bits = 0b001;  // one on, two off
+    dots.length = 3;
+    dots.advance(2);
+    EXPECT_EQ(dots.phase, 2);
+    dots.advance(int64_t(3) * 1000000000 + 2);  // past what an int holds
+    EXPECT_EQ(dots.phase, 1);
+    EXPECT_FALSE(dots.on(dots.phase));
+    EXPECT_TRUE(dots.on(dots.phase + 2));
+    // 2^40 is 1 past a multiple of 3
+    EXPECT_FALSE(dots.on(int64_t(1) << 40));
+    EXPECT_TRUE(dots.on((int64_t(1) << 40) + 2));
 }
 
 TEST_F(RasterTest, PolyLineConnectsPointsAndEndsAtTheLast) {
