@@ -7,8 +7,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <thread>
 
 namespace {
+
+// The program draws while several threads live, and the C library takes its
+// locks the cheap way only while a process has a single thread: one thread
+// started and ended at start-up makes every benchmark pay what the program
+// pays.
+const bool kThreaded = [] {
+    std::thread([] {}).join();
+    return true;
+}();
 
 constexpr char kText[] =
     "AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz0123456789-+!@#$%^&*()";

@@ -461,7 +461,7 @@ void stretchBlit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn,
 }
 
 void drawCoverage(const Canvas& c, const ClipList& clip, int x, int y, int w, int h,
-                  const uint8_t* coverage, int pitch, const CoverageRuns* runs, uint32_t color,
+                  const uint8_t* coverage, int pitch, const CoverageRuns& runs, uint32_t color,
                   LONG mix, Touched& touched) {
     if (w <= 0 || h <= 0 || mix == FM_LEAVEALONE) return;
     const PixelRect box = intersect({x, y, x + w, y + h}, c.bounds());
@@ -473,10 +473,10 @@ void drawCoverage(const Canvas& c, const ClipList& clip, int x, int y, int w, in
         for (int yy = r.y0; yy < r.y1; ++yy) {
             const uint8_t* cov = coverage + ptrdiff_t(yy - y) * pitch - x;
             uint32_t* row = c.row(yy);
-            if (overpaint && runs) {
-                const uint32_t end = runs->rowStart[size_t(yy - y) + 1];
-                for (uint32_t k = runs->rowStart[size_t(yy - y)]; k < end; ++k) {
-                    const CoverageRun& run = runs->runs[k];
+            if (overpaint) {
+                const uint32_t end = runs.rowStart[size_t(yy - y) + 1];
+                for (uint32_t k = runs.rowStart[size_t(yy - y)]; k < end; ++k) {
+                    const CoverageRun& run = runs.runs[k];
                     const int a = std::max(x + run.x, r.x0);
                     const int b = std::min(x + run.x + run.length, r.x1);
                     if (run.full) {
@@ -484,12 +484,6 @@ void drawCoverage(const Canvas& c, const ClipList& clip, int x, int y, int w, in
                     } else {
                         for (int xx = a; xx < b; ++xx) row[xx] = blendPixel(color, row[xx], cov[xx]);
                     }
-                }
-            } else if (overpaint) {
-                for (int xx = r.x0; xx < r.x1; ++xx) {
-                    const unsigned a = cov[xx];
-                    if (a == 0) continue;
-                    row[xx] = a == 255 ? color : blendPixel(color, row[xx], a);
                 }
             } else {
                 for (int xx = r.x0; xx < r.x1; ++xx)

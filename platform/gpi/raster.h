@@ -136,11 +136,11 @@ void stretchBlit(const Canvas& dst, const ClipList& clip, const PixelRect& dr, c
                  const PixelRect& sr, bool flipX, bool flipY, const BlitOptions& opt,
                  Touched& touched);
 
-// A coverage mask (0..255) with its top-left corner at (x, y). With its runs
-// (may be null) an overpaint fills the full runs and blends only the
-// partial ones.
+// A coverage mask (0..255) with its top-left corner at (x, y), and its runs.
+// An overpaint fills the full runs and blends only the partial ones; other
+// mixes apply to the pixels covered by half or more.
 void drawCoverage(const Canvas& c, const ClipList& clip, int x, int y, int w, int h,
-                  const uint8_t* coverage, int pitch, const CoverageRuns* runs, uint32_t color,
+                  const uint8_t* coverage, int pitch, const CoverageRuns& runs, uint32_t color,
                   LONG mix, Touched& touched);
 
 }  // namespace os2::gpi

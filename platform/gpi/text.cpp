@@ -84,7 +84,7 @@ int drawString(CanvasAccess& ca, const SelectedFont& font, LONG x, LONG y, const
             const Glyph& g = inst.glyph(static_cast<unsigned char>(text[i]), cp);
             if (g.width > 0 && g.height > 0)
                 drawCoverage(c, ca.clip(), pen + g.left, base - g.top + 1, g.width, g.height,
-                             g.coverage.data(), g.width, &g.runs, style.color, style.mix,
+                             g.coverage.data(), g.width, g.runs, style.color, style.mix,
                              ca.touched());
             pen += g.advance;
         }

@@ -335,6 +335,32 @@ TEST(Dirty, DrawingMarksOnlyTheChangedPixels) {
     EXPECT_FALSE(d.takeDirty().has_value());
 }
 
+// Drawing inside the rectangle that waits for the presenter tells it
+// nothing new; once the presenter has taken it, drawing there counts again,
+// and a rectangle reaching outside it always grows it.
+TEST(Dirty, DrawingInsideWhatWaitsAddsNothingUntilItIsTaken) {
+    auto& d = os2::gpi::desktop();
+    d.takeDirty();
+    const uint64_t g0 = d.generation();
+    d.addDirty({100, 100, 200, 200});
+    EXPECT_EQ(d.generation(), g0 + 1);
+    d.addDirty({120, 130, 180, 190});
+    EXPECT_EQ(d.generation(), g0 + 1);
+    d.addDirty({150, 150, 250, 160});
+    EXPECT_EQ(d.generation(), g0 + 2);
+    auto dirty = d.takeDirty();
+    ASSERT_TRUE(dirty.has_value());
+    EXPECT_EQ(dirty->x0, 100);
+    EXPECT_EQ(dirty->x1, 250);
+    EXPECT_EQ(dirty->y1, 200);
+    d.addDirty({120, 130, 180, 190});
+    EXPECT_EQ(d.generation(), g0 + 3);
+    dirty = d.takeDirty();
+    ASSERT_TRUE(dirty.has_value());
+    EXPECT_EQ(dirty->x0, 120);
+    EXPECT_EQ(dirty->y0, 130);
+}
+
 TEST(Dirty, DefaultDesktopSize) {
     if (std::getenv("KORVEX_DESKTOP")) GTEST_SKIP();
     EXPECT_EQ(os2::gpi::desktop().width(), 1024);
