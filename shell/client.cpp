@@ -117,6 +117,12 @@ void SaveSettings(HWND hwndFrameSave)
         TellSettingsNotSaved();
 }
 
+void SaveSettingsNow(void)
+{
+    if (hwndFrame)
+        SaveSettings(hwndFrame);
+}
+
 /* The stored place; maximized again when the frame was closed maximized,
  * with the stored rectangle as the one it is restored to. */
 BOOL PlaceFrameFromSettings(HWND hwndFramePos)

@@ -23,6 +23,10 @@ extern BOOL bErrorOut;
 /* priority class of benchmark workers: 1 idle, 2 regular, 3 time-critical */
 extern ULONG iThreadPriority;
 
+/* Saves the settings record as closing the main window does, for the events
+ * that end the program at once (exit code 1). Nothing without a main window. */
+void SaveSettingsNow(void);
+
 /* list pages: sets up the columns and the title of a list type */
 MRESULT initContainer(HWND hwndContainer, ULONG ulType);
 

@@ -37,18 +37,6 @@ KORVEX_DLGPROC(wpPage12_3)
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-/* Graphic bench page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage15)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
-/* Mem bench page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage16)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
 /* Dive bench page: not built yet; its dialog shows the template's controls only. */
 KORVEX_DLGPROC(wpPage17)
 {

@@ -7,8 +7,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <thread>
 
 namespace {
+
+// The program draws while several threads live, and the C library takes its
+// locks the cheap way only while a process has a single thread: one thread
+// started and ended at start-up makes every benchmark pay what the program
+// pays.
+const bool kThreaded = [] {
+    std::thread([] {}).join();
+    return true;
+}();
 
 constexpr char kText[] =
     "AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz0123456789-+!@#$%^&*()";
@@ -38,7 +48,11 @@ private:
 void boxes(benchmark::State& state, LONG pattern) {
     Window w;
     GpiSetPattern(w, pattern);
-    if (pattern != PATSYM_DEFAULT) GpiSetBackColor(w, CLR_WHITE);
+    if (pattern != PATSYM_DEFAULT) {
+        // two colours, as once the test's colour cycle has begun
+        GpiSetColor(w, CLR_BLUE);
+        GpiSetBackColor(w, CLR_WHITE);
+    }
     POINTL a{1, 1}, b{638, 458};
     GpiMove(w, &a);
     for (auto _ : state) GpiBox(w, DRO_FILL, &b, 0, 0);

@@ -427,6 +427,7 @@ const Glyph* FontInstance::render(unsigned char byte, unsigned codePage) const {
             g->width = cols;
         }
     }
+    g->runs = CoverageRuns::of(g->coverage.data(), g->width, g->height, g->width);
     const Glyph* out = g.get();
     store_.push_back(std::move(g));
     return out;

@@ -2,6 +2,8 @@
 // instances with their metrics and a glyph cache indexed by code-page byte.
 #pragma once
 
+#include "gpi/coverage_runs.h"
+
 #include <array>
 #include <atomic>
 #include <compare>
@@ -34,6 +36,7 @@ struct Glyph {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> coverage;  // width * height, 0..255
+    CoverageRuns runs;              // of the coverage
 };
 
 struct FontMetricsPx {
