@@ -20,24 +20,31 @@ static CHAR fileBuffer[512];
 
 BOOL BenchCalc(const BENCHPAGE *pbp, HWND hwndPage)
 {
-    int tid;
-
     if (pbp->pbRunning->load()) {
         ErrorBox("%s", BENCH_CALC_REFUSED);
         return FALSE;
     }
-    *pbp->phwndPage = hwndPage;
-    pbp->pbRunning->store(1);
+    return BenchStartWorker(pbp->pbRunning, pbp->ptidThread, pbp->phwndPage, pbp->pfnWorker,
+                            hwndPage);
+}
 
-    tid = _beginthread(pbp->pfnWorker, NULL, BENCH_STACK_SIZE, NULL);
+BOOL BenchStartWorker(std::atomic<int> *pbRunning, TID *ptidThread, HWND *phwndPage,
+                      void (*pfnWorker)(void *), HWND hwndPage)
+{
+    int tid;
+
+    *phwndPage = hwndPage;
+    pbRunning->store(1);
+
+    tid = _beginthread(pfnWorker, NULL, BENCH_STACK_SIZE, NULL);
     if (tid == -1) {
         /* no worker: the page stays idle and no row is written */
         err("_beginthread failed");
-        *pbp->phwndPage = NULLHANDLE;
-        pbp->pbRunning->store(0);
+        *phwndPage = NULLHANDLE;
+        pbRunning->store(0);
         return FALSE;
     }
-    *pbp->ptidThread = (TID)tid;
+    *ptidThread = (TID)tid;
 
     /* regular (2) keeps the class the worker inherited */
     if (iThreadPriority == 1)

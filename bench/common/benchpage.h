@@ -53,11 +53,15 @@ typedef struct _BENCHPAGE {
     void (*pfnWorker)(void *);  /* the page's worker procedure */
 } BENCHPAGE;
 
-/* Calc: refuses while the page's worker runs; otherwise stores the page in
- * its worker window variable, sets the running flag, starts the worker with
- * a 32768-byte stack and applies the priority choice. A worker that cannot
- * be started leaves the page idle. Returns TRUE when a worker was started. */
+/* Calc: refuses while the page's worker runs; otherwise BenchStartWorker. */
 BOOL BenchCalc(const BENCHPAGE *pbp, HWND hwndPage);
+
+/* Calc's start: stores the page in its worker window variable, sets the
+ * running flag, starts the worker with a 32768-byte stack and applies the
+ * priority choice. A worker that cannot be started leaves the page idle.
+ * Returns TRUE when a worker was started. */
+BOOL BenchStartWorker(std::atomic<int> *pbRunning, TID *ptidThread, HWND *phwndPage,
+                      void (*pfnWorker)(void *), HWND hwndPage);
 
 /* Log: refuses while the page's worker runs; otherwise appends the block. */
 void BenchLog(const BENCHPAGE *pbp, HWND hwndPage);

@@ -17,9 +17,11 @@ using os2::dos::EventSemTable;
 
 class TimerService {
 public:
+    // Never destroyed, its thread never joined: a worker may still start a
+    // timer while the process exits.
     static TimerService& instance() {
-        static TimerService service;
-        return service;
+        static TimerService* service = new TimerService;
+        return *service;
     }
 
     APIRET start(ULONG ms, HEV sem, bool repeat, HTIMER& timer) {
@@ -52,25 +54,16 @@ private:
     };
 
     TimerService() {
-        // What the thread uses must outlive it: built first, destroyed after.
+        // What the thread uses is made first.
         EventSemTable::instance();
         (void)os2::dos::test_clock::installed();
-        thread_ = std::thread([this] { run(); });
-    }
-
-    ~TimerService() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
+        std::thread([this] { run(); }).detach();
     }
 
     void run() {
         std::unique_lock lock(mutex_);
-        auto interrupted = [this] { return changed_ || stopping_; };
-        while (!stopping_) {
+        auto interrupted = [this] { return changed_; };
+        for (;;) {
             changed_ = false;
             if (timers_.empty()) {
                 wake_.wait(lock, interrupted);
@@ -100,8 +93,6 @@ private:
     std::map<HTIMER, Timer> timers_;
     HTIMER next_ = 1;
     bool changed_ = false;
-    bool stopping_ = false;
-    std::thread thread_;
 };
 
 }  // namespace

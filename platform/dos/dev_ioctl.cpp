@@ -1,8 +1,10 @@
 // DosDevIOCtl for volumes (category 8) and partitionable disks (category 9),
 // and DosPhysicalDisk. Every request only reads.
+#include "dos/clock.h"
 #include "dos/disk_table.h"
 #include "dos/drive_table.h"
 #include "dos/handle_table.h"
+#include "dos/test_clock.h"
 #include "dos/volume.h"
 
 #include <os2/bsedos.h>
@@ -47,7 +49,12 @@ APIRET readTrack(BlockDevice& dev, const Request& r) {
         return ERROR_INVALID_PARAMETER;
     if (!r.data || r.dataMax < count * kSectorBytes) return ERROR_INVALID_PARAMETER;
     const DiskGeometry& g = dev.geometry();
-    if (t.usHead >= g.heads || cylinder >= g.cylinders) return ERROR_SECTOR_NOT_FOUND;
+    if (t.usHead >= g.heads || cylinder >= g.cylinders) {
+        // A read past the disk takes its step of a stepping test clock too,
+        // so that a window of reads that runs off the end still ends.
+        if (test_clock::installed()) monotonicNanos();
+        return ERROR_SECTOR_NOT_FOUND;
+    }
     std::uint64_t trackStart = (cylinder * g.heads + t.usHead) * g.sectorsPerTrack;
     // Runs of consecutive sectors are read at once.
     std::size_t i = first;

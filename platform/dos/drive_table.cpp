@@ -132,8 +132,9 @@ DriveTable DriveTable::build(const std::vector<MountEntry>& mounts, const DriveS
 }
 
 std::shared_ptr<const DriveTable> DriveTable::current() {
-    static DriveTableCache cache;
-    return cache.get();
+    // Never destroyed: a worker may still ask while the process exits.
+    static DriveTableCache* cache = new DriveTableCache;
+    return cache->get();
 }
 
 const Drive* DriveTable::find(char letter) const {

@@ -23,8 +23,9 @@ std::string canonicalName(const char* name) {
 }  // namespace
 
 EventSemTable& EventSemTable::instance() {
-    static EventSemTable table;
-    return table;
+    // Never destroyed: a worker may still measure while the process exits.
+    static EventSemTable* table = new EventSemTable;
+    return *table;
 }
 
 std::shared_ptr<EventSemTable::Semaphore> EventSemTable::find(HEV hev) {

@@ -11,8 +11,9 @@ bool conflicts(const OpenHandle& a, const OpenHandle& b) {
 }  // namespace
 
 HandleTable& HandleTable::instance() {
-    static HandleTable table;
-    return table;
+    // Never destroyed: a worker may still read while the process exits.
+    static HandleTable* table = new HandleTable;
+    return *table;
 }
 
 APIRET HandleTable::add(std::shared_ptr<OpenHandle> handle, HFILE& number) {

@@ -10,14 +10,17 @@ namespace os2::dos {
 
 namespace {
 
-// KORVEX_TEST_CLOCK=<step ns>: a stepping clock for a whole program run.
+// KORVEX_TEST_CLOCK=<step ns>[,<growth ns>]: a stepping clock for a whole program run.
 bool installFromEnvironment(TestClockState& s) {
     const char* env = std::getenv("KORVEX_TEST_CLOCK");
     if (!env || !*env) return false;
     char* end = nullptr;
     unsigned long long step = std::strtoull(env, &end, 10);
+    unsigned long long growth = 0;
+    if (end && *end == ',') growth = std::strtoull(end + 1, &end, 10);
     if (!end || *end != '\0') return false;
     s.step = step;
+    s.growth = growth;
     s.installed.store(true);
     return true;
 }
@@ -25,10 +28,11 @@ bool installFromEnvironment(TestClockState& s) {
 }  // namespace
 
 TestClockState& testClockState() {
-    static TestClockState state;
-    static const bool fromEnvironment = installFromEnvironment(state);
+    // Never destroyed: the timer thread and workers read it while the process exits.
+    static TestClockState* state = new TestClockState;
+    static const bool fromEnvironment = installFromEnvironment(*state);
     (void)fromEnvironment;
-    return state;
+    return *state;
 }
 
 std::uint64_t TestClockState::read() {

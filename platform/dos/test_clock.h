@@ -15,8 +15,8 @@
 //    a measurement that subtracts its null time (readings k, k+1) from the time of
 //    its work (readings k+2, k+3) sees exactly 2 x growth, wherever it starts.
 // On the test clock the high-resolution timer counts the clock's reading as the
-// program's time. The environment variable KORVEX_TEST_CLOCK=<step in ns> installs
-// a stepping clock at start, for end-to-end runs of a whole program.
+// program's time. The environment variable KORVEX_TEST_CLOCK=<step in ns>[,<growth in
+// ns>] installs a stepping clock at start, for end-to-end runs of a whole program.
 #pragma once
 
 #include <condition_variable>

@@ -397,6 +397,11 @@ TEST_F(DiskTest, ReadsMoveASteppingClockSoThatAWindowEnds) {
     // 7999 reads bring the clock from 1 ms to 8 s; the timer thread may see it a little later.
     EXPECT_GE(reads, 7999);
     EXPECT_GE(os2::dos::test_clock::peek(), 8'000'000'000ull);
+    // A read past the last cylinder fails and takes its step too: a loop
+    // that runs off the end of a small disk still ends.
+    const std::uint64_t before = os2::dos::test_clock::peek();
+    EXPECT_EQ(readSectors(h, IOCTL_PHYSICALDISK, 0, 2, 1, 1, buf.data()), ERROR_SECTOR_NOT_FOUND);
+    EXPECT_EQ(os2::dos::test_clock::peek() - before, 1'000'000ull);
     EXPECT_EQ(freeDisk(h), NO_ERROR);
     EXPECT_EQ(DosCloseEventSem(sem), NO_ERROR);
 }

@@ -31,6 +31,9 @@
 #if __has_include(<os2/pmdlg.h>)
 #include <os2/pmdlg.h>
 #endif
+#if __has_include(<os2/pmcombo.h>)
+#include <os2/pmcombo.h>
+#endif
 #if __has_include(<os2/pmnotebook.h>)
 #include <os2/pmnotebook.h>
 #endif

@@ -14,6 +14,7 @@ void registerStaticClass();    // WC_STATIC
 void registerMenuClass();      // WC_MENU (the system menu's popup)
 void registerNotebookClass();  // WC_NOTEBOOK
 void registerContainerClass(); // WC_CONTAINER
+void registerComboBoxClass();  // WC_COMBOBOX and its drop-down list
 void registerMleClass();       // WC_MLE
 
 }  // namespace os2::controls

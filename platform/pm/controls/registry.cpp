@@ -10,6 +10,7 @@ void registerSystemClasses() {
     registerMenuClass();
     registerNotebookClass();
     registerContainerClass();
+    registerComboBoxClass();
     registerMleClass();
 }
 
