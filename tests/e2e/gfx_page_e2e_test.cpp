@@ -132,14 +132,17 @@ TEST(GfxMemPagesE2E, RowsOnATestClockAndBothLogBlocks)
     Scratch s;
     Program p;
     p.env = { "KORVEX_TEST_CLOCK=10000000000" };
+    // The runs take a few milliseconds: their status texts come and go too
+    // fast to be seen, so each Log waits a while after its Calc (a Log during
+    // the run would be refused, and the block found missing).
     RunResult r = drive(s,
                         { "expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
                           "click-text \"~Graphic bench\"", "wait-idle", "click-text Calc",
-                          "expect-text 15004 \"\" 60000", "wait-idle", "click-text Log",
-                          "wait-idle", "click-text \"~Mem bench\"", "wait-idle",
-                          "click-text \"Mem Read\"", "click-text Calc",
-                          "expect-text 16004 \"\" 60000", "wait-idle", "click-text Log",
-                          "wait-idle" },
+                          "sleep 3000", "expect-text 15004 \"\" 60000", "wait-idle",
+                          "click-text Log", "wait-idle", "click-text \"~Mem bench\"",
+                          "wait-idle", "click-text \"Mem Read\"", "click-text Calc",
+                          "sleep 3000", "expect-text 16004 \"\" 60000", "wait-idle",
+                          "click-text Log", "wait-idle" },
                         p);
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> lines = logLines(s);
