@@ -16,7 +16,7 @@ double gfx_result;
 LONG lGfxColorInterval = GFX_FIRST_COUNT / 10;
 
 /* the colours of the line and box tests, in turn */
-static const LONG alGfxColors[6] = { CLR_BLUE, CLR_RED, CLR_PINK, CLR_GREEN, CLR_CYAN, CLR_YELLOW };
+static const LONG alGfxColors[6] = {CLR_BLUE, CLR_RED, CLR_PINK, CLR_GREEN, CLR_CYAN, CLR_YELLOW};
 
 /* The user closed a test window, or the text test has no font: the program
  * ends with exit code 1, its settings saved first as on a normal close. */
@@ -33,8 +33,7 @@ MRESULT EXPENTRY test_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg) {
     case WM_CREATE:
     case WM_COMMAND:
-    case WM_ERASEBACKGROUND:
-        return (MRESULT)0;
+    case WM_ERASEBACKGROUND: return (MRESULT)0;
 
     case WM_PAINT:
         hps = WinBeginPaint(hwnd, NULLHANDLE, NULL);
@@ -45,9 +44,7 @@ MRESULT EXPENTRY test_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         WinEndPaint(hps);
         return (MRESULT)0;
 
-    case WM_CLOSE:
-        GfxEndProgram();
-        return (MRESULT)0;
+    case WM_CLOSE: GfxEndProgram(); return (MRESULT)0;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -125,14 +122,38 @@ static double GfxRunTest(PFNTHREAD pfnPaint)
     return gfx_result;
 }
 
-double zel_gfx_dlines(void) { return GfxRunTest(paint_dlines); }
-double zel_gfx_hlines(void) { return GfxRunTest(paint_hlines); }
-double zel_gfx_vlines(void) { return GfxRunTest(paint_vlines); }
-double zel_gfx_textrender(void) { return GfxRunTest(paint_text); }
-double zel_gfx_patrect(void) { return GfxRunTest(paint_patrect); }
-double zel_gfx_fillrect(void) { return GfxRunTest(paint_fillrect); }
-double zel_gfx_bitblitss(void) { return GfxRunTest(paint_bitblitss); }
-double zel_gfx_bitblitms(void) { return GfxRunTest(paint_bitblitms); }
+double zel_gfx_dlines(void)
+{
+    return GfxRunTest(paint_dlines);
+}
+double zel_gfx_hlines(void)
+{
+    return GfxRunTest(paint_hlines);
+}
+double zel_gfx_vlines(void)
+{
+    return GfxRunTest(paint_vlines);
+}
+double zel_gfx_textrender(void)
+{
+    return GfxRunTest(paint_text);
+}
+double zel_gfx_patrect(void)
+{
+    return GfxRunTest(paint_patrect);
+}
+double zel_gfx_fillrect(void)
+{
+    return GfxRunTest(paint_fillrect);
+}
+double zel_gfx_bitblitss(void)
+{
+    return GfxRunTest(paint_bitblitss);
+}
+double zel_gfx_bitblitms(void)
+{
+    return GfxRunTest(paint_bitblitms);
+}
 
 /* ---- calibration, colours, paths ---- */
 
@@ -186,22 +207,22 @@ void gfx_blit_path(GFXCOUNT llIndex, PPOINTL pptlTarget, PPOINTL pptlSource)
 {
     LONG i = (LONG)(llIndex % GFX_CIRCUIT);
 
-    if (i < 337) {                          /* right: x = 1 ... 337 */
+    if (i < 337) { /* right: x = 1 ... 337 */
         pptlTarget->x = 1 + i;
         pptlTarget->y = 157;
         pptlSource->x = pptlTarget->x - 1;
         pptlSource->y = 157;
-    } else if (i < 337 + 157) {             /* down: y = 156 ... 0 */
+    } else if (i < 337 + 157) { /* down: y = 156 ... 0 */
         pptlTarget->x = 337;
         pptlTarget->y = 156 - (i - 337);
         pptlSource->x = 337;
         pptlSource->y = pptlTarget->y + 1;
-    } else if (i < 337 + 157 + 337) {       /* left: x = 336 ... 0 */
+    } else if (i < 337 + 157 + 337) { /* left: x = 336 ... 0 */
         pptlTarget->x = 336 - (i - 494);
         pptlTarget->y = 0;
         pptlSource->x = pptlTarget->x + 1;
         pptlSource->y = 0;
-    } else {                                /* up: y = 1 ... 157 */
+    } else { /* up: y = 1 ... 157 */
         pptlTarget->x = 0;
         pptlTarget->y = 1 + (i - 831);
         pptlSource->x = 0;

@@ -5,25 +5,25 @@
 
 #include <os2/os2.h>
 
-#define GFX_CX 640                 /* the drawing area, (0,0)-(640,460) */
-#define GFX_CY 460
-#define GFX_FIRST_COUNT 100
-#define GFX_FINAL_SECONDS 10.0     /* a run at least this long is final */
-#define GFX_SHORT_SECONDS 0.1      /* a run shorter than this: count x 100 */
-#define GFX_AIM_SECONDS 11.0       /* what a rescaled run is sized for */
-#define GFX_SETTLE_MS 200
-#define GFX_PAINT_STACK 64000
+#define GFX_CX            640 /* the drawing area, (0,0)-(640,460) */
+#define GFX_CY            460
+#define GFX_FIRST_COUNT   100
+#define GFX_FINAL_SECONDS 10.0 /* a run at least this long is final */
+#define GFX_SHORT_SECONDS 0.1  /* a run shorter than this: count x 100 */
+#define GFX_AIM_SECONDS   11.0 /* what a rescaled run is sized for */
+#define GFX_SETTLE_MS     200
+#define GFX_PAINT_STACK   64000
 #define GFX_ID_TESTWINDOW 8000
-#define GFX_CLASS "KorvEx"
+#define GFX_CLASS         "KorvEx"
 
 /* pixels counted per iteration */
 #define GFX_LINE_PIXELS 458
-#define GFX_BOX_PIXELS (458 * 638)
-#define GFX_BLIT_SIDE 303
+#define GFX_BOX_PIXELS  (458 * 638)
+#define GFX_BLIT_SIDE   303
 #define GFX_BLIT_PIXELS (GFX_BLIT_SIDE * GFX_BLIT_SIDE)
-#define GFX_CIRCUIT 988            /* transfers once round the window */
+#define GFX_CIRCUIT     988 /* transfers once round the window */
 
-#define GFX_TEXT "AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz0123456789-+!@#$%^&*()"
+#define GFX_TEXT        "AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz0123456789-+!@#$%^&*()"
 #define GFX_TEXT_LENGTH 74
 
 /* a count of iterations; 64 bits, so that x 100 cannot overflow */

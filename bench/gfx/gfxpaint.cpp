@@ -15,8 +15,8 @@ static_assert(sizeof(BITMAPINFOHEADER2) == 64, "the bitmap header is 64 bytes");
 /* the two points a line test bounces between */
 static POINTL ptlLineA, ptlLineB;
 /* the two corners of the box tests */
-static const POINTL ptlBoxNear = { 1, 1 };
-static const POINTL ptlBoxFar = { 638, 458 };
+static const POINTL ptlBoxNear = {1, 1};
+static const POINTL ptlBoxFar = {638, 458};
 /* the text test's font height (lMaxBaselineExt) */
 static LONG lTextHeight;
 /* the memory-to-screen test's memory presentation space */
@@ -38,7 +38,7 @@ static HPS GfxGetPS(LONG lColor, LONG lBackColor)
 
 static void GfxClear(HPS hps, LONG lColor)
 {
-    RECTL rcl = { 0, 0, GFX_CX, GFX_CY };
+    RECTL rcl = {0, 0, GFX_CX, GFX_CY};
 
     WinFillRect(hps, &rcl, lColor);
 }
@@ -167,7 +167,7 @@ void paint_text(ULONG)
 {
     FATTRS fat;
     FONTMETRICS fm;
-    POINTL ptl = { 32, 50 };
+    POINTL ptl = {32, 50};
     HPS hps;
     LONG lWidth;
     GFXCOUNT llCount;
@@ -266,7 +266,7 @@ void paint_bitblitss(ULONG)
 /* The background, and the window's square at (0, 157) into the bitmap. */
 static void BlitMemoryBackground(HPS hps, GFXCOUNT llCount)
 {
-    POINTL aptl[3] = { { 0, 0 }, { GFX_BLIT_SIDE, GFX_BLIT_SIDE }, { 0, 157 } };
+    POINTL aptl[3] = {{0, 0}, {GFX_BLIT_SIDE, GFX_BLIT_SIDE}, {0, 157}};
 
     BlitBackground(hps, llCount);
     GpiBitBlt(hpsBlitMemory, hps, 3, aptl, ROP_SRCCOPY, BBO_IGNORE);
@@ -290,7 +290,7 @@ static void RunBlitMemory(HPS hps, GFXCOUNT llCount)
 void paint_bitblitms(ULONG)
 {
     BITMAPINFOHEADER2 bmih;
-    SIZEL sizl = { 0, 0 };
+    SIZEL sizl = {0, 0};
     HPS hps;
     HDC hdcMemory;
     HBITMAP hbm;

@@ -13,7 +13,7 @@
 
 #define MEM_NOIPA __attribute__((noipa))
 
-const LONG alMemSizesKB[MEM_SIZES] = { 5, 10, 20, 40, 80, 160, 320, 640, 1280 };
+const LONG alMemSizesKB[MEM_SIZES] = {5, 10, 20, 40, 80, 160, 320, 640, 1280};
 
 ULONG bluttanbla;
 

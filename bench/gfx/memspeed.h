@@ -5,12 +5,12 @@
 
 #include <os2/os2.h>
 
-#define MEM_SIZES 9                /* 5 kB ... 1280 kB */
-#define MEM_CHUNK 128              /* bytes, 32 words, walked by read and write */
-#define MEM_FIRST_COUNT 1
-#define MEM_FINAL_SECONDS 10.0     /* a run at least this long is final */
-#define MEM_SHORT_SECONDS 0.1      /* a run shorter than this: count x 100 */
-#define MEM_AIM_SECONDS 12.0       /* what a rescaled run is sized for */
+#define MEM_SIZES         9   /* 5 kB ... 1280 kB */
+#define MEM_CHUNK         128 /* bytes, 32 words, walked by read and write */
+#define MEM_FIRST_COUNT   1
+#define MEM_FINAL_SECONDS 10.0 /* a run at least this long is final */
+#define MEM_SHORT_SECONDS 0.1  /* a run shorter than this: count x 100 */
+#define MEM_AIM_SECONDS   12.0 /* what a rescaled run is sized for */
 
 /* a count of iterations; 64 bits, so that x 100 cannot overflow */
 typedef long long MEMCOUNT;

@@ -11,47 +11,59 @@ HWND hwndRB1_NBS15, hwndRB2_NBS15, hwndRB3_NBS15, hwndRB4_NBS15, hwndRB5_NBS15, 
     hwndRB7_NBS15, hwndRB8_NBS15;
 
 /* the radio buttons in test order */
-static HWND *const aphwndRB15[GFX_TESTS] = { &hwndRB1_NBS15, &hwndRB2_NBS15, &hwndRB3_NBS15,
-                                             &hwndRB4_NBS15, &hwndRB5_NBS15, &hwndRB6_NBS15,
-                                             &hwndRB7_NBS15, &hwndRB8_NBS15 };
+static HWND *const aphwndRB15[GFX_TESTS] = {&hwndRB1_NBS15, &hwndRB2_NBS15, &hwndRB3_NBS15,
+                                            &hwndRB4_NBS15, &hwndRB5_NBS15, &hwndRB6_NBS15,
+                                            &hwndRB7_NBS15, &hwndRB8_NBS15};
 
-static double RunDLines(PSZ, ULONG) { return zel_gfx_dlines() / 1000000.0; }
-static double RunHLines(PSZ, ULONG) { return zel_gfx_hlines() / 1000000.0; }
-static double RunVLines(PSZ, ULONG) { return zel_gfx_vlines() / 1000000.0; }
-static double RunText(PSZ, ULONG) { return zel_gfx_textrender() / 1000000.0; }
-static double RunPatRect(PSZ, ULONG) { return zel_gfx_patrect() / 1000000.0; }
-static double RunFillRect(PSZ, ULONG) { return zel_gfx_fillrect() / 1000000.0; }
-static double RunBlitSS(PSZ, ULONG) { return zel_gfx_bitblitss() / 1000000.0; }
-static double RunBlitMS(PSZ, ULONG) { return zel_gfx_bitblitms() / 1000000.0; }
+static double RunDLines(PSZ, ULONG)
+{
+    return zel_gfx_dlines() / 1000000.0;
+}
+static double RunHLines(PSZ, ULONG)
+{
+    return zel_gfx_hlines() / 1000000.0;
+}
+static double RunVLines(PSZ, ULONG)
+{
+    return zel_gfx_vlines() / 1000000.0;
+}
+static double RunText(PSZ, ULONG)
+{
+    return zel_gfx_textrender() / 1000000.0;
+}
+static double RunPatRect(PSZ, ULONG)
+{
+    return zel_gfx_patrect() / 1000000.0;
+}
+static double RunFillRect(PSZ, ULONG)
+{
+    return zel_gfx_fillrect() / 1000000.0;
+}
+static double RunBlitSS(PSZ, ULONG)
+{
+    return zel_gfx_bitblitss() / 1000000.0;
+}
+static double RunBlitMS(PSZ, ULONG)
+{
+    return zel_gfx_bitblitms() / 1000000.0;
+}
 
 const BENCHTEST aGfxTests[GFX_TESTS] = {
-    { "Graphic Diagonal Lines", "Diagonal Lines", "MPixel/s", RunDLines },
-    { "Horiz Lines", "Horiz Lines", "MPixel/s", RunHLines },
-    { "Vert Lines", "Vert Lines", "MPixel/s", RunVLines },
-    { "Graphic Textrender", "Textrender", "MPixel/s", RunText },
-    { "Graphic Rectangle", "Rectangle", "MPixel/s", RunPatRect },
-    { "Graphic Fillrect", "Fillrect", "MPixel/s", RunFillRect },
-    { "Graphic BitBlt S->S", "BitBlt S->S", "MPixel/s", RunBlitSS },
-    { "Graphic BitBlt M->S", "BitBlt M->S", "MPixel/s", RunBlitMS },
+    {"Graphic Diagonal Lines", "Diagonal Lines", "MPixel/s", RunDLines},
+    {"Horiz Lines", "Horiz Lines", "MPixel/s", RunHLines},
+    {"Vert Lines", "Vert Lines", "MPixel/s", RunVLines},
+    {"Graphic Textrender", "Textrender", "MPixel/s", RunText},
+    {"Graphic Rectangle", "Rectangle", "MPixel/s", RunPatRect},
+    {"Graphic Fillrect", "Fillrect", "MPixel/s", RunFillRect},
+    {"Graphic BitBlt S->S", "BitBlt S->S", "MPixel/s", RunBlitSS},
+    {"Graphic BitBlt M->S", "BitBlt M->S", "MPixel/s", RunBlitMS},
 };
 
 const BENCHPAGE bpGfx = {
-    ID_PAGE15,
-    ID_RB1_PAGE15,
-    ID_ALL_PAGE15,
-    GFX_TESTS,
-    aGfxTests,
-    "%5.4f",
-    "graphic benchmark",
-    BENCH_LOG_HEADER,
-    BENCH_LOG_FORMAT,
-    TRUE,
-    BENCH_CALC_REFUSED,
-    &bThread15Running,
-    &tidPage15Thread,
-    &hwndPage15,
-    &pusrrec15,
-    &pusrrecA_15,
+    ID_PAGE15,        ID_RB1_PAGE15, ID_ALL_PAGE15,       GFX_TESTS,
+    aGfxTests,        "%5.4f",       "graphic benchmark", BENCH_LOG_HEADER,
+    BENCH_LOG_FORMAT, TRUE,          BENCH_CALC_REFUSED,  &bThread15Running,
+    &tidPage15Thread, &hwndPage15,   &pusrrec15,          &pusrrecA_15,
     Page15Function,
 };
 
@@ -90,12 +102,8 @@ KORVEX_DLGPROC(wpPage15)
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_LOG_PAGE15:
-            BenchLog(&bpGfx, hwnd);
-            break;
-        case ID_CALC_PAGE15:
-            BenchCalc(&bpGfx, hwnd);
-            break;
+        case ID_LOG_PAGE15: BenchLog(&bpGfx, hwnd); break;
+        case ID_CALC_PAGE15: BenchCalc(&bpGfx, hwnd); break;
         }
         return (MRESULT)0;
     }

@@ -5,14 +5,14 @@
 
 #include "bench/common/benchpage.h"
 
-#define ID_PAGE15 15000
-#define ID_CNR_PAGE15 15001
-#define ID_LOG_PAGE15 15002
-#define ID_CALC_PAGE15 15003
+#define ID_PAGE15        15000
+#define ID_CNR_PAGE15    15001
+#define ID_LOG_PAGE15    15002
+#define ID_CALC_PAGE15   15003
 #define ID_STATUS_PAGE15 15004
-#define ID_RB1_PAGE15 15010
-#define ID_ALL_PAGE15 15030
-#define GFX_TESTS 8
+#define ID_RB1_PAGE15    15010
+#define ID_ALL_PAGE15    15030
+#define GFX_TESTS        8
 
 extern const BENCHTEST aGfxTests[GFX_TESTS];
 extern const BENCHPAGE bpGfx;

@@ -11,9 +11,9 @@ PBENCHRECORD pusrrec16, pusrrecA_16;
 HWND hwndST1_NBS16, hwndRB1_NBS16, hwndRB2_NBS16, hwndRB3_NBS16, hwndAC1_NBS16;
 
 const MEMTEST aMemTests[MEM_KINDS] = {
-    { "Mem %d kB Copy", zel_memspeed },
-    { "Mem %d kB Read", zel_memspeedr },
-    { "Mem %d kB Write", zel_memspeedw },
+    {"Mem %d kB Copy", zel_memspeed},
+    {"Mem %d kB Read", zel_memspeedr},
+    {"Mem %d kB Write", zel_memspeedw},
 };
 
 const BENCHPAGE bpMem = {
@@ -21,8 +21,8 @@ const BENCHPAGE bpMem = {
     ID_RB1_PAGE16,
     ID_ALL_PAGE16,
     MEM_KINDS,
-    NULL,                       /* the rows are those of aMemTests and the */
-    "%6.4f",                    /* sizes, run by Page16Function */
+    NULL,    /* the rows are those of aMemTests and the */
+    "%6.4f", /* sizes, run by Page16Function */
     "memory benchmark",
     "memory benchmark \t\t value",
     "%-20s %10s %4s",
@@ -44,8 +44,7 @@ static LONG QueryMemSelection(HWND hwndPage)
     if (SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, ID_ALL_PAGE16, BM_QUERYCHECK, NULL, NULL)))
         return MEM_KINDS;
     for (i = 0; i < MEM_KINDS; i++) {
-        if (SHORT1FROMMR(
-                WinSendDlgItemMsg(hwndPage, ID_RB1_PAGE16 + i, BM_QUERYCHECK, NULL, NULL)))
+        if (SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, ID_RB1_PAGE16 + i, BM_QUERYCHECK, NULL, NULL)))
             return (LONG)i;
     }
     return -1;
@@ -142,12 +141,8 @@ KORVEX_DLGPROC(wpPage16)
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_LOG_PAGE16:
-            BenchLog(&bpMem, hwnd);
-            break;
-        case ID_CALC_PAGE16:
-            BenchCalc(&bpMem, hwnd);
-            break;
+        case ID_LOG_PAGE16: BenchLog(&bpMem, hwnd); break;
+        case ID_CALC_PAGE16: BenchCalc(&bpMem, hwnd); break;
         }
         return (MRESULT)0;
     }

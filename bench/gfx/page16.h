@@ -5,14 +5,14 @@
 
 #include "bench/common/benchpage.h"
 
-#define ID_PAGE16 16000
-#define ID_CNR_PAGE16 16001
-#define ID_LOG_PAGE16 16002
-#define ID_CALC_PAGE16 16003
+#define ID_PAGE16        16000
+#define ID_CNR_PAGE16    16001
+#define ID_LOG_PAGE16    16002
+#define ID_CALC_PAGE16   16003
 #define ID_STATUS_PAGE16 16004
-#define ID_RB1_PAGE16 16010
-#define ID_ALL_PAGE16 16020
-#define MEM_KINDS 3
+#define ID_RB1_PAGE16    16010
+#define ID_ALL_PAGE16    16020
+#define MEM_KINDS        3
 
 /* One kind of test: the row name's format (with the size in kB) and the
  * routine, which takes the size in bytes and returns bytes per second. */

@@ -10,9 +10,9 @@
 namespace os2::gpi {
 
 struct CoverageRun {
-    uint16_t x = 0;        // first column
+    uint16_t x = 0;  // first column
     uint16_t length = 0;
-    bool full = false;     // every pixel 255
+    bool full = false;  // every pixel 255
 };
 
 struct CoverageRuns {

@@ -8,7 +8,9 @@
 namespace os2::gpi {
 
 DesktopSurface::DesktopSurface(int width, int height)
-    : width_(width), height_(height), stride_(width + 16),
+    : width_(width),
+      height_(height),
+      stride_(width + 16),
       pixels_(size_t(stride_) * size_t(height), 0) {}
 
 namespace {

@@ -50,7 +50,7 @@ struct FontMetricsPx {
     int underscoreSize = 1;
     int underscorePosition = 1;  // below the baseline
     int strikeoutSize = 1;
-    int strikeoutPosition = 0;   // above the baseline
+    int strikeoutPosition = 0;  // above the baseline
     int weightClass = 400;
     int widthClass = 5;
     bool fixedPitch = false;

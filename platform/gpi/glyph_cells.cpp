@@ -59,7 +59,9 @@ const uint32_t* GlyphCells::cell(unsigned char byte) {
             const int x = g.left + gx;
             if (x < 0 || x >= width_) continue;
             const unsigned a = g.coverage[size_t(gy) * size_t(g.width) + size_t(gx)];
-            if (a) out[size_t(y) * size_t(width_) + size_t(x)] = a == 255 ? fg_ : blendPixel(fg_, bg_, a);
+            if (a)
+                out[size_t(y) * size_t(width_) + size_t(x)] =
+                    a == 255 ? fg_ : blendPixel(fg_, bg_, a);
         }
     }
     built_[byte] = true;

@@ -61,8 +61,8 @@ const ClipList& PresentationSpace::clipFor(const Canvas& c) {
     }
     clip.clear();
     for (const RECTL& q : r.rects())
-        clip.push_back({int(q.xLeft), int(c.height - q.yTop), int(q.xRight),
-                        int(c.height - q.yBottom)});
+        clip.push_back(
+            {int(q.xLeft), int(c.height - q.yTop), int(q.xRight), int(c.height - q.yBottom)});
     clipValid = true;
     clipCanvasHeight = c.height;
     return clip;

@@ -24,7 +24,10 @@ namespace os2::gpi {
 class Bitmap {
 public:
     Bitmap(int width, int height, int bitCount, int planes)
-        : width(width), height(height), bitCount(bitCount), planes(planes),
+        : width(width),
+          height(height),
+          bitCount(bitCount),
+          planes(planes),
           pixels(size_t(width) * size_t(height), 0xFFFFFF) {}
 
     Canvas canvas() { return {pixels.data(), width, height, width}; }
@@ -72,8 +75,8 @@ public:
 
     // Where PS point (0, 0) lies on the canvas, in PM coordinates.
     POINTL origin{0, 0};
-    std::vector<RECTL> deviceClip;     // window PS: visible region, canvas PM coordinates
-    std::optional<Region> userClip;    // PS coordinates; none means unlimited
+    std::vector<RECTL> deviceClip;   // window PS: visible region, canvas PM coordinates
+    std::optional<Region> userClip;  // PS coordinates; none means unlimited
     HRGN clipRegion = 0;
     ClipList clip;
     bool clipValid = false;

@@ -10,7 +10,6 @@
 namespace os2::gpi {
 namespace {
 
-
 inline uint8_t patternRow(const AreaPaint& a, int y) {
     return a.pattern[unsigned(y - a.patternY) & 7u];
 }
@@ -98,8 +97,7 @@ inline void lineRunDda(uint32_t* p, int64_t count, int64_t t0, int64_t m, int64_
 
 template <class Op>
 void lineRun(uint32_t* p, int64_t count, int64_t rem, int64_t twoM, int64_t twoMinor,
-             ptrdiff_t majorStep, ptrdiff_t minorStep, const LineStyle& style, int64_t t0,
-             Op op) {
+             ptrdiff_t majorStep, ptrdiff_t minorStep, const LineStyle& style, int64_t t0, Op op) {
     if (style.solid()) {
         for (int64_t i = 0; i < count; ++i) {
             op(*p);
@@ -226,8 +224,8 @@ void fillRect(const Canvas& c, const ClipList& clip, const PixelRect& r, const A
     }
 }
 
-void fillSpan(const Canvas& c, const ClipList& clip, int y, int x0, int x1,
-              const AreaPaint& paint, Touched& touched) {
+void fillSpan(const Canvas& c, const ClipList& clip, int y, int x0, int x1, const AreaPaint& paint,
+              Touched& touched) {
     fillRect(c, clip, {x0, y, x1, y + 1}, paint, touched);
 }
 
@@ -244,8 +242,8 @@ void setPixel(const Canvas& c, const ClipList& clip, int x, int y, uint32_t colo
     }
 }
 
-void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int y1,
-              uint32_t color, LONG mix, LineStyle& style, bool skipLast, Touched& touched) {
+void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int y1, uint32_t color,
+              LONG mix, LineStyle& style, bool skipLast, Touched& touched) {
     const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
     const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
     const bool xMajor = adx >= ady;
@@ -344,14 +342,14 @@ void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int
                     [color, mix](uint32_t& d) { d = mixPixel(mix, color, d); });
             break;
         }
-        touched.add({std::min(px, qx), std::min(py, qy), std::max(px, qx) + 1,
-                     std::max(py, qy) + 1});
+        touched.add(
+            {std::min(px, qx), std::min(py, qy), std::max(px, qx) + 1, std::max(py, qy) + 1});
     }
     style.advance(tLast + 1);
 }
 
-void blit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn, const Canvas* src,
-          int sx, int sy, const BlitOptions& opt, Touched& touched) {
+void blit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn, const Canvas* src, int sx,
+          int sy, const BlitOptions& opt, Touched& touched) {
     const unsigned rop = unsigned(opt.rop) & 0xFF;
     if (!ropUsesSource(rop)) src = nullptr;
     PixelRect dr = intersect(drIn, dst.bounds());
@@ -405,9 +403,9 @@ void blit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn, const 
     }
 }
 
-void stretchBlit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn, const Canvas& srcIn,
-                 const PixelRect& srIn, bool flipX, bool flipY, const BlitOptions& opt,
-                 Touched& touched) {
+void stretchBlit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn,
+                 const Canvas& srcIn, const PixelRect& srIn, bool flipX, bool flipY,
+                 const BlitOptions& opt, Touched& touched) {
     const PixelRect sr = intersect(srIn, srcIn.bounds());
     if (sr.empty() || drIn.empty() || srIn.empty()) return;
     const int dw = drIn.x1 - drIn.x0, dh = drIn.y1 - drIn.y0;
@@ -482,7 +480,8 @@ void drawCoverage(const Canvas& c, const ClipList& clip, int x, int y, int w, in
                     if (run.full) {
                         for (int xx = a; xx < b; ++xx) row[xx] = color;
                     } else {
-                        for (int xx = a; xx < b; ++xx) row[xx] = blendPixel(color, row[xx], cov[xx]);
+                        for (int xx = a; xx < b; ++xx)
+                            row[xx] = blendPixel(color, row[xx], cov[xx]);
                     }
                 }
             } else {

@@ -28,8 +28,7 @@ struct Canvas {
 using ClipList = std::vector<PixelRect>;
 
 inline PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
-            std::min(a.y1, b.y1)};
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
 // Grows to cover everything drawn by one call.
@@ -98,8 +97,8 @@ struct AreaPaint {
 void fillRect(const Canvas& c, const ClipList& clip, const PixelRect& r, const AreaPaint& paint,
               Touched& touched);
 // One horizontal span [x0, x1) on row y.
-void fillSpan(const Canvas& c, const ClipList& clip, int y, int x0, int x1,
-              const AreaPaint& paint, Touched& touched);
+void fillSpan(const Canvas& c, const ClipList& clip, int y, int x0, int x1, const AreaPaint& paint,
+              Touched& touched);
 
 // A dash pattern for lines: a bit per step, repeated over its length.
 struct LineStyle {
@@ -107,16 +106,20 @@ struct LineStyle {
     int length = 32;  // 1 ... 32
     int phase = 0;    // where the next segment starts in the pattern, below length
     bool solid() const { return bits == 0xFFFFFFFF; }
-    bool on(int64_t step) const { return (bits >> unsigned(uint64_t(step) % unsigned(length))) & 1u; }
+    bool on(int64_t step) const {
+        return (bits >> unsigned(uint64_t(step) % unsigned(length))) & 1u;
+    }
     // Moves the phase on by the steps of a segment; it stays within the
     // pattern however many segments follow one another.
-    void advance(int64_t steps) { phase = int((uint64_t(phase) + uint64_t(steps)) % unsigned(length)); }
+    void advance(int64_t steps) {
+        phase = int((uint64_t(phase) + uint64_t(steps)) % unsigned(length));
+    }
 };
 
 // Line from (x0, y0) to (x1, y1), both ends included unless skipLast.
 // The style's phase advances by the number of steps drawn.
-void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int y1,
-              uint32_t color, LONG mix, LineStyle& style, bool skipLast, Touched& touched);
+void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int y1, uint32_t color,
+              LONG mix, LineStyle& style, bool skipLast, Touched& touched);
 
 void setPixel(const Canvas& c, const ClipList& clip, int x, int y, uint32_t color, LONG mix,
               Touched& touched);
@@ -125,8 +128,8 @@ void setPixel(const Canvas& c, const ClipList& clip, int x, int y, uint32_t colo
 // ROP3 code. Handles overlap when src and dst are the same canvas.
 struct BlitOptions {
     LONG rop = 0xCC;
-    AreaPaint pattern;           // the pattern operand
-    int transparency = 0;        // 0, 18 (source transparent), 19 (destination transparent)
+    AreaPaint pattern;     // the pattern operand
+    int transparency = 0;  // 0, 18 (source transparent), 19 (destination transparent)
     uint32_t transparentColor = 0;
 };
 void blit(const Canvas& dst, const ClipList& clip, const PixelRect& dr, const Canvas* src, int sx,

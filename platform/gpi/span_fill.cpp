@@ -30,11 +30,14 @@ typedef uint32_t Pixels8 __attribute__((vector_size(32)));
 __attribute__((target("avx2"))) void fillPixelsAvx2(uint32_t* p, size_t n, uint32_t color) {
     fillPixelsBody(p, n, color);
 }
-__attribute__((target("avx2"))) void fillPeriodAvx2(uint32_t* p, size_t n, const uint32_t period[8]) {
+__attribute__((target("avx2"))) void fillPeriodAvx2(uint32_t* p, size_t n,
+                                                    const uint32_t period[8]) {
     fillPeriodBody(p, n, period);
 }
 void fillPixelsBase(uint32_t* p, size_t n, uint32_t color) { fillPixelsBody(p, n, color); }
-void fillPeriodBase(uint32_t* p, size_t n, const uint32_t period[8]) { fillPeriodBody(p, n, period); }
+void fillPeriodBase(uint32_t* p, size_t n, const uint32_t period[8]) {
+    fillPeriodBody(p, n, period);
+}
 
 bool hasAvx2() {
     static const bool avx2 = [] {

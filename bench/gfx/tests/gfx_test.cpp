@@ -23,16 +23,16 @@ TEST(GfxCalibration, NextCount)
         GFXCOUNT next;
     };
     const Case cases[] = {
-        { 100, 0.0, 10000 },            // under 0.1 s: x 100, whatever d is
-        { 100, 0.05, 10000 },
-        { 10000, 0.0999, 1000000 },
-        { 10000, 0.1, 1100000 },        // 0.1 s itself is rescaled to 11 s
-        { 1000000, 0.5, 22000000 },
-        { 1000, 9.99, 1101 },           // 1101.1, truncated
-        { 3, 7.0, 4 },                  // 4.71
-        { 22000000000LL, 0.01, 2200000000000LL },  // past 32 bits
+        {100, 0.0, 10000},  // under 0.1 s: x 100, whatever d is
+        {100, 0.05, 10000},
+        {10000, 0.0999, 1000000},
+        {10000, 0.1, 1100000},  // 0.1 s itself is rescaled to 11 s
+        {1000000, 0.5, 22000000},
+        {1000, 9.99, 1101},                      // 1101.1, truncated
+        {3, 7.0, 4},                             // 4.71
+        {22000000000LL, 0.01, 2200000000000LL},  // past 32 bits
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(gfx_next_count(c.count, c.seconds), c.next) << c.count << " in " << c.seconds;
 }
 
@@ -47,7 +47,7 @@ struct Script {
     std::vector<LONG> intervals;
     int befores = 0;
 };
-Script* script;
+Script *script;
 
 void scriptedRun(HPS, GFXCOUNT count)
 {
@@ -71,20 +71,20 @@ void scriptedBefore(HPS, GFXCOUNT)
 TEST(GfxCalibration, RunsOnTheTestClockUntilOneLastsTenSeconds)
 {
     struct Case {
-        std::vector<double> seconds;       // what each run lasts
-        std::vector<GFXCOUNT> counts;      // the counts worked out by hand
+        std::vector<double> seconds;   // what each run lasts
+        std::vector<GFXCOUNT> counts;  // the counts worked out by hand
         bool before;
     };
     const Case cases[] = {
         // 100 and 10000 take under 0.1 s (x 100); 1000000 take 1.5 s:
         // 11 / 1.5 x 10^6 = 7333333.3; those take 9.5 s: 8491227.7; final at 10 s
-        { { 0.0, 0.0, 1.5, 9.5, 10.0 }, { 100, 10000, 1000000, 7333333, 8491227 }, false },
+        {{0.0, 0.0, 1.5, 9.5, 10.0}, {100, 10000, 1000000, 7333333, 8491227}, false},
         // 9.5 s is not final: 11 / 9.5 x 100 = 115.8; exactly 10 s is
-        { { 9.5, 10.0 }, { 100, 115 }, true },
+        {{9.5, 10.0}, {100, 115}, true},
         // a long first run is final at once
-        { { 12.5 }, { 100 }, true },
+        {{12.5}, {100}, true},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.counts.back());
         BenchTestClock clock(0.0);
         Script s;
@@ -107,8 +107,8 @@ TEST(GfxColors, ChangeEveryIntervalPlusOneIterations)
 {
     // interval 2: no change after the first two iterations, then blue, and
     // so on every third; the sixth colour is followed by blue again
-    const LONG expected[] = { 0, 0, CLR_BLUE, 0, 0, CLR_RED, 0, 0, CLR_PINK, 0, 0, CLR_GREEN,
-                              0, 0, CLR_CYAN, 0, 0, CLR_YELLOW, 0, 0, CLR_BLUE };
+    const LONG expected[] = {0, 0, CLR_BLUE, 0, 0, CLR_RED,    0, 0, CLR_PINK, 0, 0, CLR_GREEN,
+                             0, 0, CLR_CYAN, 0, 0, CLR_YELLOW, 0, 0, CLR_BLUE};
     LONG k = 0, n = 0;
     for (size_t i = 0; i < sizeof(expected) / sizeof(expected[0]); i++)
         EXPECT_EQ(gfx_cycle_color(&k, &n, 2), expected[i]) << i;
@@ -130,18 +130,14 @@ TEST(GfxBlitPath, FourPhasesRoundTheWindow)
         POINTL target, source;
     };
     const Case cases[] = {
-        { 0, { 1, 157 }, { 0, 157 } },          // right
-        { 336, { 337, 157 }, { 336, 157 } },
-        { 337, { 337, 156 }, { 337, 157 } },    // down
-        { 493, { 337, 0 }, { 337, 1 } },
-        { 494, { 336, 0 }, { 337, 0 } },        // left
-        { 830, { 0, 0 }, { 1, 0 } },
-        { 831, { 0, 1 }, { 0, 0 } },            // up
-        { 987, { 0, 157 }, { 0, 156 } },
-        { 988, { 1, 157 }, { 0, 157 } },        // the second circuit
-        { 999, { 12, 157 }, { 11, 157 } },      // a count of 1000 ends 12 into it
+        {0, {1, 157}, {0, 157}},                                       // right
+        {336, {337, 157}, {336, 157}}, {337, {337, 156}, {337, 157}},  // down
+        {493, {337, 0}, {337, 1}},     {494, {336, 0}, {337, 0}},      // left
+        {830, {0, 0}, {1, 0}},         {831, {0, 1}, {0, 0}},          // up
+        {987, {0, 157}, {0, 156}},     {988, {1, 157}, {0, 157}},      // the second circuit
+        {999, {12, 157}, {11, 157}},  // a count of 1000 ends 12 into it
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         POINTL t, s;
         gfx_blit_path(c.index, &t, &s);
         EXPECT_EQ(t.x, c.target.x) << c.index;
@@ -179,13 +175,13 @@ TEST(GfxText, StringsWalkDownAndWrap)
     for (GFXCOUNT i = 1; i < 21; i++)
         gfx_text_position(i, &m, 16, &p);
     EXPECT_EQ(p.x, 23);
-    EXPECT_EQ(p.y, 428 - 399);      // offset 21 x 19 = 399
+    EXPECT_EQ(p.y, 428 - 399);  // offset 21 x 19 = 399
     gfx_text_position(21, &m, 16, &p);
-    EXPECT_EQ(p.y, 428 - 6);        // 418 wraps to 6
+    EXPECT_EQ(p.y, 428 - 6);  // 418 wraps to 6
     EXPECT_EQ(p.x, 24);
     for (GFXCOUNT i = 22; i < 30; i++)
         gfx_text_position(i, &m, 16, &p);
-    EXPECT_EQ(p.x, 3);              // string 29 is back at x = 3
+    EXPECT_EQ(p.x, 3);  // string 29 is back at x = 3
     EXPECT_EQ(p.y, 428 - (30 * 19) % 412);
 }
 

@@ -27,19 +27,22 @@ constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kPink = 0xFF00FF;
 // The client area's pixels, (x, y) in window coordinates (y upward).
 struct Client {
     std::vector<uint32_t> px = std::vector<uint32_t>(size_t(GFX_CX) * GFX_CY);
-    uint32_t at(LONG x, LONG y) const { return px[size_t(y) * GFX_CX + size_t(x)]; }
-    bool operator==(const Client&) const = default;
+    uint32_t at(LONG x, LONG y) const
+    {
+        return px[size_t(y) * GFX_CX + size_t(x)];
+    }
+    bool operator==(const Client &) const = default;
 };
 
 Client readClient()
 {
     Client c;
-    POINTL o{ 0, 0 };
+    POINTL o{0, 0};
     EXPECT_TRUE(WinMapWindowPoints(hwndTest, HWND_DESKTOP, &o, 1));
-    os2::gpi::DesktopSurface& d = os2::gpi::desktop();
+    os2::gpi::DesktopSurface &d = os2::gpi::desktop();
     std::lock_guard lock(d.mutex());
     for (LONG y = 0; y < GFX_CY; y++) {
-        const uint32_t* row = d.pixels() + size_t(d.height() - 1 - (o.y + y)) * d.stride();
+        const uint32_t *row = d.pixels() + size_t(d.height() - 1 - (o.y + y)) * d.stride();
         for (LONG x = 0; x < GFX_CX; x++)
             c.px[size_t(y) * GFX_CX + size_t(x)] = row[o.x + x] & 0xFFFFFF;
     }
@@ -48,8 +51,14 @@ Client readClient()
 
 class GfxWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { startPm(); }
-    void TearDown() override { close_test_window(); }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
+    void TearDown() override
+    {
+        close_test_window();
+    }
     // The routine's one final run of 100 iterations; its window stays open.
     void draw(PFNTHREAD paint)
     {
@@ -62,22 +71,18 @@ protected:
 TEST_F(GfxWindow, PixelsPerSecondOfEachTest)
 {
     struct Case {
-        const char* name;
+        const char *name;
         double (*run)(void);
         double pixelsPerIteration;
     };
     // W = end of the string less 30: 32 + 74 x 8 - 30 = 594, H = 16
     const Case cases[] = {
-        { "dlines", zel_gfx_dlines, 2 * 458 },
-        { "hlines", zel_gfx_hlines, 2 * 458 },
-        { "vlines", zel_gfx_vlines, 2 * 458 },
-        { "textrender", zel_gfx_textrender, 594 * 16 },
-        { "patrect", zel_gfx_patrect, 2 * 458 * 638 },
-        { "fillrect", zel_gfx_fillrect, 2 * 458 * 638 },
-        { "bitblitss", zel_gfx_bitblitss, 303 * 303 },
-        { "bitblitms", zel_gfx_bitblitms, 303 * 303 },
+        {"dlines", zel_gfx_dlines, 2 * 458},         {"hlines", zel_gfx_hlines, 2 * 458},
+        {"vlines", zel_gfx_vlines, 2 * 458},         {"textrender", zel_gfx_textrender, 594 * 16},
+        {"patrect", zel_gfx_patrect, 2 * 458 * 638}, {"fillrect", zel_gfx_fillrect, 2 * 458 * 638},
+        {"bitblitss", zel_gfx_bitblitss, 303 * 303}, {"bitblitms", zel_gfx_bitblitms, 303 * 303},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         BenchTestClock clock(10.0);
         // 100 iterations in 10 s
@@ -127,11 +132,11 @@ TEST_F(GfxWindow, LinesLieBetweenTheirPoints)
         POINTL a, b;
     };
     const Case cases[] = {
-        { paint_hlines, { 91, 230 }, { 548, 230 } },
-        { paint_vlines, { 320, 1 }, { 320, 458 } },
-        { paint_dlines, { 91, 116 }, { 548, 343 } },
+        {paint_hlines, {91, 230}, {548, 230}},
+        {paint_vlines, {320, 1}, {320, 458}},
+        {paint_dlines, {91, 116}, {548, 343}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.b.x);
         draw(c.paint);
         Client px = readClient();
@@ -173,10 +178,10 @@ TEST_F(GfxWindow, BoxesFillTheAreaInsideTheEdge)
 {
     struct Case {
         PFNTHREAD paint;
-        uint32_t odd;   // where x + y is odd: white between the halftone's pink
+        uint32_t odd;  // where x + y is odd: white between the halftone's pink
     };
-    const Case cases[] = { { paint_patrect, kWhite }, { paint_fillrect, kPink } };
-    for (const Case& c : cases) {
+    const Case cases[] = {{paint_patrect, kWhite}, {paint_fillrect, kPink}};
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.odd);
         draw(c.paint);
         Client px = readClient();
@@ -200,17 +205,17 @@ TEST_F(GfxWindow, BothBoxesOfAnIterationCount)
 {
     draw(paint_fillrect);
     HPS hps = WinGetPS(hwndTest);
-    RECTL all{ 0, 0, GFX_CX, GFX_CY };
+    RECTL all{0, 0, GFX_CX, GFX_CY};
     WinFillRect(hps, &all, CLR_BLACK);
     GpiSetMix(hps, FM_XOR);
     GpiSetColor(hps, CLR_WHITE);
-    POINTL near{ 1, 1 };
+    POINTL near{1, 1};
     GpiMove(hps, &near);
     lGfxColorInterval = 10;
     gfx_run_boxes(hps, 1);
     Client once = readClient();
     GpiBox(hps, DRO_FILL, &near, 0, 0);
-    POINTL far{ 638, 458 };
+    POINTL far{638, 458};
     GpiBox(hps, DRO_FILL, &far, 0, 0);
     Client more = readClient();
     WinReleasePS(hps);
@@ -249,7 +254,7 @@ TEST_F(GfxWindow, TextInTheExactEightBySixteenFont)
     GpiSetBackMix(hps, BM_OVERPAINT);
     GpiSetColor(hps, CLR_BLACK);
     GpiSetBackColor(hps, CLR_WHITE);
-    POINTL at{ 15, 176 };
+    POINTL at{15, 176};
     GpiCharStringAt(hps, &at, GFX_TEXT_LENGTH, GFX_TEXT);
     POINTL end;
     GpiQueryCurrentPosition(hps, &end);
@@ -284,21 +289,21 @@ TEST_F(GfxWindow, BlockTransfersDragTheSquareRight)
         PFNTHREAD paint;
         LONG color1, color2;
     };
-    const Case cases[] = { { paint_bitblitss, CLR_PINK, CLR_YELLOW },
-                           { paint_bitblitms, CLR_GREEN, CLR_BLUE } };
-    for (const Case& c : cases) {
+    const Case cases[] = {{paint_bitblitss, CLR_PINK, CLR_YELLOW},
+                          {paint_bitblitms, CLR_GREEN, CLR_BLUE}};
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.color1);
         draw(c.paint);
         Client got = readClient();
         // the background once more, as the routine drew it
         HPS hps = WinGetPS(hwndTest);
-        RECTL all{ 0, 0, GFX_CX, GFX_CY };
+        RECTL all{0, 0, GFX_CX, GFX_CY};
         WinFillRect(hps, &all, CLR_BLACK);
         GpiSetMix(hps, FM_OVERPAINT);
         for (int fan = 0; fan < 2; fan++) {
             GpiSetColor(hps, fan == 0 ? c.color1 : c.color2);
             for (LONG x = fan == 0 ? -460 : 0; x <= (fan == 0 ? 620 : 1080); x += 20) {
-                POINTL a{ x, 0 }, b{ fan == 0 ? x + 459 : x - 459, 459 };
+                POINTL a{x, 0}, b{fan == 0 ? x + 459 : x - 459, 459};
                 GpiMove(hps, &a);
                 GpiLine(hps, &b);
             }
@@ -341,7 +346,8 @@ TEST(GfxWindowClose, EndsTheProgramWithCodeOneAndKeepsTheSettings)
         {
             startPm();
             ULONG fl = FRAME_FLAGS;
-            hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, nullptr, nullptr, 0, 0, 0, nullptr);
+            hwndFrame =
+                WinCreateStdWindow(HWND_DESKTOP, 0, &fl, nullptr, nullptr, 0, 0, 0, nullptr);
             WinSetWindowPos(hwndFrame, 0, 30, 40, 500, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW);
             iThreadPriority = 3;
             test_window_proc(0, WM_CLOSE, nullptr, nullptr);

@@ -30,7 +30,7 @@ std::vector<uint8_t> noise(size_t n, unsigned seed)
 TEST(MemWork, CopyLeavesBothHalvesEqualToTheFirst)
 {
     // 5 kB: 2560 bytes each way; odd halves copy their last bytes singly
-    for (LONG size : { 5120, 5126, 131, 1310720 }) {
+    for (LONG size : {5120, 5126, 131, 1310720}) {
         SCOPED_TRACE(size);
         std::vector<uint8_t> block = noise(size_t(size) + 1, unsigned(size));
         const std::vector<uint8_t> before = block;
@@ -48,7 +48,7 @@ TEST(MemWork, CopyLeavesBothHalvesEqualToTheFirst)
 
 TEST(MemWork, ReadSumsEveryWordOfTheWholeChunks)
 {
-    for (LONG size : { 5120, 1310720, 128 * 3 + 100 }) {
+    for (LONG size : {5120, 1310720, 128 * 3 + 100}) {
         SCOPED_TRACE(size);
         std::vector<uint8_t> bytes = noise(size_t(size), 7u);
         std::vector<ULONG> words(size_t(size) / 4);
@@ -81,14 +81,14 @@ TEST(MemCalibration, NextCount)
         MEMCOUNT next;
     };
     const Case cases[] = {
-        { 1, 0.0, 100 },
-        { 100, 0.0999, 10000 },
-        { 10000, 0.1, 1200000 },        // 12 / 0.1 = 120
-        { 10000, 1.5, 80000 },
-        { 1000, 9.99, 1201 },           // 1201.2
-        { 100000000, 0.05, 10000000000LL },  // past 32 bits
+        {1, 0.0, 100},
+        {100, 0.0999, 10000},
+        {10000, 0.1, 1200000},  // 12 / 0.1 = 120
+        {10000, 1.5, 80000},
+        {1000, 9.99, 1201},                // 1201.2
+        {100000000, 0.05, 10000000000LL},  // past 32 bits
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(mem_next_count(c.count, c.seconds), c.next) << c.count << " in " << c.seconds;
 }
 
@@ -99,7 +99,7 @@ TEST(MemCalibration, NextCount)
 std::uint64_t nanosPerIteration;
 void timedWork(PVOID pv, LONG)
 {
-    (*static_cast<MEMCOUNT*>(pv))++;
+    (*static_cast<MEMCOUNT *>(pv))++;
     tc::advance(nanosPerIteration);
 }
 
@@ -108,15 +108,15 @@ TEST(MemCalibration, RunsOnTheTestClockUntilOneLastsTenSeconds)
     struct Case {
         std::uint64_t nanos;
         MEMCOUNT count;
-        MEMCOUNT calls;     // over all runs
+        MEMCOUNT calls;  // over all runs
         double seconds;
     };
     const Case cases[] = {
-        { 35000000, 342, 1 + 100 + 342, 11.97 },
-        { 700000, 17142, 1 + 100 + 10000 + 17142, 11.9994 },
-        { 20000000000ULL, 1, 1, 20.0 },
+        {35000000, 342, 1 + 100 + 342, 11.97},
+        {700000, 17142, 1 + 100 + 10000 + 17142, 11.9994},
+        {20000000000ULL, 1, 1, 20.0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.count);
         BenchTestClock clock(0.0);
         nanosPerIteration = c.nanos;
@@ -136,9 +136,8 @@ TEST(MemSpeed, RatesOfOneTenSecondRun)
         double (*run)(LONG);
         LONG size;
     };
-    const Case cases[] = { { zel_memspeed, 5120 }, { zel_memspeedr, 5120 },
-                           { zel_memspeedw, 1310720 } };
-    for (const Case& c : cases) {
+    const Case cases[] = {{zel_memspeed, 5120}, {zel_memspeedr, 5120}, {zel_memspeedw, 1310720}};
+    for (const Case &c : cases) {
         BenchTestClock clock(10.0);
         EXPECT_EQ(c.run(c.size), c.size / 10.0) << c.size;
     }

@@ -24,10 +24,14 @@ TEST(GfxPage, EightTestsInTheirOrder)
         const char *status, *name;
     };
     const Row rows[GFX_TESTS] = {
-        { "Graphic Diagonal Lines", "Diagonal Lines" }, { "Horiz Lines", "Horiz Lines" },
-        { "Vert Lines", "Vert Lines" },                 { "Graphic Textrender", "Textrender" },
-        { "Graphic Rectangle", "Rectangle" },           { "Graphic Fillrect", "Fillrect" },
-        { "Graphic BitBlt S->S", "BitBlt S->S" },       { "Graphic BitBlt M->S", "BitBlt M->S" },
+        {"Graphic Diagonal Lines", "Diagonal Lines"},
+        {"Horiz Lines", "Horiz Lines"},
+        {"Vert Lines", "Vert Lines"},
+        {"Graphic Textrender", "Textrender"},
+        {"Graphic Rectangle", "Rectangle"},
+        {"Graphic Fillrect", "Fillrect"},
+        {"Graphic BitBlt S->S", "BitBlt S->S"},
+        {"Graphic BitBlt M->S", "BitBlt M->S"},
     };
     for (int i = 0; i < GFX_TESTS; i++) {
         SCOPED_TRACE(i);
@@ -57,7 +61,10 @@ TEST(GfxPage, EightTestsInTheirOrder)
 
 class GfxPageDialog : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { startPm(); }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
     void SetUp() override
     {
         hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage15, 0, ID_PAGE15, nullptr);
@@ -73,7 +80,10 @@ protected:
     {
         return SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, id, BM_QUERYCHECK, nullptr, nullptr));
     }
-    BOOL enabled(ULONG id) { return WinIsWindowEnabled(WinWindowFromID(hwndPage, id)); }
+    BOOL enabled(ULONG id)
+    {
+        return WinIsWindowEnabled(WinWindowFromID(hwndPage, id));
+    }
     void press(ULONG id)
     {
         WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
@@ -82,7 +92,7 @@ protected:
     {
         std::vector<BENCHRECORD> out;
         HWND cnr = WinWindowFromID(hwndPage, ID_CNR_PAGE15);
-        for (auto* p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, nullptr)); p;
+        for (auto *p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, nullptr)); p;
              p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, p)))
             out.push_back(*p);
         return out;
@@ -122,7 +132,7 @@ TEST_F(GfxPageDialog, CalcAndLogRefusedWhileItsWorkerRunsAndLogClosesTheBlock)
     ScratchDir scratch;
     BoxWatcher boxes;
     HWND cnr = WinWindowFromID(hwndPage, ID_CNR_PAGE15);
-    auto* p = static_cast<PBENCHRECORD>(AllocRecord(cnr, CB_PAGEDATA(BENCHRECORD)));
+    auto *p = static_cast<PBENCHRECORD>(AllocRecord(cnr, CB_PAGEDATA(BENCHRECORD)));
     ASSERT_NE(p, nullptr);
     strcpy(p->szName, "BitBlt M->S");
     strcpy(p->szValue, "1.2346");
@@ -135,8 +145,8 @@ TEST_F(GfxPageDialog, CalcAndLogRefusedWhileItsWorkerRunsAndLogClosesTheBlock)
     bThread15Running = 1;
     press(ID_CALC_PAGE15);
     press(ID_LOG_PAGE15);
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{ "Please wait, thread still running !",
-                                                        "Please wait, thread still running !" }));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Please wait, thread still running !",
+                                                       "Please wait, thread still running !"}));
     EXPECT_EQ(ScratchDir::read("KorvEx.log"), "");
     EXPECT_EQ(hwndPage15, 0u);
 
@@ -160,7 +170,7 @@ PFNWP oldStatusProc;
 MRESULT EXPENTRY statusSpy(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_SETWINDOWPARAMS) {
-        auto* wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
+        auto *wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
         if (wp && (wp->fsStatus & WPM_TEXT))
             statuses.push_back(wp->pszText ? wp->pszText : "");
         // the status of a test is set before its window opens, and cleared
@@ -179,7 +189,7 @@ TEST_F(GfxPageDialog, OneTestOpensItsWindowAndAddsItsRow)
     WinSendDlgItemMsg(hwndPage, 15011, BM_SETCHECK, MPFROMSHORT(1), nullptr);
     press(ID_CALC_PAGE15);
     ASSERT_TRUE(pumpUntil([] { return bThread15Running.load() == 0; }, 60000));
-    EXPECT_EQ(statuses, (std::vector<std::string>{ "Horiz Lines", "" }));
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Horiz Lines", ""}));
     EXPECT_EQ(windowsSeen, 0);
     EXPECT_EQ(hwndTestFrame, 0u);
     std::vector<BENCHRECORD> got = rows();

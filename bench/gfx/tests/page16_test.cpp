@@ -50,7 +50,10 @@ TEST(MemPage, KindsSizesAndTexts)
 
 class MemPageDialog : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { startPm(); }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
     void SetUp() override
     {
         hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage16, 0, ID_PAGE16, nullptr);
@@ -66,12 +69,18 @@ protected:
     {
         return SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, id, BM_QUERYCHECK, nullptr, nullptr));
     }
-    BOOL enabled(ULONG id) { return WinIsWindowEnabled(WinWindowFromID(hwndPage, id)); }
+    BOOL enabled(ULONG id)
+    {
+        return WinIsWindowEnabled(WinWindowFromID(hwndPage, id));
+    }
     void press(ULONG id)
     {
         WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
     }
-    void check(ULONG id) { WinSendDlgItemMsg(hwndPage, id, BM_SETCHECK, MPFROMSHORT(1), nullptr); }
+    void check(ULONG id)
+    {
+        WinSendDlgItemMsg(hwndPage, id, BM_SETCHECK, MPFROMSHORT(1), nullptr);
+    }
     // Calc on the 10-second clock, then the worker's end; all rows after it
     std::vector<BENCHRECORD> calc()
     {
@@ -80,7 +89,7 @@ protected:
         EXPECT_TRUE(pumpUntil([] { return bThread16Running.load() == 0; }, 60000));
         std::vector<BENCHRECORD> out;
         HWND cnr = WinWindowFromID(hwndPage, ID_CNR_PAGE16);
-        for (auto* p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, nullptr)); p;
+        for (auto *p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, nullptr)); p;
              p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, p)))
             out.push_back(*p);
         return out;
@@ -136,7 +145,7 @@ TEST_F(MemPageDialog, AllRunsCopyReadWriteAndLogWritesTheBlock)
     check(ID_ALL_PAGE16);
     std::vector<BENCHRECORD> got = calc();
     ASSERT_EQ(got.size(), size_t(3 * MEM_SIZES));
-    const char* const kinds[] = { "Copy", "Read", "Write" };
+    const char *const kinds[] = {"Copy", "Read", "Write"};
     for (int i = 0; i < 3 * MEM_SIZES; i++) {
         char name[50];
         snprintf(name, sizeof(name), "Mem %ld kB %s", 5L << (i % MEM_SIZES), kinds[i / MEM_SIZES]);
@@ -160,8 +169,8 @@ TEST_F(MemPageDialog, CalcAndLogRefusedWhileItsWorkerRuns)
     bThread16Running = 1;
     press(ID_CALC_PAGE16);
     press(ID_LOG_PAGE16);
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{ "Please wait, thread still running !",
-                                                        "Please wait, thread still running !" }));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Please wait, thread still running !",
+                                                       "Please wait, thread still running !"}));
     EXPECT_EQ(ScratchDir::read("KorvEx.log"), "");
     EXPECT_EQ(hwndPage16, 0u);
     bThread16Running = 0;

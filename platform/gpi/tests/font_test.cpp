@@ -81,7 +81,8 @@ TEST_F(FontTest, CellGlyphsStayInsideTheirCells) {
     FONTMETRICS fm;
     GpiQueryFontMetrics(win, sizeof fm, &fm);
     GpiSetColor(win, CLR_WHITE);
-    const char text[] = "gjpqy\xC4\xB3\xDB\xDC\xDF\x8E\xB5";  // descenders, box and block graphics, capitals with accents
+    const char text[] =
+        "gjpqy\xC4\xB3\xDB\xDC\xDF\x8E\xB5";  // descenders, box and block graphics, capitals with accents
     POINTL p{100, 40};
     GpiCharStringAt(win, &p, LONG(std::strlen(text)), text);
     const LONG x0 = 100, x1 = 100 + LONG(std::strlen(text)) * 8;
@@ -135,9 +136,9 @@ TEST_F(FontTest, CopiedCellsMatchTheBackgroundFilledAndTheGlyphsLaidOn) {
     };
     const Case cases[] = {
         {CLR_BLACK, CLR_WHITE, {13, 40}, {}},
-        {CLR_BLUE, CLR_YELLOW, {-5, 3}, {}},           // past the left and bottom edges
+        {CLR_BLUE, CLR_YELLOW, {-5, 3}, {}},                 // past the left and bottom edges
         {CLR_WHITE, CLR_BLACK, {7, 50}, {20, 45, 301, 60}},  // through the cells
-        {CLR_PINK, CLR_WHITE, {600, 80}, {}},          // past the right and top edges
+        {CLR_PINK, CLR_WHITE, {600, 80}, {}},                // past the right and top edges
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at.x);
@@ -155,8 +156,7 @@ TEST_F(FontTest, CopiedCellsMatchTheBackgroundFilledAndTheGlyphsLaidOn) {
             if (pass == 0) {
                 GpiSetBackMix(win, BM_OVERPAINT);
             } else {
-                RECTL cells{at.x, at.y - fm.lMaxDescender, at.x + 74 * 8,
-                            at.y + fm.lMaxAscender};
+                RECTL cells{at.x, at.y - fm.lMaxDescender, at.x + 74 * 8, at.y + fm.lMaxAscender};
                 WinFillRect(win, &cells, c.back);
                 GpiSetBackMix(win, BM_LEAVEALONE);
             }
@@ -268,7 +268,8 @@ TEST_F(FontTest, QueryFontsReportsThePlatformFonts) {
         if (face == "System Monospaced" && image && (fm.fsType & FM_TYPE_FIXED) &&
             fm.lAveCharWidth == 8 && fm.lMaxBaselineExt == 16)
             mono8x16 = true;
-        if (face == "System VIO" && fm.lAveCharWidth == 8 && fm.lMaxBaselineExt == 16) vio8x16 = true;
+        if (face == "System VIO" && fm.lAveCharWidth == 8 && fm.lMaxBaselineExt == 16)
+            vio8x16 = true;
         if (face == "Helvetica" && !image) outline = true;
     }
     EXPECT_TRUE(mono8x16);

@@ -107,12 +107,12 @@ TEST_P(LineTest, DrawsBothEndpointsAndTheLongerAxisCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineTest,
-                         ::testing::Values(LineCase{{5, 5}, {104, 5}, 100},     // horizontal
-                                           LineCase{{7, 3}, {7, 142}, 140},     // vertical
-                                           LineCase{{10, 10}, {109, 59}, 100},  // shallow
-                                           LineCase{{150, 140}, {120, 2}, 139}, // steep, backwards
-                                           LineCase{{0, 0}, {49, 49}, 50},      // diagonal
-                                           LineCase{{30, 30}, {30, 30}, 1}));   // a point
+                         ::testing::Values(LineCase{{5, 5}, {104, 5}, 100},      // horizontal
+                                           LineCase{{7, 3}, {7, 142}, 140},      // vertical
+                                           LineCase{{10, 10}, {109, 59}, 100},   // shallow
+                                           LineCase{{150, 140}, {120, 2}, 139},  // steep, backwards
+                                           LineCase{{0, 0}, {49, 49}, 50},       // diagonal
+                                           LineCase{{30, 30}, {30, 30}, 1}));    // a point
 
 // Step t of a line with M steps on its longer axis and m on the shorter
 // lies floor((2tm + M) / 2M) steps along the shorter one: the pixels of
@@ -151,8 +151,8 @@ TEST_F(RasterTest, LinesFollowTheMidpointRuleInEveryDirection) {
                     for (LONG y = 0; y < kH; ++y)
                         for (LONG x = 0; x < kW; ++x)
                             ASSERT_EQ(win.pel(x, y), want[size_t(y * kW + x)] ? kWhite : kBlack)
-                                << "line from " << a.x << "," << a.y << " by " << ddx << ","
-                                << ddy << " mix " << mix << " at " << x << "," << y;
+                                << "line from " << a.x << "," << a.y << " by " << ddx << "," << ddy
+                                << " mix " << mix << " at " << x << "," << y;
                 }
                 ++lines;
             }
@@ -177,7 +177,8 @@ TEST_F(RasterTest, ClippedLineMatchesTheUnclippedOneInsideTheClip) {
     int inside = 0;
     for (LONG y = 0; y < kH; ++y)
         for (LONG x = 0; x < kW; ++x) {
-            const bool in = x >= clip.xLeft && x < clip.xRight && y >= clip.yBottom && y < clip.yTop;
+            const bool in =
+                x >= clip.xLeft && x < clip.xRight && y >= clip.yBottom && y < clip.yTop;
             const uint32_t want = in ? full[size_t(y * kW + x)] : kBlack;
             ASSERT_EQ(win.pel(x, y), want) << x << "," << y;
             if (in && want == kWhite) ++inside;

@@ -40,8 +40,8 @@ TEST(CoverageRuns, FullAndPartialRunsSkipTheUncovered) {
         int x, length;
         bool full;
     };
-    const Run want[] = {{2, 2, true}, {4, 1, false}, {6, 1, true},
-                        {0, 2, false}, {2, 1, true}, {3, 1, false}, {5, 2, true}};
+    const Run want[] = {{2, 2, true}, {4, 1, false}, {6, 1, true}, {0, 2, false},
+                        {2, 1, true}, {3, 1, false}, {5, 2, true}};
     ASSERT_EQ(r.runs.size(), std::size(want));
     for (size_t i = 0; i < r.runs.size(); ++i) {
         EXPECT_EQ(r.runs[i].x, want[i].x) << i;
@@ -56,7 +56,7 @@ TEST(CoverageRuns, FullAndPartialRunsSkipTheUncovered) {
 // window's origin, however it is cut.
 struct PatternCase {
     LONG symbol;
-    int white;   // of the 64 pixels
+    int white;  // of the 64 pixels
 };
 
 class PatternTest : public ::testing::TestWithParam<PatternCase> {
