@@ -22,7 +22,8 @@ static int ConfigNextByte(PCONFIGREADER pcr)
         if (pcr->bEnd)
             return -1;
         cbRead = 0;
-        if (DosRead(pcr->hf, pcr->achBuffer, sizeof(pcr->achBuffer), &cbRead) != NO_ERROR || cbRead == 0) {
+        if (DosRead(pcr->hf, pcr->achBuffer, sizeof(pcr->achBuffer), &cbRead) != NO_ERROR ||
+            cbRead == 0) {
             pcr->bEnd = TRUE;
             return -1;
         }

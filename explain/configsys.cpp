@@ -15,49 +15,60 @@ typedef struct _KEYWORDDEF {
 
 /* statements compared as a whole */
 static const KEYWORDDEF akwStatement[] = {
-    { "REM", 1 },          { "PROTSHELL", 5 },         { "PAUSEONERROR", 4 }, { "IOPL", 10 },
-    { "MAXWAIT", 12 },     { "SWAPPATH", 14 },         { "BREAK", 15 },       { "THREADS", 16 },
-    { "COUNTRY", 18 },     { "PROTECTONLY", 20 },      { "CODEPAGE", 21 },    { "PRINTMONBUFSIZE", 17 },
-    { "MEMMAN", 13 },      { "FCBS", 23 },             { "RMSIZE", 24 },      { "DEVINFO", 25 },
-    { "TIMESLICE", 26 },   { "TRACE", 27 },            { "SHELL", 22 },       { "DISKCACHE", 11 },
-    { "BUFFERS", 9 },      { "FILES", 8 },             { "PRIORITY", 7 },     { "LIBPATH", 35 },
-    { "LIB", 35 },         { "PRIORITY_DISK_IO", 6 },  { "DOS", 48 },
+    {"REM", 1},          {"PROTSHELL", 5},
+    {"PAUSEONERROR", 4}, {"IOPL", 10},
+    {"MAXWAIT", 12},     {"SWAPPATH", 14},
+    {"BREAK", 15},       {"THREADS", 16},
+    {"COUNTRY", 18},     {"PROTECTONLY", 20},
+    {"CODEPAGE", 21},    {"PRINTMONBUFSIZE", 17},
+    {"MEMMAN", 13},      {"FCBS", 23},
+    {"RMSIZE", 24},      {"DEVINFO", 25},
+    {"TIMESLICE", 26},   {"TRACE", 27},
+    {"SHELL", 22},       {"DISKCACHE", 11},
+    {"BUFFERS", 9},      {"FILES", 8},
+    {"PRIORITY", 7},     {"LIBPATH", 35},
+    {"LIB", 35},         {"PRIORITY_DISK_IO", 6},
+    {"DOS", 48},
 };
 
 /* names searched in a statement's value or a SET line's variable, in order:
  * the first one found decides */
-static const KEYWORDDEF akwBasedev[] = { { "AHA154", 300 }, { "AIC7770", 301 } };
-static const KEYWORDDEF akwIfs[] = { { "CDFS", 3 }, { "HPFS", 2 } };
-static const KEYWORDDEF akwRun[] = { { "CACHE", 100 }, { "LOGDAEM", 101 } };
-static const KEYWORDDEF akwCall[] = { { "SHIFTRUN", 201 } };
+static const KEYWORDDEF akwBasedev[] = {{"AHA154", 300}, {"AIC7770", 301}};
+static const KEYWORDDEF akwIfs[] = {{"CDFS", 3}, {"HPFS", 2}};
+static const KEYWORDDEF akwRun[] = {{"CACHE", 100}, {"LOGDAEM", 101}};
+static const KEYWORDDEF akwCall[] = {{"SHIFTRUN", 201}};
 static const KEYWORDDEF akwDevice[] = {
-    { "TESTCFG", 49 }, { "SASYNCD", 51 }, { "PMDD", 50 },     { "VEMM", 52 },   { "VMOUSE", 53 },
-    { "APM", 54 },     { "VXMS", 55 },    { "VDPMI", 57 },    { "VDPX", 56 },   { "VWIN", 58 },
-    { "EXTDSKDD", 59 }, { "PCMCIA", 60 }, { "VCDROM", 61 },   { "OS2CDROM", 62 }, { "VVGA", 63 },
-    { "VSGA", 64 },    { "POINTDD", 65 }, { "MOUSE", 66 },    { "\\COM", 67 },  { "\\VCOM", 68 },
-    { "\\SIO", 69 },   { "\\VSIO", 69 },  { "ANSI", 70 },     { "LOG", 71 },    { "MVPRODD", 72 },
-    { "VDISK", 73 },   { "VFDISK", 74 },  { "VNPX", 75 },     { "SUMMA", 76 },
+    {"TESTCFG", 49},  {"SASYNCD", 51}, {"PMDD", 50},   {"VEMM", 52},     {"VMOUSE", 53},
+    {"APM", 54},      {"VXMS", 55},    {"VDPMI", 57},  {"VDPX", 56},     {"VWIN", 58},
+    {"EXTDSKDD", 59}, {"PCMCIA", 60},  {"VCDROM", 61}, {"OS2CDROM", 62}, {"VVGA", 63},
+    {"VSGA", 64},     {"POINTDD", 65}, {"MOUSE", 66},  {"\\COM", 67},    {"\\VCOM", 68},
+    {"\\SIO", 69},    {"\\VSIO", 69},  {"ANSI", 70},   {"LOG", 71},      {"MVPRODD", 72},
+    {"VDISK", 73},    {"VFDISK", 74},  {"VNPX", 75},   {"SUMMA", 76},
 };
 static const KEYWORDDEF akwSet[] = {
-    { "USER_INI", 28 },  { "SYSTEM_INI", 29 }, { "OS2_SHELL", 30 }, { "AUTOSTART", 31 },
-    { "RUNWORKPLACE", 32 }, { "RESTARTOBJECTS", 33 }, { "COMSPEC", 34 }, { "PATH", 36 },
-    { "DPATH", 37 },     { "PROMPT", 38 },     { "HELP", 39 },      { "GLOSSARY", 40 },
-    { "DIRCMD", 41 },    { "IPF_KEYS", 42 },   { "KEYS", 43 },      { "DELDIR", 44 },
-    { "BOOKSHELF", 45 }, { "EPMPATH", 46 },    { "ZOCDEVICE", 47 },
+    {"USER_INI", 28},     {"SYSTEM_INI", 29},     {"OS2_SHELL", 30}, {"AUTOSTART", 31},
+    {"RUNWORKPLACE", 32}, {"RESTARTOBJECTS", 33}, {"COMSPEC", 34},   {"PATH", 36},
+    {"DPATH", 37},        {"PROMPT", 38},         {"HELP", 39},      {"GLOSSARY", 40},
+    {"DIRCMD", 41},       {"IPF_KEYS", 42},       {"KEYS", 43},      {"DELDIR", 44},
+    {"BOOKSHELF", 45},    {"EPMPATH", 46},        {"ZOCDEVICE", 47},
 };
 
 typedef struct _SEARCHDEF {
     PCSZ pszStatement;
-    BOOL bInName;              /* search the variable (SET), else the value */
+    BOOL bInName; /* search the variable (SET), else the value */
     const KEYWORDDEF *pkw;
     ULONG ckw;
 } SEARCHDEF;
 
-#define SEARCH(stmt, name, table) { stmt, name, table, sizeof(table) / sizeof(table[0]) }
+#define SEARCH(stmt, name, table)                           \
+    {                                                       \
+        stmt, name, table, sizeof(table) / sizeof(table[0]) \
+    }
 
 static const SEARCHDEF asdSearch[] = {
-    SEARCH("BASEDEV", FALSE, akwBasedev), SEARCH("IFS", FALSE, akwIfs), SEARCH("RUN", FALSE, akwRun),
-    SEARCH("CALL", FALSE, akwCall),       SEARCH("DEVICE", FALSE, akwDevice), SEARCH("SET", TRUE, akwSet),
+    SEARCH("BASEDEV", FALSE, akwBasedev), SEARCH("IFS", FALSE, akwIfs),
+    SEARCH("RUN", FALSE, akwRun),         SEARCH("CALL", FALSE, akwCall),
+    SEARCH("DEVICE", FALSE, akwDevice),   SEARCH("SET", TRUE, akwSet),
 };
 
 static CHAR szTrace[LOG_LINE_SIZE];
@@ -73,8 +84,8 @@ static void SetField(PSZ pszField, size_t cbField, PCSZ pszFrom, size_t cchFrom)
 
 #define SET_FIELD(prec, field, psz, cch) SetField((prec)->field, sizeof((prec)->field), psz, cch)
 
-static void SetRow(PCONFIGRECORD prec, ULONG ulLine, PCSZ pszStatement, PCSZ pszStatement2, size_t cchStatement2,
-                   PCSZ pszEquals, PCSZ pszValue)
+static void SetRow(PCONFIGRECORD prec, ULONG ulLine, PCSZ pszStatement, PCSZ pszStatement2,
+                   size_t cchStatement2, PCSZ pszEquals, PCSZ pszValue)
 {
     snprintf(prec->szLine, sizeof(prec->szLine), "%u", (unsigned)ulLine);
     SET_FIELD(prec, szStatement, pszStatement, strlen(pszStatement));
@@ -153,7 +164,8 @@ void ConfigSplitLine(PSZ pszLine, ULONG ulLine, PCONFIGRECORD prec)
             /* no "=": the variable alone */
             SetRow(prec, ulLine, "SET", pszBlank + 1, strlen(pszBlank + 1), "", "");
         } else {
-            SetRow(prec, ulLine, "SET", pszBlank + 1, (size_t)(pszEquals - (pszBlank + 1)), "=", pszEquals + 1);
+            SetRow(prec, ulLine, "SET", pszBlank + 1, (size_t)(pszEquals - (pszBlank + 1)), "=",
+                   pszEquals + 1);
         }
         return;
     }
@@ -209,8 +221,8 @@ void ConfigFileName(PSZ pszName, size_t cbName)
     ULONG ulDrive;
 
     ulDrive = 0;
-    if (DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &ulDrive, sizeof(ulDrive)) == NO_ERROR && ulDrive >= 1 &&
-        ulDrive <= 26)
+    if (DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &ulDrive, sizeof(ulDrive)) == NO_ERROR &&
+        ulDrive >= 1 && ulDrive <= 26)
         snprintf(pszName, cbName, "%c:\\CONFIG.SYS", (char)('A' + ulDrive - 1));
     else
         snprintf(pszName, cbName, "C:\\CONFIG.SYS");

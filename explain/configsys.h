@@ -5,18 +5,18 @@
 
 #include <os2/os2.h>
 
-#define ID_CNR_PAGE100 50001
-#define ID_MLE_PAGE100 50002
+#define ID_CNR_PAGE100    50001
+#define ID_MLE_PAGE100    50002
 #define ID_STATUS_PAGE100 50005
 
-#define CONFIG_PIECE 749   /* characters of a line read at once, line feed included */
+#define CONFIG_PIECE 749 /* characters of a line read at once, line feed included */
 
 typedef struct _CONFIGRECORD {
     MINIRECORDCORE RecordCore;
-    CHAR szLine[260];        /* line number */
-    CHAR szStatement[260];   /* "REM", "SET" or the keyword before "=" */
-    CHAR szStatement2[260];  /* the variable of a SET line */
-    CHAR szEquals[260];      /* "=" or empty */
+    CHAR szLine[260];       /* line number */
+    CHAR szStatement[260];  /* "REM", "SET" or the keyword before "=" */
+    CHAR szStatement2[260]; /* the variable of a SET line */
+    CHAR szEquals[260];     /* "=" or empty */
     CHAR szValue[752];
     PSZ pszLine;
     PSZ pszStatement;

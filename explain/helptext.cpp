@@ -43,7 +43,8 @@ BOOL fGetFonts(HWND hwnd, PFONTMETRICS *ppfm, PLONG plIndex)
     *plIndex = 0;
     hps = WinGetPS(hwnd);
     lRequested = 0;
-    cFonts = (USHORT)GpiQueryFonts(hps, QF_PUBLIC | QF_PRIVATE, NULL, &lRequested, CB_FONTMETRICS, NULL);
+    cFonts =
+        (USHORT)GpiQueryFonts(hps, QF_PUBLIC | QF_PRIVATE, NULL, &lRequested, CB_FONTMETRICS, NULL);
     /* no fonts: nothing to choose from, as if the list could not be had */
     *ppfm = cFonts ? (PFONTMETRICS)malloc((size_t)cFonts * CB_FONTMETRICS) : NULL;
     if (!*ppfm) {

@@ -4,9 +4,9 @@
 
 #include <os2/os2.h>
 
-#define RT_HELPTEXT 1024
+#define RT_HELPTEXT    1024
 #define CB_FONTMETRICS 228
-#define MLE_FONT_NAME "System Monospaced 8x16"
+#define MLE_FONT_NAME  "System Monospaced 8x16"
 
 /* Builds the font list of the window's presentation space and chooses the
  * MLE font: the last fixed-pitch bitmap font named MLE_FONT_NAME, else the

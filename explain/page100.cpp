@@ -15,18 +15,20 @@ static_assert(offsetof(CONFIGRECORD, pszLine) - sizeof(MINIRECORDCORE) == 1792,
 #define S_LB (CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR | CFA_SEPARATOR)
 
 static const ColumnDef acdPage100[] = {
-    { "#", CFA_STRING | CFA_RIGHT | CFA_HORZSEPARATOR | CFA_SEPARATOR, CFA_CENTER,
-      (ULONG)offsetof(CONFIGRECORD, pszLine) },
-    { "Statement", S_LB, CFA_CENTER, (ULONG)offsetof(CONFIGRECORD, pszStatement) },
-    { "Statement 2", S_LB, CFA_CENTER, (ULONG)offsetof(CONFIGRECORD, pszStatement2) },
-    { "", CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR, CFA_CENTER, (ULONG)offsetof(CONFIGRECORD, pszEquals) },
-    { "Value", CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR, CFA_LEFT, (ULONG)offsetof(CONFIGRECORD, pszValue) },
+    {"#", CFA_STRING | CFA_RIGHT | CFA_HORZSEPARATOR | CFA_SEPARATOR, CFA_CENTER,
+     (ULONG)offsetof(CONFIGRECORD, pszLine)},
+    {"Statement", S_LB, CFA_CENTER, (ULONG)offsetof(CONFIGRECORD, pszStatement)},
+    {"Statement 2", S_LB, CFA_CENTER, (ULONG)offsetof(CONFIGRECORD, pszStatement2)},
+    {"", CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR, CFA_CENTER,
+     (ULONG)offsetof(CONFIGRECORD, pszEquals)},
+    {"Value", CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR, CFA_LEFT,
+     (ULONG)offsetof(CONFIGRECORD, pszValue)},
 };
 static const ULONG ulSizeCoin = sizeof(acdPage100);
 static const ULONG ulSizeCoin0 = sizeof(acdPage100[0]);
 
 #define LAST_LEFT_COLUMN 3
-#define SPLITBAR_X 400
+#define SPLITBAR_X       400
 
 HWND hwndMLE, hwndST1_NBS100;
 PCONFIGRECORD pusrrec100, pusrrecA_100;
@@ -44,7 +46,8 @@ void refreshContainerPage100(HWND hwndDialog)
 
     hwndCnr = WinWindowFromID(hwndDialog, ID_CNR_PAGE100);
     ConfigFileName(szFile, sizeof(szFile));
-    if (DosOpen(szFile, &hf, &ulAction, 0, FILE_NORMAL, OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+    if (DosOpen(szFile, &hf, &ulAction, 0, FILE_NORMAL,
+                OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
                 OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, NULL) != NO_ERROR) {
         ErrorBox("Config.sys not found !");
     } else {
@@ -77,13 +80,16 @@ static void ExplainPage100(HWND hwndDialog)
     CHAR szTrace[LOG_LINE_SIZE];
 
     err("Clicked on container");
-    pusrrecA_100 = (PCONFIGRECORD)PVOIDFROMMR(WinSendDlgItemMsg(hwndDialog, ID_CNR_PAGE100, CM_QUERYRECORDEMPHASIS,
-                                                                MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
+    pusrrecA_100 = (PCONFIGRECORD)PVOIDFROMMR(
+        WinSendDlgItemMsg(hwndDialog, ID_CNR_PAGE100, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST),
+                          MPFROMSHORT(CRA_SELECTED)));
     if (!pusrrecA_100)
         return;
     EmptyMle(hwndMLE);
-    idHelp = ConfigHelpId(pusrrecA_100->szStatement, pusrrecA_100->szStatement2, pusrrecA_100->szValue);
-    snprintf(szTrace, sizeof(szTrace), "Zeile %.200s: Text %u", pusrrecA_100->szLine, (unsigned)idHelp);
+    idHelp =
+        ConfigHelpId(pusrrecA_100->szStatement, pusrrecA_100->szStatement2, pusrrecA_100->szValue);
+    snprintf(szTrace, sizeof(szTrace), "Zeile %.200s: Text %u", pusrrecA_100->szLine,
+             (unsigned)idHelp);
     err(szTrace);
     if (idHelp)
         fShowHelpText(hwndMLE, idHelp);
@@ -98,9 +104,10 @@ static void PlacePage100(HWND hwndDialog, PSWP pswp)
         return;
     cx = pswp->cx;
     cy = pswp->cy;
-    WinSetWindowPos(WinWindowFromID(hwndDialog, ID_CNR_PAGE100), HWND_TOP, 10, cy / 2 + 20, cx - 20, cy / 2 - 20,
+    WinSetWindowPos(WinWindowFromID(hwndDialog, ID_CNR_PAGE100), HWND_TOP, 10, cy / 2 + 20, cx - 20,
+                    cy / 2 - 20, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    WinSetWindowPos(hwndMLE, HWND_TOP, 10, 30, cx - 20, cy / 2 - 30,
                     SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
-    WinSetWindowPos(hwndMLE, HWND_TOP, 10, 30, cx - 20, cy / 2 - 30, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
 }
 
 KORVEX_DLGPROC(wpPage100)
@@ -114,15 +121,13 @@ KORVEX_DLGPROC(wpPage100)
             err("fonts auf MLE setzen");
             fSetMleFont(hwndMLE, lFontPage100, pfmPage100);
         }
-        initContainerColumns(WinWindowFromID(hwnd, ID_CNR_PAGE100), acdPage100, ulSizeCoin / ulSizeCoin0,
-                             "CONFIG.SYS", LAST_LEFT_COLUMN, SPLITBAR_X);
+        initContainerColumns(WinWindowFromID(hwnd, ID_CNR_PAGE100), acdPage100,
+                             ulSizeCoin / ulSizeCoin0, "CONFIG.SYS", LAST_LEFT_COLUMN, SPLITBAR_X);
         InvalidateAllRecords(WinWindowFromID(hwnd, ID_CNR_PAGE100));
         refreshContainerPage100(hwnd);
         return (MRESULT)FALSE;
 
-    case WM_ADJUSTWINDOWPOS:
-        PlacePage100(hwnd, (PSWP)PVOIDFROMMP(mp1));
-        return (MRESULT)0;
+    case WM_ADJUSTWINDOWPOS: PlacePage100(hwnd, (PSWP)PVOIDFROMMP(mp1)); return (MRESULT)0;
 
     case WM_CONTROL:
         if (SHORT1FROMMP(mp1) == ID_CNR_PAGE100 && SHORT2FROMMP(mp1) == CN_ENTER)

@@ -17,23 +17,19 @@ typedef struct _CLASSHELPDEF {
 } CLASSHELPDEF;
 
 static const CLASSHELPDEF achClassHelp[] = {
-    { "WPCLOCK", 400 },        { "WPABSTRACT", 501 },     { "WPBITMAP", 402 },
-    { "WPCOLORPALETTE", 403 }, { "WPCOMMANDFILE", 404 },  { "WPCOUNTRY", 405 },
-    { "WPDATAFILE", 406 },     { "WPDESKTOP", 407 },      { "WPDISK", 408 },
-    { "WPDRIVES", 409 },       { "WPFILESYSTEM", 410 },   { "WPFOLDER", 411 },
-    { "WPFONTPALETTE", 412 },  { "WPICON", 413 },         { "WPJOB", 414 },
-    { "WPKEYBOARD", 415 },     { "WPLAUNCHPAD", 416 },    { "WPMET", 417 },
-    { "WPMINWINVIEWER", 418 }, { "WPMOUSE", 419 },        { "WPNETGRP", 420 },
-    { "WPNETLINK", 421 },      { "WPNETWORK", 422 },      { "WPOBJECT", 523 },
-    { "WPPALETTE", 424 },      { "WPPDR", 425 },          { "WPPIF", 426 },
-    { "WPPOINTER", 427 },      { "WPPORT", 428 },         { "WPPOWER", 429 },
-    { "WPPRINTER", 430 },      { "WPPROGRAM", 431 },      { "WPPROGRAMFILE", 432 },
-    { "WPQDR", 433 },          { "WPROOTFOLDER", 434 },   { "WPRPRINTER", 435 },
-    { "WPSCHEMEPALETTE", 436 }, { "WPSERVER", 437 },      { "WPSHADOW", 438 },
-    { "WPSHAREDDIR", 439 },    { "WPSHREDDER", 440 },     { "WPSOUND", 441 },
-    { "WPSPECIALNEEDS", 442 }, { "WPSPOOL", 443 },        { "WPSTARTUP", 444 },
-    { "WPSYSTEM", 445 },       { "WPTEMPLATES", 446 },    { "WPTRANSIENT", 447 },
-    { "WPWINCONFIG", 448 },
+    {"WPCLOCK", 400},         {"WPABSTRACT", 501}, {"WPBITMAP", 402},       {"WPCOLORPALETTE", 403},
+    {"WPCOMMANDFILE", 404},   {"WPCOUNTRY", 405},  {"WPDATAFILE", 406},     {"WPDESKTOP", 407},
+    {"WPDISK", 408},          {"WPDRIVES", 409},   {"WPFILESYSTEM", 410},   {"WPFOLDER", 411},
+    {"WPFONTPALETTE", 412},   {"WPICON", 413},     {"WPJOB", 414},          {"WPKEYBOARD", 415},
+    {"WPLAUNCHPAD", 416},     {"WPMET", 417},      {"WPMINWINVIEWER", 418}, {"WPMOUSE", 419},
+    {"WPNETGRP", 420},        {"WPNETLINK", 421},  {"WPNETWORK", 422},      {"WPOBJECT", 523},
+    {"WPPALETTE", 424},       {"WPPDR", 425},      {"WPPIF", 426},          {"WPPOINTER", 427},
+    {"WPPORT", 428},          {"WPPOWER", 429},    {"WPPRINTER", 430},      {"WPPROGRAM", 431},
+    {"WPPROGRAMFILE", 432},   {"WPQDR", 433},      {"WPROOTFOLDER", 434},   {"WPRPRINTER", 435},
+    {"WPSCHEMEPALETTE", 436}, {"WPSERVER", 437},   {"WPSHADOW", 438},       {"WPSHAREDDIR", 439},
+    {"WPSHREDDER", 440},      {"WPSOUND", 441},    {"WPSPECIALNEEDS", 442}, {"WPSPOOL", 443},
+    {"WPSTARTUP", 444},       {"WPSYSTEM", 445},   {"WPTEMPLATES", 446},    {"WPTRANSIENT", 447},
+    {"WPWINCONFIG", 448},
 };
 
 static_assert(sizeof(WPSRECORD) - sizeof(MINIRECORDCORE) == 50 + 262 + 2 * sizeof(PSZ),
@@ -70,7 +66,7 @@ void refreshContainerPage10_2(HWND hwndDialog)
     HWND hwndCnr;
     ULONG cbClasses;
     POBJCLASS pocFirst, poc;
-    ULONG cClasses;   /* whole: a registry may hold more than 65535 classes */
+    ULONG cClasses; /* whole: a registry may hold more than 65535 classes */
     CHAR szStatus[64];
 
     hwndCnr = WinWindowFromID(hwndDialog, ID_CNR_PAGE10_2);
@@ -82,14 +78,16 @@ void refreshContainerPage10_2(HWND hwndDialog)
     cbClasses = 0;
     pocFirst = NULL;
     if (!WinEnumObjectClasses(NULL, &cbClasses)) {
-        WinMessageBox(HWND_DESKTOP, hwndDialog, "WinEnumObjectClasses failed!", NULL, 0, MB_ENTER | MB_ERROR);
+        WinMessageBox(HWND_DESKTOP, hwndDialog, "WinEnumObjectClasses failed!", NULL, 0,
+                      MB_ENTER | MB_ERROR);
     } else if (cbClasses > 0) {
         pocFirst = (POBJCLASS)malloc(cbClasses);
         WinSetWindowPtr(hwndDialog, QWL_USER, pocFirst);
         /* no row from a list that was not filled (the registry may have grown meanwhile) */
         if (!pocFirst || !WinEnumObjectClasses(pocFirst, &cbClasses)) {
             err("WinEnumObjectClasses: Liste nicht gefuellt");
-            WinMessageBox(HWND_DESKTOP, hwndDialog, "WinEnumObjectClasses failed!", NULL, 0, MB_ENTER | MB_ERROR);
+            WinMessageBox(HWND_DESKTOP, hwndDialog, "WinEnumObjectClasses failed!", NULL, 0,
+                          MB_ENTER | MB_ERROR);
             pocFirst = NULL;
         }
     }
@@ -99,7 +97,8 @@ void refreshContainerPage10_2(HWND hwndDialog)
         pusrrec10_2 = (PWPSRECORD)AllocRecord(hwndCnr, CB_PAGEDATA(WPSRECORD));
         if (!pusrrec10_2)
             continue;
-        snprintf(pusrrec10_2->szClassName, sizeof(pusrrec10_2->szClassName), "%s", poc->pszClassName);
+        snprintf(pusrrec10_2->szClassName, sizeof(pusrrec10_2->szClassName), "%s",
+                 poc->pszClassName);
         snprintf(pusrrec10_2->szModName, sizeof(pusrrec10_2->szModName), "%s", poc->pszModName);
         pusrrec10_2->pszClassName = pusrrec10_2->szClassName;
         pusrrec10_2->pszModName = pusrrec10_2->szModName;
@@ -128,8 +127,9 @@ static void LogPage10_2(HWND hwndDialog)
 
 static PWPSRECORD SelectedClass(HWND hwndDialog)
 {
-    return (PWPSRECORD)PVOIDFROMMR(WinSendDlgItemMsg(hwndDialog, ID_CNR_PAGE10_2, CM_QUERYRECORDEMPHASIS,
-                                                     MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
+    return (PWPSRECORD)PVOIDFROMMR(WinSendDlgItemMsg(hwndDialog, ID_CNR_PAGE10_2,
+                                                     CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST),
+                                                     MPFROMSHORT(CRA_SELECTED)));
 }
 
 static void DeregisterPage10_2(HWND hwndDialog)
@@ -141,15 +141,16 @@ static void DeregisterPage10_2(HWND hwndDialog)
     if (!pusrrecA_10_2)
         return;
     snprintf(szText, sizeof(szText), "Deregister Class %s ??", pusrrecA_10_2->szClassName);
-    if (WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, szText, "Classes", 0, MB_OKCANCEL | MB_WARNING) != MBID_OK)
+    if (WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, szText, "Classes", 0, MB_OKCANCEL | MB_WARNING) !=
+        MBID_OK)
         return;
     rc = WinDeregisterObjectClass(pusrrecA_10_2->szClassName);
     if (rc) {
         refreshContainerPage10_2(hwndDialog);
         return;
     }
-    snprintf(szText, sizeof(szText), "Deregistration of class %s failed : RC=%d ", pusrrecA_10_2->szClassName,
-             (int)rc);
+    snprintf(szText, sizeof(szText), "Deregistration of class %s failed : RC=%d ",
+             pusrrecA_10_2->szClassName, (int)rc);
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, szText, "Classes", 0, MB_OK | MB_WARNING);
 }
 
@@ -166,7 +167,8 @@ static void ExplainPage10_2(HWND hwndDialog)
     hwndMLE = WinWindowFromID(hwndDialog, ID_MLE_PAGE10_2);
     EmptyMle(hwndMLE);
     idHelp = ClassHelpId(pusrrecA_10_2->szClassName);
-    snprintf(szTrace, sizeof(szTrace), "Klasse %s, Text %u", pusrrecA_10_2->szClassName, (unsigned)idHelp);
+    snprintf(szTrace, sizeof(szTrace), "Klasse %s, Text %u", pusrrecA_10_2->szClassName,
+             (unsigned)idHelp);
     err(szTrace);
     if (idHelp)
         fShowHelpText(hwndMLE, idHelp);
@@ -181,10 +183,10 @@ static void PlacePage10_2(HWND hwndDialog, PSWP pswp)
         return;
     cx = pswp->cx;
     cy = pswp->cy;
-    WinSetWindowPos(WinWindowFromID(hwndDialog, ID_CNR_PAGE10_2), HWND_TOP, 10, cy / 2 + 20, cx - 20, cy / 2 - 20,
-                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
-    WinSetWindowPos(WinWindowFromID(hwndDialog, ID_MLE_PAGE10_2), HWND_TOP, 10, 35, cx - 20, cy / 2 - 30,
-                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    WinSetWindowPos(WinWindowFromID(hwndDialog, ID_CNR_PAGE10_2), HWND_TOP, 10, cy / 2 + 20,
+                    cx - 20, cy / 2 - 20, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    WinSetWindowPos(WinWindowFromID(hwndDialog, ID_MLE_PAGE10_2), HWND_TOP, 10, 35, cx - 20,
+                    cy / 2 - 30, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
 }
 
 KORVEX_DLGPROC(wpPage10_2)
@@ -203,21 +205,13 @@ KORVEX_DLGPROC(wpPage10_2)
         }
         return (MRESULT)FALSE;
 
-    case WM_ADJUSTWINDOWPOS:
-        PlacePage10_2(hwnd, (PSWP)PVOIDFROMMP(mp1));
-        return (MRESULT)0;
+    case WM_ADJUSTWINDOWPOS: PlacePage10_2(hwnd, (PSWP)PVOIDFROMMP(mp1)); return (MRESULT)0;
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_LOG_PAGE10_2:
-            LogPage10_2(hwnd);
-            break;
-        case ID_DEREGISTER_PAGE10_2:
-            DeregisterPage10_2(hwnd);
-            break;
-        case ID_REFRESH_PAGE10_2:
-            refreshContainerPage10_2(hwnd);
-            break;
+        case ID_LOG_PAGE10_2: LogPage10_2(hwnd); break;
+        case ID_DEREGISTER_PAGE10_2: DeregisterPage10_2(hwnd); break;
+        case ID_REFRESH_PAGE10_2: refreshContainerPage10_2(hwnd); break;
         }
         return (MRESULT)0;
 

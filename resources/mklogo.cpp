@@ -22,9 +22,7 @@ Rgb mix(Rgb a, Rgb b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Rgb hex(uint32_t v) {
-    return {double((v >> 16) & 255), double((v >> 8) & 255), double(v & 255)};
-}
+Rgb hex(uint32_t v) { return {double((v >> 16) & 255), double((v >> 8) & 255), double(v & 255)}; }
 
 struct Pt {
     double x, y;
@@ -39,8 +37,10 @@ bool inConvex(const std::vector<Pt>& poly, double x, double y) {
         double c = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
         int s = c > 0 ? 1 : (c < 0 ? -1 : 0);
         if (s == 0) continue;
-        if (sign == 0) sign = s;
-        else if (s != sign) return false;
+        if (sign == 0)
+            sign = s;
+        else if (s != sign)
+            return false;
     }
     return true;
 }
@@ -158,8 +158,10 @@ std::vector<Rgb> render(const Scene& scene, int w, int h, int ss,
                 }
             double n = ss * ss;
             // colour without premultiplication; alpha in coverage
-            if (cover > 0) img[size_t(y) * w + x] = {acc.r / cover, acc.g / cover, acc.b / cover};
-            else img[size_t(y) * w + x] = scene.background;
+            if (cover > 0)
+                img[size_t(y) * w + x] = {acc.r / cover, acc.g / cover, acc.b / cover};
+            else
+                img[size_t(y) * w + x] = scene.background;
             if (coverage) (*coverage)[size_t(y) * w + x] = cover / n;
         }
     return img;
@@ -312,7 +314,8 @@ bool writeBmp32(const std::string& path, int w, int h, const std::vector<Rgb>& i
             out.push_back(uint8_t(std::lround(std::clamp(c.b, 0.0, 255.0))));
             out.push_back(uint8_t(std::lround(std::clamp(c.g, 0.0, 255.0))));
             out.push_back(uint8_t(std::lround(std::clamp(c.r, 0.0, 255.0))));
-            out.push_back(uint8_t(std::lround(std::clamp(alpha[size_t(y) * w + x], 0.0, 1.0) * 255)));
+            out.push_back(
+                uint8_t(std::lround(std::clamp(alpha[size_t(y) * w + x], 0.0, 1.0) * 255)));
         }
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;

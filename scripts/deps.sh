@@ -8,6 +8,8 @@ pkgs=(build-essential cmake pkg-config
       fonts-dejavu-core fonts-liberation2
       xvfb xauth)
 [ "${1:-}" = "--test" ] && pkgs+=(procps x11-utils xdotool file desktop-file-utils appstream)
+# the raster benchmark's peer (bench/perf/raster_vs_peers.sh): x11perf and its 8x13 font
+[ "${1:-}" = "--bench" ] && pkgs+=(x11-apps xfonts-base)
 
 missing=()
 for p in "${pkgs[@]}"; do

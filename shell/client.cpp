@@ -37,8 +37,8 @@ void WriteLogHeader(void)
     report(szBuffer);
     report("KorvEX Log File");
     DosGetDateTime(&dt);
-    snprintf(szBuffer, sizeof(szBuffer), "created : %d.%d.%d  -  %d.%d", dt.day, dt.month,
-             dt.year, dt.hours, dt.minutes);
+    snprintf(szBuffer, sizeof(szBuffer), "created : %d.%d.%d  -  %d.%d", dt.day, dt.month, dt.year,
+             dt.hours, dt.minutes);
     report(szBuffer);
 }
 
@@ -83,7 +83,7 @@ static void TellSettingsNotSaved(void)
 {
     static BOOL fTold = FALSE;
     CHAR szUser[1024], szSystem[1024];
-    PRFPROFILE prf = { sizeof(szUser), szUser, sizeof(szSystem), szSystem };
+    PRFPROFILE prf = {sizeof(szUser), szUser, sizeof(szSystem), szSystem};
 
     if (fTold)
         return;
@@ -113,8 +113,15 @@ void SaveSettings(HWND hwndFrameSave)
     else if (settings.bMaximized == SETTINGS_MAXIMIZED)
         settings.bMaximized = 0;
     settings.priority = iThreadPriority;
-    if (!PrfWriteProfileData(HINI_USERPROFILE, SETTINGS_APP, SETTINGS_KEY, &settings, SETTINGS_SIZE))
+    if (!PrfWriteProfileData(HINI_USERPROFILE, SETTINGS_APP, SETTINGS_KEY, &settings,
+                             SETTINGS_SIZE))
         TellSettingsNotSaved();
+}
+
+void SaveSettingsNow(void)
+{
+    if (hwndFrame)
+        SaveSettings(hwndFrame);
 }
 
 /* The stored place; maximized again when the frame was closed maximized,
@@ -131,7 +138,7 @@ BOOL PlaceFrameFromSettings(HWND hwndFramePos)
 
 ULONG SetFramePos(HWND hwndFramePos)
 {
-    POINTL aptl[2] = { { 10, 10 }, { 333, 200 } };
+    POINTL aptl[2] = {{10, 10}, {333, 200}};
     HAB habFrame = WinQueryAnchorBlock(hwndFramePos);
     ULONG rc;
 
@@ -160,9 +167,7 @@ MRESULT EXPENTRY wpClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
                         SHORT2FROMMP(mp2), SWP_SIZE | SWP_SHOW);
         break;
 
-    case WM_CLOSE:
-        SaveSettings(hwndFrame ? hwndFrame : WinQueryWindow(hwnd, QW_PARENT));
-        break;
+    case WM_CLOSE: SaveSettings(hwndFrame ? hwndFrame : WinQueryWindow(hwnd, QW_PARENT)); break;
 
     case WM_CONTROL:
         if (SHORT1FROMMP(mp1) == ID_NOTEBOOK && SHORT2FROMMP(mp1) == BKN_PAGESELECTED) {

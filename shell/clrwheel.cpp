@@ -4,7 +4,7 @@
 
 #include <math.h>
 
-#define WHEEL_RAYS 720
+#define WHEEL_RAYS  720
 #define WHEEL_STEPS 12
 
 /* hue 0..360, saturation 0..1, full value -> 0xRRGGBB */
@@ -19,12 +19,36 @@ static LONG HueColor(double dHue, double dSat)
     double r, g, b;
 
     switch (sector) {
-    case 0: r = 1; g = t; b = p; break;
-    case 1: r = q; g = 1; b = p; break;
-    case 2: r = p; g = 1; b = t; break;
-    case 3: r = p; g = q; b = 1; break;
-    case 4: r = t; g = p; b = 1; break;
-    default: r = 1; g = p; b = q; break;
+    case 0:
+        r = 1;
+        g = t;
+        b = p;
+        break;
+    case 1:
+        r = q;
+        g = 1;
+        b = p;
+        break;
+    case 2:
+        r = p;
+        g = 1;
+        b = t;
+        break;
+    case 3:
+        r = p;
+        g = q;
+        b = 1;
+        break;
+    case 4:
+        r = t;
+        g = p;
+        b = 1;
+        break;
+    default:
+        r = 1;
+        g = p;
+        b = q;
+        break;
     }
     return ((LONG)(r * 255.0 + 0.5) << 16) | ((LONG)(g * 255.0 + 0.5) << 8) |
            (LONG)(b * 255.0 + 0.5);
@@ -48,7 +72,9 @@ static void PaintWheel(HWND hwnd)
     ptlCenter.x = (rcl.xLeft + rcl.xRight) / 2;
     ptlCenter.y = (rcl.yBottom + rcl.yTop) / 2;
     cxRadius = (rcl.xRight - rcl.xLeft < rcl.yTop - rcl.yBottom ? rcl.xRight - rcl.xLeft
-                                                                : rcl.yTop - rcl.yBottom) / 2 - 2;
+                                                                : rcl.yTop - rcl.yBottom) /
+                   2 -
+               2;
     if (cxRadius > 0) {
         for (i = 0; i < WHEEL_RAYS; i++) {
             double dAngle = i * 2.0 * M_PI / WHEEL_RAYS;
@@ -70,11 +96,8 @@ static void PaintWheel(HWND hwnd)
 MRESULT EXPENTRY ClrWheelWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
-    case WM_PAINT:
-        PaintWheel(hwnd);
-        return (MRESULT)0;
-    case WM_ERASEBACKGROUND:
-        return (MRESULT)FALSE;
+    case WM_PAINT: PaintWheel(hwnd); return (MRESULT)0;
+    case WM_ERASEBACKGROUND: return (MRESULT)FALSE;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -8,7 +8,7 @@ static PFNWP OldBarProc = NULL;
 static BOOL FrameMaximized = FALSE;
 static BOOL Dragging = FALSE;
 static BOOL DragMoved = FALSE;
-static POINTL DragOffset = { 0, 0 };
+static POINTL DragOffset = {0, 0};
 
 ULONG EnhanceFrame(HWND hwndFrameEnh)
 {

@@ -23,6 +23,10 @@ extern BOOL bErrorOut;
 /* priority class of benchmark workers: 1 idle, 2 regular, 3 time-critical */
 extern ULONG iThreadPriority;
 
+/* Saves the settings record as closing the main window does, for the events
+ * that end the program at once (exit code 1). Nothing without a main window. */
+void SaveSettingsNow(void);
+
 /* list pages: sets up the columns and the title of a list type */
 MRESULT initContainer(HWND hwndContainer, ULONG ulType);
 
@@ -42,7 +46,7 @@ typedef struct _ColumnDef {
 
 /* Records of the list types of initContainer: text buffers first, then one
  * field per column (a text pointer into the row's own buffer, or a number). */
-typedef struct _SYSRECORD {            /* type 1, Settings */
+typedef struct _SYSRECORD { /* type 1, Settings */
     MINIRECORDCORE RecordCore;
     CHAR szTopic[256];
     CHAR szValue[256];
@@ -50,7 +54,7 @@ typedef struct _SYSRECORD {            /* type 1, Settings */
     PSZ pszValue;
 } SYSRECORD, *PSYSRECORD;
 
-typedef struct _MODULERECORD {         /* type 3, Modules */
+typedef struct _MODULERECORD { /* type 3, Modules */
     MINIRECORDCORE RecordCore;
     CHAR szHandle[8];
     CHAR szName[260];
@@ -62,7 +66,7 @@ typedef struct _MODULERECORD {         /* type 3, Modules */
     ULONG cSegs;
 } MODULERECORD, *PMODULERECORD;
 
-typedef struct _REFRECORD {            /* type 4, References */
+typedef struct _REFRECORD { /* type 4, References */
     MINIRECORDCORE RecordCore;
     CHAR szModule[260];
     CHAR szReference[260];
@@ -71,7 +75,7 @@ typedef struct _REFRECORD {            /* type 4, References */
 } REFRECORD, *PREFRECORD;
 
 /* The index, handle and selector texts hold "%04X" of 32-bit values. */
-typedef struct _SEMRECORD {            /* type 5, Semaphores */
+typedef struct _SEMRECORD { /* type 5, Semaphores */
     MINIRECORDCORE RecordCore;
     CHAR szFlags[256];
     CHAR szIndex[12];
@@ -83,7 +87,7 @@ typedef struct _SEMRECORD {            /* type 5, Semaphores */
     ULONG cRequests;
 } SEMRECORD, *PSEMRECORD;
 
-typedef struct _SHMEMRECORD {          /* type 6, Shared memory */
+typedef struct _SHMEMRECORD { /* type 6, Shared memory */
     MINIRECORDCORE RecordCore;
     CHAR szHandle[12];
     CHAR szName[256];
@@ -94,7 +98,7 @@ typedef struct _SHMEMRECORD {          /* type 6, Shared memory */
     ULONG cRefs;
 } SHMEMRECORD, *PSHMEMRECORD;
 
-typedef struct _THREADRECORD {         /* type 8, Threads */
+typedef struct _THREADRECORD { /* type 8, Threads */
     MINIRECORDCORE RecordCore;
     CHAR szPid[16];
     CHAR szState[12];
@@ -109,7 +113,7 @@ typedef struct _THREADRECORD {         /* type 8, Threads */
     ULONG userTime;
 } THREADRECORD, *PTHREADRECORD;
 
-typedef struct _PMRECORD {             /* type 10, PM values */
+typedef struct _PMRECORD { /* type 10, PM values */
     MINIRECORDCORE RecordCore;
     CHAR szTopic[1000];
     CHAR szValue[20];
@@ -128,7 +132,7 @@ typedef struct _BENCHRECORD {
     PSZ pszComment;
 } BENCHRECORD, *PBENCHRECORD;
 
-typedef struct _WPSRECORD {            /* type 1002, WPS classes */
+typedef struct _WPSRECORD { /* type 1002, WPS classes */
     MINIRECORDCORE RecordCore;
     CHAR szClassName[50];
     CHAR szModName[262];
@@ -137,13 +141,13 @@ typedef struct _WPSRECORD {            /* type 1002, WPS classes */
 } WPSRECORD, *PWPSRECORD;
 
 /* Rows of text columns only: column i shows pszCol[i] -> szCol[i]. */
-typedef struct _DISKIORECORD {         /* type 12, Diskbench */
+typedef struct _DISKIORECORD { /* type 12, Diskbench */
     MINIRECORDCORE RecordCore;
     CHAR szCol[5][50];
     PSZ pszCol[5];
 } DISKIORECORD, *PDISKIORECORD;
 
-typedef struct _DISKRECORD {           /* type 1101, Drive Info 2 */
+typedef struct _DISKRECORD { /* type 1101, Drive Info 2 */
     MINIRECORDCORE RecordCore;
     CHAR szDisk[50];
     CHAR szDiskSize[50];
@@ -157,19 +161,19 @@ typedef struct _DISKRECORD {           /* type 1101, Drive Info 2 */
     PSZ pszSectors;
 } DISKRECORD, *PDISKRECORD;
 
-typedef struct _SPEEDRECORD {          /* type 1201, Diskbench 1 */
+typedef struct _SPEEDRECORD { /* type 1201, Diskbench 1 */
     MINIRECORDCORE RecordCore;
     CHAR szCol[5][150];
     PSZ pszCol[5];
 } SPEEDRECORD, *PSPEEDRECORD;
 
-typedef struct _CACHERECORD {          /* type 1202, Diskbench 2 */
+typedef struct _CACHERECORD { /* type 1202, Diskbench 2 */
     MINIRECORDCORE RecordCore;
     CHAR szCol[6][50];
     PSZ pszCol[6];
 } CACHERECORD, *PCACHERECORD;
 
-typedef struct _FSRECORD {             /* type 1203, Diskbench 3 */
+typedef struct _FSRECORD { /* type 1203, Diskbench 3 */
     MINIRECORDCORE RecordCore;
     CHAR szCol[7][50];
     PSZ pszCol[7];

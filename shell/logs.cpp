@@ -8,8 +8,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#define REPORT_LOG "KorvEx.log"
-#define ERROR_LOG "error.log"
+#define REPORT_LOG    "KorvEx.log"
+#define ERROR_LOG     "error.log"
 #define ERRORBOX_SIZE 1024
 
 BOOL bErrorOut = FALSE;
@@ -39,9 +39,7 @@ void err(const char *pszText)
     if (!bErrorOut)
         return;
     switch (AppendLine(ERROR_LOG, pszText)) {
-    case 1:
-        ErrorBox("Could not open " ERROR_LOG);
-        break;
+    case 1: ErrorBox("Could not open " ERROR_LOG); break;
     case 2:
         if (!fErrorLogWriteTold.exchange(TRUE))
             ErrorBox("Could not write to " ERROR_LOG);
@@ -52,9 +50,7 @@ void err(const char *pszText)
 void report(const char *pszText)
 {
     switch (AppendLine(REPORT_LOG, pszText)) {
-    case 1:
-        ErrorBox("Could not open " REPORT_LOG);
-        break;
+    case 1: ErrorBox("Could not open " REPORT_LOG); break;
     case 2:
         if (!fReportLogWriteTold.exchange(TRUE))
             ErrorBox("Could not write to " REPORT_LOG);

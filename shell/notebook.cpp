@@ -6,11 +6,11 @@
 #include <string.h>
 
 #define NOTEBOOK_STYLE 0x80032511UL
-#define NOTEBOOK_FONT "8.Helv"
+#define NOTEBOOK_FONT  "8.Helv"
 
-static_assert(NOTEBOOK_STYLE == (WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR |
-                                 BKS_MAJORTABRIGHT | BKS_ROUNDEDTABS | BKS_SPIRALBIND |
-                                 BKS_STATUSTEXTCENTER),
+static_assert(NOTEBOOK_STYLE ==
+                  (WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT |
+                   BKS_ROUNDEDTABS | BKS_SPIRALBIND | BKS_STATUSTEXTCENTER),
               "notebook style bits");
 
 /* BOOKERR_INVALID_PARAMETERS: -1 in a message result */
@@ -125,10 +125,9 @@ ULONG InsertNBPage(HWND hwndNB, ULONG i)
     ULONG ulPageId;
     ULONG rc;
 
-    ulPageId = LONGFROMMR(WinSendMsg(hwndNB, BKM_INSERTPAGE, MPVOID,
-                                     MPFROM2SHORT(pRow->usTabKind | BKA_AUTOPAGESIZE |
-                                                      BKA_STATUSTEXTON,
-                                                  BKA_LAST)));
+    ulPageId = LONGFROMMR(
+        WinSendMsg(hwndNB, BKM_INSERTPAGE, MPVOID,
+                   MPFROM2SHORT(pRow->usTabKind | BKA_AUTOPAGESIZE | BKA_STATUSTEXTON, BKA_LAST)));
     if (!ulPageId) {
         errRC(habNB, "BKM_INSERTPAGE");
         return 0;
@@ -142,8 +141,8 @@ ULONG InsertNBPage(HWND hwndNB, ULONG i)
         errRC(habNB, "BKM_SETSTATUSLINETEXT");
         return 0;
     }
-    rc = LONGFROMMR(WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(ulPageId),
-                               MPFROMP(pRow->pszTabText)));
+    rc = LONGFROMMR(
+        WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(ulPageId), MPFROMP(pRow->pszTabText)));
     if (!rc) {
         errRC(habNB, "BKM_SETTABTEXT");
         return 0;
@@ -165,8 +164,7 @@ HWND SetNBPage(HWND hwndClientNB, PPAGESELECTNOTIFY ppsn)
     }
     const NotebookPageDef *pRow = (const NotebookPageDef *)PVOIDFROMMR(mr);
 
-    mr = WinSendMsg(ppsn->hwndBook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ppsn->ulPageIdNew),
-                    MPVOID);
+    mr = WinSendMsg(ppsn->hwndBook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ppsn->ulPageIdNew), MPVOID);
     if (IsInvalid(mr)) {
         err("SetNBPage BKM_QUERYPAGEWINDOWHWND Invalid page specified");
         return 0;

@@ -9,20 +9,20 @@
 
 /* ---- settings record (user profile, "KorvEx" / "settings") ---- */
 
-#define SETTINGS_APP "KorvEx"
-#define SETTINGS_KEY "settings"
-#define SETTINGS_SIZE 540
-#define SETTINGS_MAXIMIZED 1   /* bMaximized: the frame was closed maximized */
+#define SETTINGS_APP       "KorvEx"
+#define SETTINGS_KEY       "settings"
+#define SETTINGS_SIZE      540
+#define SETTINGS_MAXIMIZED 1 /* bMaximized: the frame was closed maximized */
 
 #pragma pack(push, 1)
 typedef struct _SETTINGSREC {
-    LONG x;                 /* normal (restored) frame position, lower-left corner, pixels */
+    LONG x; /* normal (restored) frame position, lower-left corner, pixels */
     LONG y;
-    LONG cx;                /* normal frame size, pixels */
+    LONG cx; /* normal frame size, pixels */
     LONG cy;
-    ULONG priority;         /* 1 idle, 2 regular, 3 time-critical */
-    BYTE bMaximized;        /* SETTINGS_MAXIMIZED, else 0; other values are kept as read */
-    BYTE abReserved[519];   /* kept as read */
+    ULONG priority;       /* 1 idle, 2 regular, 3 time-critical */
+    BYTE bMaximized;      /* SETTINGS_MAXIMIZED, else 0; other values are kept as read */
+    BYTE abReserved[519]; /* kept as read */
 } SETTINGSREC;
 #pragma pack(pop)
 
@@ -39,7 +39,7 @@ BOOL PlaceFrameFromSettings(HWND hwndFrame);
 /* ---- main window ---- */
 
 #define ID_NOTEBOOK 10
-#define ID_ICON 1
+#define ID_ICON     1
 #define FRAME_FLAGS 0x483BUL /* titlebar, sysmenu, sizeborder, min, max, tasklist, icon */
 
 extern HAB hab;
@@ -69,7 +69,7 @@ typedef struct _NotebookPageDef {
     ULONG ulDlgId;
     ULONG ulReserved1;
     ULONG ulReserved2;
-    USHORT usTabKind;   /* BKA_MAJOR or BKA_MINOR */
+    USHORT usTabKind; /* BKA_MAJOR or BKA_MINOR */
     USHORT usReserved;
 } NotebookPageDef;
 
@@ -91,9 +91,9 @@ ULONG TurnToFirstPage(HWND hwndClient);
 #define TRACE_MAXTEXT 300
 
 typedef struct _TraceLine {
-    LONG col;         /* current column, 0-based */
-    LONG maxcol;      /* highest column written, -1 for an empty line */
-    BOOL beep;        /* a BEL was seen in this line */
+    LONG col;    /* current column, 0-based */
+    LONG maxcol; /* highest column written, -1 for an empty line */
+    BOOL beep;   /* a BEL was seen in this line */
     CHAR text[104];
 } TraceLine;
 

@@ -1,18 +1,6 @@
 /* Dialog procedures of the pages that are not built yet. */
 #include "pages.h"
 
-/* Graphic bench page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage15)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
-/* Mem bench page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage16)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
 /* Dive bench page: not built yet; its dialog shows the template's controls only. */
 KORVEX_DLGPROC(wpPage17)
 {

@@ -47,9 +47,7 @@ int TraceWalk(TraceLine *ptl, const char *pszText, PFNTRACESEND pfnSend)
 
     for (pch = pszText; *pch; pch++) {
         switch (*pch) {
-        case 7: /* BEL */
-            ptl->beep = TRUE;
-            break;
+        case 7: /* BEL */ ptl->beep = TRUE; break;
         case 8: /* BS */
             if (ptl->col > 0)
                 ptl->col--;
@@ -72,14 +70,9 @@ int TraceWalk(TraceLine *ptl, const char *pszText, PFNTRACESEND pfnSend)
             if (rc)
                 return rc;
             break;
-        case 11: /* VT */
-            break;
-        case 13: /* CR */
-            ptl->col = 0;
-            break;
-        default:
-            TracePut(ptl, *pch);
-            break;
+        case 11: /* VT */ break;
+        case 13: /* CR */ ptl->col = 0; break;
+        default: TracePut(ptl, *pch); break;
         }
         if (ptl->col >= TRACE_COLUMNS) {
             rc = pfnSend(ptl);

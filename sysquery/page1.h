@@ -6,8 +6,8 @@
 
 #include <stddef.h>
 
-#define ID_CNR_PAGE1 1001
-#define ID_LOG_PAGE1 1002
+#define ID_CNR_PAGE1     1001
+#define ID_LOG_PAGE1     1002
 #define ID_REFRESH_PAGE1 1004
 
 #define SETTINGS_ROWS 22

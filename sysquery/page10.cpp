@@ -13,10 +13,10 @@ typedef struct _SvRange {
 } SvRange;
 
 static const SvRange asvrQueried[] = {
-    { SV_SWAPBUTTON, SV_ALARM },
-    { SV_CURSORRATE, SV_ERRORDURATION },
-    { SV_CXSCREEN, SV_CYBYTEALIGN },
-    { SV_MENUROLLDOWNDELAY, SV_LOCKSTARTINPUT },
+    {SV_SWAPBUTTON, SV_ALARM},
+    {SV_CURSORRATE, SV_ERRORDURATION},
+    {SV_CXSCREEN, SV_CYBYTEALIGN},
+    {SV_MENUROLLDOWNDELAY, SV_LOCKSTARTINPUT},
 };
 
 /* labels that are the toolkit's names are shown as they are */
@@ -175,12 +175,8 @@ KORVEX_DLGPROC(wpPage10)
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_LOG_PAGE10:
-            LogPage10(hwnd);
-            break;
-        case ID_REFRESH_PAGE10:
-            refreshContainerPage10(hwnd);
-            break;
+        case ID_LOG_PAGE10: LogPage10(hwnd); break;
+        case ID_REFRESH_PAGE10: refreshContainerPage10(hwnd); break;
         }
         return (MRESULT)0;
     }

@@ -4,8 +4,8 @@
 
 #include <os2/os2.h>
 
-#define ID_CNR_PAGE10 10001
-#define ID_LOG_PAGE10 10002
+#define ID_CNR_PAGE10     10001
+#define ID_LOG_PAGE10     10002
 #define ID_REFRESH_PAGE10 10004
 
 #define PM_ROWS 83

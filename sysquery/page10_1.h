@@ -4,15 +4,15 @@
 
 #include <os2/os2.h>
 
-#define ID_CNR_PAGE10_1 10101
-#define ID_LOG_PAGE10_1 10102
+#define ID_CNR_PAGE10_1     10101
+#define ID_LOG_PAGE10_1     10102
 #define ID_REFRESH_PAGE10_1 10104
 
 #define DEVCAPS_ROWS 77
 
 /* What a row's index field means: a capability index for DevQueryCaps, or a
  * flag or an enumeration value of the capability above it. */
-#define DC_CAP 0
+#define DC_CAP  0
 #define DC_FLAG 1
 #define DC_ENUM 2
 

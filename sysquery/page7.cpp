@@ -8,26 +8,26 @@
 #include <stddef.h>
 #include <stdio.h>
 
-#define S_L (CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR | CFA_SEPARATOR)
-#define U_R (CFA_ULONG | CFA_RIGHT | CFA_HORZSEPARATOR | CFA_SEPARATOR)
-#define LAST(fl) ((fl) & ~CFA_SEPARATOR)
+#define S_L        (CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR | CFA_SEPARATOR)
+#define U_R        (CFA_ULONG | CFA_RIGHT | CFA_HORZSEPARATOR | CFA_SEPARATOR)
+#define LAST(fl)   ((fl) & ~CFA_SEPARATOR)
 #define COL(field) ((ULONG)offsetof(PROCRECORD, field))
 
 /* "Name" has no line after it: the split bar follows it */
 static const ColumnDef acdProcesses[] = {
-    { "Name", LAST(S_L), CFA_CENTER, COL(pszName) },
-    { "CPU ", S_L, CFA_CENTER, COL(pszCpu) },
-    { "User time ", S_L, CFA_CENTER, COL(pszUserTime) },
-    { "Threads", U_R, CFA_CENTER, COL(cThreads) },
-    { "ID", U_R, CFA_CENTER, COL(pid) },
-    { "Parent ID", U_R, CFA_CENTER, COL(ppid) },
-    { "Type", U_R, CFA_CENTER, COL(type) },
-    { "Status", U_R, CFA_CENTER, COL(status) },
-    { "Session ID", U_R, CFA_CENTER, COL(sessionId) },
-    { "Handle", S_L, CFA_CENTER, COL(pszHandle) },
-    { "16-Bit Sem", U_R, CFA_CENTER, COL(c16Sem) },
-    { "DLLs", U_R, CFA_CENTER, COL(cDlls) },
-    { "SharedMems", LAST(U_R), CFA_CENTER, COL(cShrMem) },
+    {"Name", LAST(S_L), CFA_CENTER, COL(pszName)},
+    {"CPU ", S_L, CFA_CENTER, COL(pszCpu)},
+    {"User time ", S_L, CFA_CENTER, COL(pszUserTime)},
+    {"Threads", U_R, CFA_CENTER, COL(cThreads)},
+    {"ID", U_R, CFA_CENTER, COL(pid)},
+    {"Parent ID", U_R, CFA_CENTER, COL(ppid)},
+    {"Type", U_R, CFA_CENTER, COL(type)},
+    {"Status", U_R, CFA_CENTER, COL(status)},
+    {"Session ID", U_R, CFA_CENTER, COL(sessionId)},
+    {"Handle", S_L, CFA_CENTER, COL(pszHandle)},
+    {"16-Bit Sem", U_R, CFA_CENTER, COL(c16Sem)},
+    {"DLLs", U_R, CFA_CENTER, COL(cDlls)},
+    {"SharedMems", LAST(U_R), CFA_CENTER, COL(cShrMem)},
 };
 static const char szTitleProcesses[] = "Processes";
 
@@ -44,7 +44,8 @@ void FormatShares(ULONGLONG ullSys, ULONGLONG ullUser, ULONGLONG ullSysAll, ULON
     double dCpu, dUser;
 
     /* "CPU ": system and user time together; "User time ": user time */
-    dCpu = ullSysAll + ullUserAll ? (ullSys + ullUser) * 100.0 / (double)(ullSysAll + ullUserAll) : 0.0;
+    dCpu = ullSysAll + ullUserAll ? (ullSys + ullUser) * 100.0 / (double)(ullSysAll + ullUserAll)
+                                  : 0.0;
     dUser = ullUserAll ? ullUser * 100.0 / (double)ullUserAll : 0.0;
     snprintf(pszCpu, cbCpu, "%4.2f %%", dCpu);
     snprintf(pszUserTime, cbUserTime, "%4.2f %%", dUser);
@@ -124,14 +125,16 @@ void LogPage7(HWND hwndDialog)
     PPROCRECORD prec;
 
     hwndCnr = WinWindowFromID(hwndDialog, ID_CNR_PAGE7);
-    LogBlockHead("Processes", "Name \t\t\t\t CPU User Threads ID Parent Type Status Session Handle "
-                              "16bitSem DLL's Sharedmem\n");
+    LogBlockHead("Processes",
+                 "Name \t\t\t\t CPU User Threads ID Parent Type Status Session Handle "
+                 "16bitSem DLL's Sharedmem\n");
     for (prec = (PPROCRECORD)QueryNextRecord(hwndCnr, NULL); prec;
          prec = (PPROCRECORD)QueryNextRecord(hwndCnr, prec))
-        ReportRow("%-35s %6u %6u %6u %6u %6u %6s %6u %6u %6u %6u", prec->szName, (unsigned)prec->pid,
-                  (unsigned)prec->ppid, (unsigned)prec->type, (unsigned)prec->status,
-                  (unsigned)prec->sessionId, prec->szHandle, (unsigned)prec->cThreads,
-                  (unsigned)prec->c16Sem, (unsigned)prec->cDlls, (unsigned)prec->cShrMem);
+        ReportRow("%-35s %6u %6u %6u %6u %6u %6s %6u %6u %6u %6u", prec->szName,
+                  (unsigned)prec->pid, (unsigned)prec->ppid, (unsigned)prec->type,
+                  (unsigned)prec->status, (unsigned)prec->sessionId, prec->szHandle,
+                  (unsigned)prec->cThreads, (unsigned)prec->c16Sem, (unsigned)prec->cDlls,
+                  (unsigned)prec->cShrMem);
 }
 
 void KillSelectedProcess(HWND hwndDialog)
@@ -141,8 +144,8 @@ void KillSelectedProcess(HWND hwndDialog)
     CHAR szText[sizeof(prec->szName) + 4];
 
     hwndCnr = WinWindowFromID(hwndDialog, ID_CNR_PAGE7);
-    prec = (PPROCRECORD)PVOIDFROMMR(WinSendMsg(hwndCnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST),
-                                               MPFROMSHORT(CRA_SELECTED)));
+    prec = (PPROCRECORD)PVOIDFROMMR(WinSendMsg(hwndCnr, CM_QUERYRECORDEMPHASIS,
+                                               MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
     if (!prec || prec == (PPROCRECORD)-1)
         return;
     snprintf(szText, sizeof(szText), "%s ??", prec->szName);
@@ -175,15 +178,9 @@ KORVEX_DLGPROC(wpPage7)
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_LOG_PAGE7:
-            LogPage7(hwnd);
-            break;
-        case ID_KILL_PAGE7:
-            KillSelectedProcess(hwnd);
-            break;
-        case ID_REFRESH_PAGE7:
-            refreshContainerPage7(hwnd);
-            break;
+        case ID_LOG_PAGE7: LogPage7(hwnd); break;
+        case ID_KILL_PAGE7: KillSelectedProcess(hwnd); break;
+        case ID_REFRESH_PAGE7: refreshContainerPage7(hwnd); break;
         }
         return (MRESULT)0;
     }

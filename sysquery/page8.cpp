@@ -9,12 +9,9 @@
 PCSZ ThreadStateName(ULONG ulState)
 {
     switch (ulState) {
-    case QPS_READY:
-        return "ready";
-    case QPS_BLOCKED:
-        return "blocked";
-    case QPS_RUNNING:
-        return "running";
+    case QPS_READY: return "ready";
+    case QPS_BLOCKED: return "blocked";
+    case QPS_RUNNING: return "running";
     }
     return "";
 }
@@ -35,7 +32,8 @@ void FillThreadRows(HWND hwndCnr, PVOID pSnap)
             /* the process id on its first thread's row only */
             if (i == 0)
                 snprintf(prec->szPid, sizeof(prec->szPid), "%u", (unsigned)pProc->pid);
-            snprintf(prec->szState, sizeof(prec->szState), "%s", ThreadStateName(pThread[i].bState));
+            snprintf(prec->szState, sizeof(prec->szState), "%s",
+                     ThreadStateName(pThread[i].bState));
             prec->pszPid = prec->szPid;
             prec->pszState = prec->szState;
             prec->blockId = pThread[i].ulBlockId;

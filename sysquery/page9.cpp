@@ -11,7 +11,7 @@
 #include <string.h>
 
 #define HW_RULE_LENGTH 92
-#define HW_STDOUT 1
+#define HW_STDOUT      1
 
 typedef struct _HwRunDef {
     PCSZ pszArgs;
@@ -19,19 +19,19 @@ typedef struct _HwRunDef {
 
 /* hardware, interrupts, DMA channels */
 static const HwRunDef ahrRuns[HW_RUNS] = {
-    { " /HW " },
-    { " /IRQ " },
-    { " /DMA " },
+    {" /HW "},
+    {" /IRQ "},
+    {" /DMA "},
 };
 
 static const CHAR szProgram[] = "RMVIEW";
 static const CHAR szProgramFile[] = "RMVIEW.EXE";
 /* the child's environment: empty */
-static const CHAR achEnvironment[2] = { '\0', '\0' };
+static const CHAR achEnvironment[2] = {'\0', '\0'};
 
 static const ColumnDef acdHardware[] = {
-    { "Resources", CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR, CFA_CENTER,
-      (ULONG)offsetof(HWRECORD, pszLine) },
+    {"Resources", CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR, CFA_CENTER,
+     (ULONG)offsetof(HWRECORD, pszLine)},
 };
 /* the report lines up its columns with blanks */
 static const CHAR szListFont[] = "10.System Monospaced";
@@ -88,8 +88,8 @@ static void RunResourceViewer(const HwRunDef *phr, PHFILE phfSaved, BOOL fLog)
     achArgs[cbArgs] = '\0';
 
     memset(&resc, 0, sizeof(resc));
-    rcExec = DosExecPgm(szFailName, sizeof(szFailName), EXEC_ASYNCRESULT, achArgs, achEnvironment, &resc,
-                        szProgramFile);
+    rcExec = DosExecPgm(szFailName, sizeof(szFailName), EXEC_ASYNCRESULT, achArgs, achEnvironment,
+                        &resc, szProgramFile);
 
     /* the child holds the only write handle left */
     DosClose(hfWrite);
@@ -164,13 +164,12 @@ KORVEX_DLGPROC(wpPage9)
     case WM_INITDLG:
         hwndCnr = WinWindowFromID(hwnd, ID_CNR_PAGE9);
         WinSetPresParam(hwndCnr, PP_FONTNAMESIZE, sizeof(szListFont), (PVOID)szListFont);
-        initContainerColumns(hwndCnr, acdHardware, sizeof(acdHardware) / sizeof(acdHardware[0]), "Hardware", -1,
-                             0);
+        initContainerColumns(hwndCnr, acdHardware, sizeof(acdHardware) / sizeof(acdHardware[0]),
+                             "Hardware", -1, 0);
         refreshContainerPage9(hwnd, FALSE);
         return (MRESULT)FALSE;
 
-    case WM_TIMER:
-        return (MRESULT)FALSE;
+    case WM_TIMER: return (MRESULT)FALSE;
 
     case WM_PAINT:
         hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
@@ -184,12 +183,8 @@ KORVEX_DLGPROC(wpPage9)
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_LOG_PAGE9:
-            refreshContainerPage9(hwnd, TRUE);
-            break;
-        case ID_REFRESH_PAGE9:
-            refreshContainerPage9(hwnd, FALSE);
-            break;
+        case ID_LOG_PAGE9: refreshContainerPage9(hwnd, TRUE); break;
+        case ID_REFRESH_PAGE9: refreshContainerPage9(hwnd, FALSE); break;
         }
         return (MRESULT)0;
     }

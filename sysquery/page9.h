@@ -5,14 +5,14 @@
 
 #include <os2/os2.h>
 
-#define ID_CNR_PAGE9 9001
-#define ID_LOG_PAGE9 9002
-#define ID_STATUS_PAGE9 9003
+#define ID_CNR_PAGE9     9001
+#define ID_LOG_PAGE9     9002
+#define ID_STATUS_PAGE9  9003
 #define ID_REFRESH_PAGE9 9004
 
-#define HW_TEXT_SIZE 32768   /* collected output of one run, with its NUL */
-#define HW_READ_SIZE 100     /* one read of the pipe */
-#define HW_RUNS 3
+#define HW_TEXT_SIZE 32768 /* collected output of one run, with its NUL */
+#define HW_READ_SIZE 100   /* one read of the pipe */
+#define HW_RUNS      3
 
 /* One line of the report in the container. */
 typedef struct _HWRECORD {

@@ -10,46 +10,43 @@
 #include <stdio.h>
 #include <string.h>
 
-#define S_RS (CFA_STRING | CFA_RIGHT | CFA_HORZSEPARATOR | CFA_SEPARATOR)
-#define S_R (CFA_STRING | CFA_RIGHT | CFA_HORZSEPARATOR)
+#define S_RS       (CFA_STRING | CFA_RIGHT | CFA_HORZSEPARATOR | CFA_SEPARATOR)
+#define S_R        (CFA_STRING | CFA_RIGHT | CFA_HORZSEPARATOR)
 #define COL(field) ((ULONG)offsetof(DRIVERECORD, field))
 
 const ColumnDef acdDrives[DRIVE_COLUMNS] = {
-    { "Drive letter ", S_RS, CFA_CENTER, COL(pszLetter) },
-    { "Volume Label", S_R, CFA_CENTER, COL(pszLabel) },
-    { "Drive Size (KB)", S_RS, CFA_CENTER, COL(pszSizeKB) },
-    { "Free (MB)", S_RS, CFA_CENTER, COL(pszFreeMB) },
-    { "Free (KB)", S_RS, CFA_CENTER, COL(pszFreeKB) },
-    { "Filesystem", S_RS, CFA_CENTER, COL(pszFileSystem) },
-    { "Drive type", S_RS, CFA_CENTER, COL(pszDriveType) },
-    { "Drive status", S_RS, CFA_CENTER, COL(pszStatus) },
-    { "Bytes per Sector", S_RS, CFA_CENTER, COL(pszBytesPerSector) },
-    { "# of allocation units", S_RS, CFA_CENTER, COL(pszUnits) },
-    { "# of sectors per allocation unit", S_R, CFA_CENTER, COL(pszSectorsPerUnit) },
+    {"Drive letter ", S_RS, CFA_CENTER, COL(pszLetter)},
+    {"Volume Label", S_R, CFA_CENTER, COL(pszLabel)},
+    {"Drive Size (KB)", S_RS, CFA_CENTER, COL(pszSizeKB)},
+    {"Free (MB)", S_RS, CFA_CENTER, COL(pszFreeMB)},
+    {"Free (KB)", S_RS, CFA_CENTER, COL(pszFreeKB)},
+    {"Filesystem", S_RS, CFA_CENTER, COL(pszFileSystem)},
+    {"Drive type", S_RS, CFA_CENTER, COL(pszDriveType)},
+    {"Drive status", S_RS, CFA_CENTER, COL(pszStatus)},
+    {"Bytes per Sector", S_RS, CFA_CENTER, COL(pszBytesPerSector)},
+    {"# of allocation units", S_RS, CFA_CENTER, COL(pszUnits)},
+    {"# of sectors per allocation unit", S_R, CFA_CENTER, COL(pszSectorsPerUnit)},
 };
 
 /* the left pane ends after "Volume Label"; the split bar at 300 pixels */
 #define DRIVES_LAST_LEFT 1
-#define DRIVES_SPLITBAR 300
+#define DRIVES_SPLITBAR  300
 
 static CHAR szLogLine11[LOG_LINE_SIZE];
 
 PCSZ DriveTypeText(USHORT iType)
 {
     switch (iType) {
-    case FSAT_CHARDEV:
-        return "resident character device";
-    case FSAT_PSEUDODEV:
-        return " pseudocharacter device";
-    case FSAT_LOCALDRV:
-        return "local drive";
-    case FSAT_REMOTEDRV:
-        return "remote drive";
+    case FSAT_CHARDEV: return "resident character device";
+    case FSAT_PSEUDODEV: return " pseudocharacter device";
+    case FSAT_LOCALDRV: return "local drive";
+    case FSAT_REMOTEDRV: return "remote drive";
     }
     return "unknown";
 }
 
-void FormatDriveSpace(const FSALLOCATE *pfsa, PDRIVERECORD prec, PULONGLONG pullFreeKB, PULONGLONG pullFreeMB)
+void FormatDriveSpace(const FSALLOCATE *pfsa, PDRIVERECORD prec, PULONGLONG pullFreeKB,
+                      PULONGLONG pullFreeMB)
 {
     ULONGLONG ullUnitBytes = (ULONGLONG)pfsa->cSectorUnit * pfsa->cbSector;
 
@@ -59,9 +56,11 @@ void FormatDriveSpace(const FSALLOCATE *pfsa, PDRIVERECORD prec, PULONGLONG pull
              (unsigned long long)(ullUnitBytes * pfsa->cUnit >> 10));
     snprintf(prec->szFreeMB, sizeof(prec->szFreeMB), "%llu", (unsigned long long)*pullFreeMB);
     snprintf(prec->szFreeKB, sizeof(prec->szFreeKB), "%llu", (unsigned long long)*pullFreeKB);
-    snprintf(prec->szBytesPerSector, sizeof(prec->szBytesPerSector), "%u", (unsigned)pfsa->cbSector);
+    snprintf(prec->szBytesPerSector, sizeof(prec->szBytesPerSector), "%u",
+             (unsigned)pfsa->cbSector);
     snprintf(prec->szUnits, sizeof(prec->szUnits), "%u", (unsigned)pfsa->cUnit);
-    snprintf(prec->szSectorsPerUnit, sizeof(prec->szSectorsPerUnit), "%u", (unsigned)pfsa->cSectorUnit);
+    snprintf(prec->szSectorsPerUnit, sizeof(prec->szSectorsPerUnit), "%u",
+             (unsigned)pfsa->cSectorUnit);
 }
 
 static void SetPointers(PDRIVERECORD prec)
@@ -101,20 +100,21 @@ static void QueryAttachment(ULONG ulDrive, PDRIVERECORD prec)
     }
     snprintf(prec->szDriveType, sizeof(prec->szDriveType), "%s", DriveTypeText(pfsq->iType));
     /* the driver's name follows the device name and its zero */
-    snprintf(prec->szFileSystem, sizeof(prec->szFileSystem), "%s", (PCSZ)(abBuffer + 8 + pfsq->cbName + 1));
+    snprintf(prec->szFileSystem, sizeof(prec->szFileSystem), "%s",
+             (PCSZ)(abBuffer + 8 + pfsq->cbName + 1));
 }
 
 /* FALSE for removable media; a failed query counts as fixed */
 static BOOL IsFixed(ULONG ulDrive)
 {
-    BYTE abParams[2] = { 0, (BYTE)(ulDrive - 1) };
+    BYTE abParams[2] = {0, (BYTE)(ulDrive - 1)};
     BYTE bRemovable = 1;
     ULONG cbParams = sizeof(abParams), cbData = sizeof(bRemovable);
     APIRET rc;
 
     DosError(FERR_DISABLEHARDERR);
-    rc = DosDevIOCtl((HFILE)-1, IOCTL_DISK, DSK_BLOCKREMOVABLE, abParams, sizeof(abParams), &cbParams,
-                     &bRemovable, sizeof(bRemovable), &cbData);
+    rc = DosDevIOCtl((HFILE)-1, IOCTL_DISK, DSK_BLOCKREMOVABLE, abParams, sizeof(abParams),
+                     &cbParams, &bRemovable, sizeof(bRemovable), &cbData);
     DosError(FERR_ENABLEHARDERR);
     return rc != NO_ERROR || bRemovable != 0;
 }
@@ -206,15 +206,17 @@ static void LogPage11(HWND hwndDialog)
     PDRIVERECORD prec;
 
     hwndCnr = WinWindowFromID(hwndDialog, ID_CNR_PAGE11);
-    LogBlockHead("Partitions",
-                 "Letter Label Size(kB) Free(MB) Free(kB) Filesystem Type Status BPS  # of Alloc Units\n");
+    LogBlockHead(
+        "Partitions",
+        "Letter Label Size(kB) Free(MB) Free(kB) Filesystem Type Status BPS  # of Alloc Units\n");
     for (prec = (PDRIVERECORD)QueryNextRecord(hwndCnr, NULL); prec;
          prec = (PDRIVERECORD)QueryNextRecord(hwndCnr, prec)) {
         /* the status is not written, and free KB comes before free MB */
         /* a line longer than the log takes is cut */
-        if (snprintf(szLogLine11, sizeof(szLogLine11), "%-3s %13s %9s %7s %7s %6s %13s %5s %7s %2s", prec->szLetter,
-                 prec->szLabel, prec->szSizeKB, prec->szFreeKB, prec->szFreeMB, prec->szFileSystem,
-                 prec->szDriveType, prec->szBytesPerSector, prec->szUnits, prec->szSectorsPerUnit) < 0)
+        if (snprintf(szLogLine11, sizeof(szLogLine11), "%-3s %13s %9s %7s %7s %6s %13s %5s %7s %2s",
+                     prec->szLetter, prec->szLabel, prec->szSizeKB, prec->szFreeKB, prec->szFreeMB,
+                     prec->szFileSystem, prec->szDriveType, prec->szBytesPerSector, prec->szUnits,
+                     prec->szSectorsPerUnit) < 0)
             szLogLine11[0] = 0;
         report(szLogLine11);
     }
@@ -236,12 +238,8 @@ KORVEX_DLGPROC(wpPage11)
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_LOG_PAGE11:
-            LogPage11(hwnd);
-            break;
-        case ID_REFRESH_PAGE11:
-            refreshContainerPage11(hwnd);
-            break;
+        case ID_LOG_PAGE11: LogPage11(hwnd); break;
+        case ID_REFRESH_PAGE11: refreshContainerPage11(hwnd); break;
         }
         return (MRESULT)0;
     }
@@ -267,7 +265,8 @@ void refreshContainerPage11_1(HWND hwndDialog)
                  (unsigned long long)zel_diskio_disksize(hd));
         snprintf(prec->szSides, sizeof(prec->szSides), "%u", (unsigned)zel_diskio_diskSides(hd));
         snprintf(prec->szTracks, sizeof(prec->szTracks), "%u", (unsigned)zel_diskio_diskTracks(hd));
-        snprintf(prec->szSectors, sizeof(prec->szSectors), "%u", (unsigned)zel_diskio_diskSectors(hd));
+        snprintf(prec->szSectors, sizeof(prec->szSectors), "%u",
+                 (unsigned)zel_diskio_diskSectors(hd));
         prec->pszDisk = prec->szDisk;
         prec->pszDiskSize = prec->szDiskSize;
         prec->pszSides = prec->szSides;
@@ -288,8 +287,8 @@ static void LogPage11_1(HWND hwndDialog)
     for (prec = (PDISKRECORD)QueryNextRecord(hwndCnr, NULL); prec;
          prec = (PDISKRECORD)QueryNextRecord(hwndCnr, prec)) {
         /* a line longer than the log takes is cut */
-        if (snprintf(szLogLine11, sizeof(szLogLine11), "%-3s %8s %8s %8s %8s", prec->szDisk, prec->szDiskSize,
-                 prec->szSides, prec->szTracks, prec->szSectors) < 0)
+        if (snprintf(szLogLine11, sizeof(szLogLine11), "%-3s %8s %8s %8s %8s", prec->szDisk,
+                     prec->szDiskSize, prec->szSides, prec->szTracks, prec->szSectors) < 0)
             szLogLine11[0] = 0;
         report(szLogLine11);
     }
@@ -309,12 +308,8 @@ KORVEX_DLGPROC(wpPage11_1)
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_LOG_PAGE11_1:
-            LogPage11_1(hwnd);
-            break;
-        case ID_REFRESH_PAGE11_1:
-            refreshContainerPage11_1(hwnd);
-            break;
+        case ID_LOG_PAGE11_1: LogPage11_1(hwnd); break;
+        case ID_REFRESH_PAGE11_1: refreshContainerPage11_1(hwnd); break;
         }
         return (MRESULT)0;
     }

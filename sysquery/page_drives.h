@@ -8,11 +8,11 @@
 
 #include <stddef.h>
 
-#define ID_CNR_PAGE11 11001
-#define ID_LOG_PAGE11 11002
-#define ID_REFRESH_PAGE11 11003
-#define ID_CNR_PAGE11_1 11101
-#define ID_LOG_PAGE11_1 11102
+#define ID_CNR_PAGE11       11001
+#define ID_LOG_PAGE11       11002
+#define ID_REFRESH_PAGE11   11003
+#define ID_CNR_PAGE11_1     11101
+#define ID_LOG_PAGE11_1     11102
 #define ID_REFRESH_PAGE11_1 11103
 
 #define DRIVE_COLUMNS 11
@@ -52,7 +52,8 @@ PCSZ DriveTypeText(USHORT iType);
 /* A drive row's size, free and allocation cells from its allocation
  * record, in 64-bit arithmetic, so that drives of 4 GB and more are right;
  * the free KB and MB for the sums. */
-void FormatDriveSpace(const FSALLOCATE *pfsa, PDRIVERECORD prec, PULONGLONG pullFreeKB, PULONGLONG pullFreeMB);
+void FormatDriveSpace(const FSALLOCATE *pfsa, PDRIVERECORD prec, PULONGLONG pullFreeKB,
+                      PULONGLONG pullFreeMB);
 
 void refreshContainerPage11(HWND hwndDialog);
 void refreshContainerPage11_1(HWND hwndDialog);

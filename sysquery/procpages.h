@@ -8,24 +8,24 @@
 
 #include "shell/korvex.h"
 
-#define ID_CNR_PAGE3 3001
-#define ID_LOG_PAGE3 3002
+#define ID_CNR_PAGE3     3001
+#define ID_LOG_PAGE3     3002
 #define ID_REFRESH_PAGE3 3004
-#define ID_CNR_PAGE4 4001
-#define ID_LOG_PAGE4 4002
+#define ID_CNR_PAGE4     4001
+#define ID_LOG_PAGE4     4002
 #define ID_REFRESH_PAGE4 4004
-#define ID_CNR_PAGE5 5001
-#define ID_LOG_PAGE5 5002
+#define ID_CNR_PAGE5     5001
+#define ID_LOG_PAGE5     5002
 #define ID_REFRESH_PAGE5 5004
-#define ID_CNR_PAGE6 6001
-#define ID_LOG_PAGE6 6002
+#define ID_CNR_PAGE6     6001
+#define ID_LOG_PAGE6     6002
 #define ID_REFRESH_PAGE6 6004
-#define ID_CNR_PAGE7 7001
-#define ID_LOG_PAGE7 7002
-#define ID_KILL_PAGE7 7003
+#define ID_CNR_PAGE7     7001
+#define ID_LOG_PAGE7     7002
+#define ID_KILL_PAGE7    7003
 #define ID_REFRESH_PAGE7 7004
-#define ID_CNR_PAGE8 8001
-#define ID_LOG_PAGE8 8002
+#define ID_CNR_PAGE8     8001
+#define ID_LOG_PAGE8     8002
 #define ID_REFRESH_PAGE8 8004
 
 #define SPLITBAR_PAGE7 200
@@ -38,7 +38,7 @@ typedef struct _PROCRECORD {
     CHAR szCpu[100];
     CHAR szUserTime[100];
     PSZ pszHandle;
-    PSZ pszName;          /* set only when the program's module was found */
+    PSZ pszName; /* set only when the program's module was found */
     PSZ pszCpu;
     PSZ pszUserTime;
     ULONG cDlls;

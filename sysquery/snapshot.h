@@ -7,7 +7,7 @@
 
 #include <stddef.h>
 
-#define SNAPSHOT_SIZE 65535UL
+#define SNAPSHOT_SIZE    65535UL
 #define SNAPSHOT_MAXSIZE (64UL * 1024UL * 1024UL)
 
 /* A new snapshot, or NULL when none could be taken. The buffer starts at

@@ -5,7 +5,7 @@
 
 static ULONGLONG QueryTicks(void)
 {
-    QWORD qw = { 0, 0 };
+    QWORD qw = {0, 0};
 
     DosTmrQueryTime(&qw);
     return ((ULONGLONG)qw.ulHi << 32) | qw.ulLo;

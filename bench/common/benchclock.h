@@ -6,10 +6,10 @@
 #include <os2/os2.h>
 
 typedef struct _ExactTime {
-    ULONG ulLo;          /* timer count, low word */
-    ULONG ulHi;          /* timer count, high word */
-    ULONG ulFreq;        /* ticks per second */
-    float fSeconds;      /* the count in seconds */
+    ULONG ulLo;     /* timer count, low word */
+    ULONG ulHi;     /* timer count, high word */
+    ULONG ulFreq;   /* ticks per second */
+    float fSeconds; /* the count in seconds */
 } ExactTime, *PExactTime;
 
 /* seconds since program start, from the high-resolution timer */

@@ -7,9 +7,9 @@
 #include <string.h>
 
 /* no benchmark page has a worker when the program starts */
-std::atomic<int> bThread12Running {0}, bThread12_1Running {0}, bThread12_2Running {0},
-    bThread12_3Running {0}, bThread13Running {0}, bThread14Running {0}, bThread15Running {0},
-    bThread16Running {0}, bThread17Running {0};
+std::atomic<int> bThread12Running{0}, bThread12_1Running{0}, bThread12_2Running{0},
+    bThread12_3Running{0}, bThread13Running{0}, bThread14Running{0}, bThread15Running{0},
+    bThread16Running{0}, bThread17Running{0};
 TID tidPage12Thread, tidPage12_1Thread, tidPage12_2Thread, tidPage12_3Thread, tidPage13Thread,
     tidPage14Thread, tidPage15Thread, tidPage16Thread, tidPage17Thread;
 HWND hwndPage12, hwndPage12_1, hwndPage12_2, hwndPage12_3, hwndPage13, hwndPage14, hwndPage15,
@@ -85,8 +85,8 @@ static LONG QuerySelection(const BENCHPAGE *pbp, HWND hwndPage)
     if (SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, pbp->idAll, BM_QUERYCHECK, NULL, NULL)))
         return (LONG)pbp->cTests;
     for (i = 0; i < pbp->cTests; i++) {
-        if (SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, pbp->idFirstTest + i, BM_QUERYCHECK, NULL,
-                                           NULL)))
+        if (SHORT1FROMMR(
+                WinSendDlgItemMsg(hwndPage, pbp->idFirstTest + i, BM_QUERYCHECK, NULL, NULL)))
             return (LONG)i;
     }
     return -1;
@@ -102,9 +102,8 @@ static void RunTest(const BENCHPAGE *pbp, HAB habWorker, HWND hwndPage, const BE
     idCnr = BENCH_ID_CONTAINER(pbp->idDialog);
     idStatus = BENCH_ID_STATUS(pbp->idDialog);
 
-    prec = (PBENCHRECORD)PVOIDFROMMR(WinSendDlgItemMsg(hwndPage, idCnr, CM_ALLOCRECORD,
-                                                       MPFROMLONG(CB_PAGEDATA(BENCHRECORD)),
-                                                       MPFROMLONG(1)));
+    prec = (PBENCHRECORD)PVOIDFROMMR(WinSendDlgItemMsg(
+        hwndPage, idCnr, CM_ALLOCRECORD, MPFROMLONG(CB_PAGEDATA(BENCHRECORD)), MPFROMLONG(1)));
     *pbp->ppusrrec = prec;
     if (!prec) {
         /* no record, no row: the test is not run */

@@ -7,12 +7,12 @@
 
 /* ---- Hanoi ---- */
 
-extern LONG alHanoiPeg[4];        /* disks on pegs 1 to 3; entry 0 stays 0 */
-extern LONG lHanoiMoves;          /* moves of the current trial */
-extern double adHanoiTime[3];     /* interval timer */
-extern double dHanoiRate;         /* accumulator of moves per 25 us */
-extern LONG lHanoiTrials;         /* trials made by the last zel_hanoi */
-extern LONG lHanoiTimedTrials;    /* of them, those whose time was not zero */
+extern LONG alHanoiPeg[4];     /* disks on pegs 1 to 3; entry 0 stays 0 */
+extern LONG lHanoiMoves;       /* moves of the current trial */
+extern double adHanoiTime[3];  /* interval timer */
+extern double dHanoiRate;      /* accumulator of moves per 25 us */
+extern LONG lHanoiTrials;      /* trials made by the last zel_hanoi */
+extern LONG lHanoiTimedTrials; /* of them, those whose time was not zero */
 
 /* moves n disks from peg iFrom to peg iTo */
 void hanoi_move(LONG n, LONG iFrom, LONG iTo);
@@ -29,13 +29,13 @@ typedef struct _HEAPCOUNT {
 
 extern LONG lHeapsElementSize;
 extern LONG alHeapsLoops[HEAPS_SIZES];
-extern double dHeapsMips;         /* MIPS of the last measurement */
-extern double dHeapsLoopTime;     /* seconds per loop of the last measurement */
+extern double dHeapsMips;     /* MIPS of the last measurement */
+extern double dHeapsLoopTime; /* seconds per loop of the last measurement */
 extern double dHeapsNullTime;
-extern BOOL bHeapsTimed;          /* the last measurement had a time above zero */
+extern BOOL bHeapsTimed; /* the last measurement had a time above zero */
 extern double adHeapsResult[HEAPS_SIZES];
-extern LONG lHeapsError;          /* 2: an array could not be allocated */
-extern HEAPCOUNT hcHeapsLast;     /* counts of the last pass */
+extern LONG lHeapsError;      /* 2: an array could not be allocated */
+extern HEAPCOUNT hcHeapsLast; /* counts of the last pass */
 
 /* elements 1..n of pa from the benchmark's generator (values 1..1001) */
 void heapsort_fill(LONG *pa, LONG n);
@@ -56,19 +56,19 @@ double zel_heaps(void);
 
 #define SIEVE_SIZES 9
 
-extern const LONG alSieveSize[SIEVE_SIZES];   /* 8191, then 10000 ... 1280000 */
-extern LONG alSieveExpected[SIEVE_SIZES];     /* primes per pass by size; 0 for 8191 */
+extern const LONG alSieveSize[SIEVE_SIZES]; /* 8191, then 10000 ... 1280000 */
+extern LONG alSieveExpected[SIEVE_SIZES];   /* primes per pass by size; 0 for 8191 */
 extern LONG alSieveLoops[SIEVE_SIZES];
-extern double dSieveTime;         /* t of the last measurement */
-extern double dSieveTime8191;     /* t of the last 8191-flag measurement */
+extern double dSieveTime;     /* t of the last measurement */
+extern double dSieveTime8191; /* t of the last 8191-flag measurement */
 extern double dSieveNullTime;
 extern double dSieveMips;
-extern BOOL bSieveTimed;          /* the last measurement had a time above zero */
-extern LONG lSievePrimes;         /* primes per pass of the last measurement */
-extern LONG lSieveLargest;        /* largest prime of the last measurement */
+extern BOOL bSieveTimed;   /* the last measurement had a time above zero */
+extern LONG lSievePrimes;  /* primes per pass of the last measurement */
+extern LONG lSieveLargest; /* largest prime of the last measurement */
 extern double adSieveResult[SIEVE_SIZES];
 extern double adSieveTimer[3];
-extern LONG lSieveError;          /* 2: an array could not be allocated */
+extern LONG lSieveError; /* 2: an array could not be allocated */
 
 /* one pass over flags 0..n; returns the count of primes */
 LONG sieve_pass(PCHAR pFlags, LONG n, PLONG plStrikes, PLONG plLargest);

@@ -11,7 +11,7 @@
 #include <string.h>
 
 #define structassign(d, s) d = s
-#define DHRY_NOINLINE __attribute__((noinline))
+#define DHRY_NOINLINE      __attribute__((noinline))
 
 #define Too_Small_Time 2.0
 
@@ -181,7 +181,7 @@ DHRY_NOINLINE void Proc_2(One_Fifty *Int_Par_Ref)
             Int_Loc -= 1;
             *Int_Par_Ref = Int_Loc - Int_Glob;
             Enum_Loc = Ident_1;
-        } /* if */
+        }                        /* if */
     while (Enum_Loc != Ident_1); /* true */
 } /* Proc_2 */
 

@@ -13,9 +13,7 @@ void Proc_6(Enumeration Enum_Val_Par, Enumeration *Enum_Ref_Par)
         /* then, not executed */
         *Enum_Ref_Par = Ident_4;
     switch (Enum_Val_Par) {
-    case Ident_1:
-        *Enum_Ref_Par = Ident_1;
-        break;
+    case Ident_1: *Enum_Ref_Par = Ident_1; break;
     case Ident_2:
         if (Int_Glob > 100)
             /* then */
@@ -23,14 +21,9 @@ void Proc_6(Enumeration Enum_Val_Par, Enumeration *Enum_Ref_Par)
         else
             *Enum_Ref_Par = Ident_4;
         break;
-    case Ident_3: /* executed */
-        *Enum_Ref_Par = Ident_2;
-        break;
-    case Ident_4:
-        break;
-    case Ident_5:
-        *Enum_Ref_Par = Ident_3;
-        break;
+    case Ident_3: /* executed */ *Enum_Ref_Par = Ident_2; break;
+    case Ident_4: break;
+    case Ident_5: *Enum_Ref_Par = Ident_3; break;
     } /* switch */
 } /* Proc_6 */
 
@@ -49,8 +42,7 @@ void Proc_7(One_Fifty Int_1_Par_Val, One_Fifty Int_2_Par_Val, One_Fifty *Int_Par
     *Int_Par_Ref = Int_2_Par_Val + Int_Loc;
 } /* Proc_7 */
 
-void Proc_8(Arr_1_Dim Arr_1_Par_Ref, Arr_2_Dim Arr_2_Par_Ref, int Int_1_Par_Val,
-            int Int_2_Par_Val)
+void Proc_8(Arr_1_Dim Arr_1_Par_Ref, Arr_2_Dim Arr_2_Par_Ref, int Int_1_Par_Val, int Int_2_Par_Val)
 /* executed once      */
 /* Int_Par_Val_1 == 3 */
 /* Int_Par_Val_2 == 7 */

@@ -9,7 +9,7 @@
 #include <math.h>
 
 #define FFT_FIRST 16
-#define TWO_PI 6.283185307179586
+#define TWO_PI    6.283185307179586
 
 FFTDATA fftData;
 double adFftTime[FFT_SIZES];
@@ -39,8 +39,8 @@ void fft_fill(double *pre, double *pim, LONG n)
 }
 
 /* The elements are counted from 1: x(k) is pre[k - 1]. */
-#define X(k) pre[(k) - 1]
-#define Y(k) pim[(k) - 1]
+#define X(k) pre[(k)-1]
+#define Y(k) pim[(k)-1]
 
 void SplitRadixFft(double *pre, double *pim, LONG n)
 {

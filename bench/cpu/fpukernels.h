@@ -8,17 +8,17 @@
 /* ---- FLOPS ---- */
 
 #define FLOPS_FIRST_LOOPS 15625L
-#define FLOPS_TLIMIT 15.0
-#define FLOPS_NLIMIT 512000000L
-#define FLOPS_MODULES 8
+#define FLOPS_TLIMIT      15.0
+#define FLOPS_NLIMIT      512000000L
+#define FLOPS_MODULES     8
 
-extern double adFlopsTime[3];     /* TimeArray, the interval timer */
-extern double adFlopsT[36];       /* T[1] ... T[34]: times per million loops, figures */
-extern double dFlopsScale;        /* 10^6 / n */
+extern double adFlopsTime[3]; /* TimeArray, the interval timer */
+extern double adFlopsT[36];   /* T[1] ... T[34]: times per million loops, figures */
+extern double dFlopsScale;    /* 10^6 / n */
 extern double dFlopsNullTime;
 extern double adFlopsError[FLOPS_MODULES + 1]; /* a module's result less its known answer */
-extern long lFlopsLoops;          /* n, the calibrated count */
-extern long lFlopsIterations;     /* m after the last module */
+extern long lFlopsLoops;                       /* n, the calibrated count */
+extern long lFlopsIterations;                  /* m after the last module */
 
 /* the interval timer, as sieve_time */
 int flops_time(double p[3]);
@@ -53,9 +53,9 @@ double zel_flops(void);
 
 /* ---- FFT ---- */
 
-#define FFT_SIZES 15
+#define FFT_SIZES   15
 #define FFT_LARGEST 262144
-#define FFT_SECONDS 140.658        /* the run's time on the reference machine */
+#define FFT_SECONDS 140.658 /* the run's time on the reference machine */
 
 /* The real and imaginary parts. They are kept 32 bytes off a power of two
  * apart: exactly 2 MiB apart, re[k] and im[k] would fall into the same
@@ -83,11 +83,11 @@ double zel_fft(void);
 
 /* ---- LINPACK ---- */
 
-#define LINPACK_N 100
-#define LINPACK_LDA 201
-#define LINPACK_LDAA 200
+#define LINPACK_N      100
+#define LINPACK_LDA    201
+#define LINPACK_LDAA   200
 #define LINPACK_NTIMES 100
-#define LINPACK_RUNS 8
+#define LINPACK_RUNS   8
 
 extern double adLinpackSt[6][LINPACK_RUNS]; /* factor, solve, total, KFLOPS, 2000/KFLOPS,
                                                total/0.056 of each run */

@@ -4,8 +4,8 @@
 
 #include "bench/common/benchclock.h"
 
-#define HANOI_FIRST_DISKS 16
-#define HANOI_LAST_DISKS 30
+#define HANOI_FIRST_DISKS   16
+#define HANOI_LAST_DISKS    30
 #define HANOI_LONGEST_TRIAL 30.0
 
 LONG alHanoiPeg[4];

@@ -8,7 +8,7 @@
 
 #include <stdlib.h>
 
-#define HEAPS_FIRST_SIZE 2000
+#define HEAPS_FIRST_SIZE        2000
 #define HEAPS_CALIBRATION_LOOPS 256
 
 LONG lHeapsElementSize = 4;
@@ -77,8 +77,7 @@ void heapsort_sort(LONG *pa, LONG n, PHEAPCOUNT phc)
 
 LONG heapsort_weight(LONG n, LONG m, const HEAPCOUNT *phc)
 {
-    return 24 * n + 10 * m + 6 * phc->C1 + 9 * phc->C2 + 10 * phc->C3 + 7 * phc->C4 +
-           4 * phc->C5;
+    return 24 * n + 10 * m + 6 * phc->C1 + 9 * phc->C2 + 10 * phc->C3 + 7 * phc->C4 + 4 * phc->C5;
 }
 
 LONG heapsort_factor(double dLoopTime)

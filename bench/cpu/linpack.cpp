@@ -9,7 +9,7 @@
 #include <math.h>
 
 #define ZERO 0.0
-#define ONE 1.0
+#define ONE  1.0
 #define CRAY 0.056
 
 double adLinpackSt[6][LINPACK_RUNS];

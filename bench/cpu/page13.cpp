@@ -88,30 +88,17 @@ static double RunSieve(PSZ, ULONG)
 }
 
 const BENCHTEST aCpuTests[CPU_TESTS] = {
-    { "calculating Dhrystones, stand by...", "Dhrystones", "500.000 loops", RunDhrystone },
-    { "calculating HANOI, stand by...", "Hanoi", "moves/25 usec", RunHanoi },
-    { "calculating Heapsort, stand by...", "Heapsort", "MIPS", RunHeapsort },
-    { "calculating SIEVE, stand by...", "Sieve", "MIPS", RunSieve },
+    {"calculating Dhrystones, stand by...", "Dhrystones", "500.000 loops", RunDhrystone},
+    {"calculating HANOI, stand by...", "Hanoi", "moves/25 usec", RunHanoi},
+    {"calculating Heapsort, stand by...", "Heapsort", "MIPS", RunHeapsort},
+    {"calculating SIEVE, stand by...", "Sieve", "MIPS", RunSieve},
 };
 
 const BENCHPAGE bpCpu = {
-    ID_PAGE13,
-    ID_RB1_PAGE13,
-    ID_ALL_PAGE13,
-    CPU_TESTS,
-    aCpuTests,
-    "%8.4f",
-    "CPU benchmark",
-    BENCH_LOG_HEADER,
-    BENCH_LOG_FORMAT,
-    FALSE,
-    BENCH_LOG_REFUSED,
-    &bThread13Running,
-    &tidPage13Thread,
-    &hwndPage13,
-    &pusrrec13,
-    &pusrrecA_13,
-    Page13Function,
+    ID_PAGE13,         ID_RB1_PAGE13,     ID_ALL_PAGE13,    CPU_TESTS,        aCpuTests,
+    "%8.4f",           "CPU benchmark",   BENCH_LOG_HEADER, BENCH_LOG_FORMAT, FALSE,
+    BENCH_LOG_REFUSED, &bThread13Running, &tidPage13Thread, &hwndPage13,      &pusrrec13,
+    &pusrrecA_13,      Page13Function,
 };
 
 void Page13Function(void *)
@@ -152,12 +139,8 @@ KORVEX_DLGPROC(wpPage13)
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_LOG_PAGE13:
-            BenchLog(&bpCpu, hwnd);
-            break;
-        case ID_CALC_PAGE13:
-            BenchCalc(&bpCpu, hwnd);
-            break;
+        case ID_LOG_PAGE13: BenchLog(&bpCpu, hwnd); break;
+        case ID_CALC_PAGE13: BenchCalc(&bpCpu, hwnd); break;
         }
         return (MRESULT)0;
     }

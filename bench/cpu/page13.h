@@ -6,19 +6,19 @@
 
 #include <stddef.h>
 
-#define ID_PAGE13 13000
-#define ID_CNR_PAGE13 13001
-#define ID_LOG_PAGE13 13002
-#define ID_CALC_PAGE13 13003
+#define ID_PAGE13        13000
+#define ID_CNR_PAGE13    13001
+#define ID_LOG_PAGE13    13002
+#define ID_CALC_PAGE13   13003
 #define ID_STATUS_PAGE13 13004
-#define ID_RB1_PAGE13 13010
-#define ID_ALL_PAGE13 13030
-#define CPU_TESTS 4
+#define ID_RB1_PAGE13    13010
+#define ID_ALL_PAGE13    13030
+#define CPU_TESTS        4
 
 /* Dhrystone's first call, the most runs it is given (the signed 32-bit
  * limit) and the time a further call is sized for */
-#define DHRY_FIRST_RUNS 500000
-#define DHRY_MOST_RUNS 2147483647
+#define DHRY_FIRST_RUNS  500000
+#define DHRY_MOST_RUNS   2147483647
 #define DHRY_AIM_SECONDS 3.0
 
 extern const BENCHTEST aCpuTests[CPU_TESTS];

@@ -36,13 +36,13 @@ static void RunWhetDouble(PSZ pszValue, ULONG cbValue)
 }
 
 const FPUTEST aFpuTests[FPU_TESTS] = {
-    { "calculating FLOPS, (this may take 5 min...)", "FLOP's", "MFLOPS", 0, RunFlops },
-    { "FFT Test", "FFT's", "VAX FFT's", 1, RunFft },
-    { "Linpack Test", "Linpack", "MFLOPS", 2, RunLinpack },
-    { "calculating whetstones single, stand by...", "Whetstone single precision", "KWhets/sec", 3,
-      RunWhetSingle },
-    { "calculating whetstones double, stand by...", "Whetstones double precision", "KWhets/sec",
-      3, RunWhetDouble },
+    {"calculating FLOPS, (this may take 5 min...)", "FLOP's", "MFLOPS", 0, RunFlops},
+    {"FFT Test", "FFT's", "VAX FFT's", 1, RunFft},
+    {"Linpack Test", "Linpack", "MFLOPS", 2, RunLinpack},
+    {"calculating whetstones single, stand by...", "Whetstone single precision", "KWhets/sec", 3,
+     RunWhetSingle},
+    {"calculating whetstones double, stand by...", "Whetstones double precision", "KWhets/sec", 3,
+     RunWhetDouble},
 };
 
 const BENCHPAGE bpFpu = {
@@ -50,8 +50,8 @@ const BENCHPAGE bpFpu = {
     ID_RB1_PAGE14,
     ID_ALL_PAGE14,
     FPU_BUTTONS,
-    NULL,                       /* the rows and their value formats are aFpuTests, */
-    NULL,                       /* run by Page14Function */
+    NULL, /* the rows and their value formats are aFpuTests, */
+    NULL, /* run by Page14Function */
     "fpu benchmark",
     BENCH_LOG_HEADER,
     BENCH_LOG_FORMAT,
@@ -73,8 +73,7 @@ static LONG QueryFpuSelection(HWND hwndPage)
     if (SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, ID_ALL_PAGE14, BM_QUERYCHECK, NULL, NULL)))
         return FPU_BUTTONS;
     for (i = 0; i < FPU_BUTTONS; i++) {
-        if (SHORT1FROMMR(
-                WinSendDlgItemMsg(hwndPage, ID_RB1_PAGE14 + i, BM_QUERYCHECK, NULL, NULL)))
+        if (SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, ID_RB1_PAGE14 + i, BM_QUERYCHECK, NULL, NULL)))
             return (LONG)i;
     }
     return -1;
@@ -154,8 +153,8 @@ KORVEX_DLGPROC(wpPage14)
     case WM_CONTROL:
         if (SHORT1FROMMP(mp1) == ID_ALL_PAGE14 &&
             (SHORT2FROMMP(mp1) == BN_CLICKED || SHORT2FROMMP(mp1) == BN_DBLCLICKED)) {
-            fAll = SHORT1FROMMR(WinSendDlgItemMsg(hwnd, ID_ALL_PAGE14, BM_QUERYCHECK, NULL,
-                                                  NULL)) != 0;
+            fAll = SHORT1FROMMR(
+                       WinSendDlgItemMsg(hwnd, ID_ALL_PAGE14, BM_QUERYCHECK, NULL, NULL)) != 0;
             for (i = 0; i < FPU_BUTTONS; i++)
                 WinEnableWindow(WinWindowFromID(hwnd, ID_RB1_PAGE14 + i), !fAll);
         }
@@ -163,12 +162,8 @@ KORVEX_DLGPROC(wpPage14)
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_LOG_PAGE14:
-            BenchLog(&bpFpu, hwnd);
-            break;
-        case ID_CALC_PAGE14:
-            BenchCalc(&bpFpu, hwnd);
-            break;
+        case ID_LOG_PAGE14: BenchLog(&bpFpu, hwnd); break;
+        case ID_CALC_PAGE14: BenchCalc(&bpFpu, hwnd); break;
         }
         return (MRESULT)0;
     }

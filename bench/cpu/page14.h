@@ -5,15 +5,15 @@
 
 #include "bench/common/benchpage.h"
 
-#define ID_PAGE14 14000
-#define ID_CNR_PAGE14 14001
-#define ID_LOG_PAGE14 14002
-#define ID_CALC_PAGE14 14003
+#define ID_PAGE14        14000
+#define ID_CNR_PAGE14    14001
+#define ID_LOG_PAGE14    14002
+#define ID_CALC_PAGE14   14003
 #define ID_STATUS_PAGE14 14004
-#define ID_RB1_PAGE14 14010
-#define ID_ALL_PAGE14 14030
-#define FPU_BUTTONS 4             /* "FLOPS", "FFT's", "Linpack", "Whetstones" */
-#define FPU_TESTS 5
+#define ID_RB1_PAGE14    14010
+#define ID_ALL_PAGE14    14030
+#define FPU_BUTTONS      4 /* "FLOPS", "FFT's", "Linpack", "Whetstones" */
+#define FPU_TESTS        5
 
 /* One row of the page: its texts, the radio button that selects it, and
  * the routine that runs its kernel and writes the value text. */
@@ -21,7 +21,7 @@ typedef struct _FPUTEST {
     PCSZ pszStatus;
     PCSZ pszName;
     PCSZ pszComment;
-    ULONG iButton;              /* 0 ... FPU_BUTTONS - 1 */
+    ULONG iButton; /* 0 ... FPU_BUTTONS - 1 */
     void (*pfnRun)(PSZ pszValue, ULONG cbValue);
 } FPUTEST;
 

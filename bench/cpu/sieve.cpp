@@ -10,9 +10,8 @@
 
 #define SIEVE_CALIBRATION_LOOPS 256
 
-const LONG alSieveSize[SIEVE_SIZES] = {
-    8191, 10000, 20000, 40000, 80000, 160000, 320000, 640000, 1280000
-};
+const LONG alSieveSize[SIEVE_SIZES] = {8191,   10000,  20000,  40000,  80000,
+                                       160000, 320000, 640000, 1280000};
 LONG alSieveExpected[SIEVE_SIZES];
 LONG alSieveLoops[SIEVE_SIZES];
 double dSieveTime;
@@ -50,9 +49,8 @@ LONG sieve_pass(PCHAR pFlags, LONG n, PLONG plStrikes, PLONG plLargest)
 
 void sieve_set_expected(void)
 {
-    static const LONG alExpected[SIEVE_SIZES] = {
-        0, 2261, 4202, 7836, 14683, 27607, 52073, 98609, 187133
-    };
+    static const LONG alExpected[SIEVE_SIZES] = {0,     2261,  4202,  7836,  14683,
+                                                 27607, 52073, 98609, 187133};
 
     memcpy(alSieveExpected, alExpected, sizeof(alSieveExpected));
 }

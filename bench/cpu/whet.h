@@ -41,13 +41,13 @@ long long WhetFigure(int r, LONG lPasses);
  * run lasts less than 0.2 s, then on as many as the last run says will last
  * 2.2 s, until a run lasts at least two seconds (or WHET_MOST_PASSES were
  * run); the figure of that run. */
-#define WHET_LEAST_SIXTIETHS 120
+#define WHET_LEAST_SIXTIETHS    120
 #define WHET_ESTIMATE_SIXTIETHS 12
-#define WHET_AIM_SIXTIETHS 132
-#define WHET_MOST_PASSES 100000
+#define WHET_AIM_SIXTIETHS      132
+#define WHET_MOST_PASSES        100000
 long long WhetRated(void (*pfnPass)(void));
-extern LONG lWhetPasses;          /* passes of the last run */
-extern int iWhetSixtieths;        /* its duration */
+extern LONG lWhetPasses;   /* passes of the last run */
+extern int iWhetSixtieths; /* its duration */
 
 /* KWhets/sec of whets and whetd */
 long long zel_whet_single(void);

@@ -7,7 +7,7 @@
 
 #include <math.h>
 
-#define WHET_I 10
+#define WHET_I    10
 #define WHET_LOOP (WHET_I * 100)
 
 static WHET_REAL T, T1, T2;
@@ -42,8 +42,8 @@ __attribute__((noipa)) static void P3(WHET_REAL X, WHET_REAL Y, WHET_REAL *Z)
 }
 
 /* what the benchmark prints after a module */
-static void POUT(LONG iModule, LONG N, LONG lJ, LONG lK, WHET_REAL X1, WHET_REAL X2,
-                 WHET_REAL X3, WHET_REAL X4)
+static void POUT(LONG iModule, LONG N, LONG lJ, LONG lK, WHET_REAL X1, WHET_REAL X2, WHET_REAL X3,
+                 WHET_REAL X4)
 {
     PWHETRESULT pwr = &WHET_RESULTS[iModule];
 

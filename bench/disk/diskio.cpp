@@ -70,8 +70,8 @@ ULONG ElapsedUnits(ULONG ulStartLo, ULONG ulStopLo, ULONG ulFreq, ULONG u)
 
 /* ---- IOCtls ---- */
 
-static APIRET DskDevIOCtl(PVOID pData, ULONG cbData, PVOID pParams, ULONG cbParams, ULONG ulFunction,
-                          LONG nDisk)
+static APIRET DskDevIOCtl(PVOID pData, ULONG cbData, PVOID pParams, ULONG cbParams,
+                          ULONG ulFunction, LONG nDisk)
 {
     ULONG ulCategory = (nDisk & DSK_PHYSICAL) ? IOCTL_PHYSICALDISK : IOCTL_DISK;
     ULONG cbDataLen = cbData, cbParmLen = cbParams;
@@ -123,15 +123,16 @@ BOOL test_sector(LONG nDisk, ULONG ulHead, ULONG ulCylinder, ULONG ulSector)
     tl.cSectors = 1;
     tl.TrackTable[0].usSectorNumber = (USHORT)ulSector;
     tl.TrackTable[0].usSectorSize = DSK_SECTOR_SIZE;
-    return DskDevIOCtl(abSector, sizeof(abSector), &tl, sizeof(tl), DSK_READTRACK, nDisk) == NO_ERROR;
+    return DskDevIOCtl(abSector, sizeof(abSector), &tl, sizeof(tl), DSK_READTRACK, nDisk) ==
+           NO_ERROR;
 }
 
 /* ---- opening and closing ---- */
 
 static BOOL IsLogicalSelector(PCSZ psz)
 {
-    return ((psz[0] >= 'A' && psz[0] <= 'Z') || (psz[0] >= 'a' && psz[0] <= 'z')) && psz[1] == ':' &&
-           psz[2] == '\0';
+    return ((psz[0] >= 'A' && psz[0] <= 'Z') || (psz[0] >= 'a' && psz[0] <= 'z')) &&
+           psz[1] == ':' && psz[2] == '\0';
 }
 
 static BOOL IsPhysicalSelector(PCSZ psz)
@@ -157,14 +158,16 @@ static ULONG Cylinders(USHORT usShort, ULONG ulWhole)
     return usShort == 0xFFFF && ulWhole > 0xFFFF ? ulWhole : usShort;
 }
 
-static BOOL QueryGeometry(LONG nDisk, BYTE bCommand, PULONG pnSides, PULONG pnTracks, PULONG pnSectors)
+static BOOL QueryGeometry(LONG nDisk, BYTE bCommand, PULONG pnSides, PULONG pnTracks,
+                          PULONG pnSectors)
 {
     BIOSPARAMETERBLOCK bpb;
     DEVICEPARAMETERBLOCK dpb;
 
     if (nDisk & DSK_PHYSICAL) {
         memset(&dpb, 0, sizeof(dpb));
-        if (DskDevIOCtl(&dpb, sizeof(dpb), &bCommand, 1, PDSK_GETPHYSDEVICEPARAMS, nDisk) != NO_ERROR)
+        if (DskDevIOCtl(&dpb, sizeof(dpb), &bCommand, 1, PDSK_GETPHYSDEVICEPARAMS, nDisk) !=
+            NO_ERROR)
             return FALSE;
         *pnSides = dpb.cHeads;
         *pnTracks = Cylinders(dpb.cCylinders, dpb.ulCylinders);
@@ -200,7 +203,8 @@ LONG DskOpen(PCSZ pszSelector, int fLock, PULONG pnSides, PULONG pnTracks, PULON
             DskDevIOCtl(NULL, 0, (PVOID)&bCommandZero, 1, DSK_REDETERMINEMEDIA, nDisk) == NO_ERROR)
             QueryGeometry(nDisk, bOne, pnSides, pnTracks, pnSectors);
     } else if (IsPhysicalSelector(pszSelector)) {
-        if (DosPhysicalDisk(INFO_GETIOCTLHANDLE, &usHandle, sizeof(usHandle), (PVOID)(pszSelector + 1),
+        if (DosPhysicalDisk(INFO_GETIOCTLHANDLE, &usHandle, sizeof(usHandle),
+                            (PVOID)(pszSelector + 1),
                             (ULONG)strlen(pszSelector + 1) + 1) != NO_ERROR)
             return -1;
         nDisk = (LONG)usHandle | DSK_PHYSICAL;
@@ -368,15 +372,9 @@ static double Measure(PCSZ pszSelector, int iWhat, PCSZ pszNoDisk, PCSZ pszNoMem
         err(pszNoDisk);
     } else {
         switch (iWhat) {
-        case MEASURE_TRANSFER:
-            dResult = bench_transfer();
-            break;
-        case MEASURE_SEEK:
-            dResult = bench_seek(bench_latency());
-            break;
-        case MEASURE_LATENCY:
-            dResult = bench_latency();
-            break;
+        case MEASURE_TRANSFER: dResult = bench_transfer(); break;
+        case MEASURE_SEEK: dResult = bench_seek(bench_latency()); break;
+        case MEASURE_LATENCY: dResult = bench_latency(); break;
         case MEASURE_SIZE:
             dResult = (double)((ULONGLONG)nTracks * nSides * nSectors * DSK_SECTOR_SIZE / 1000000);
             break;
@@ -453,7 +451,8 @@ int zel_diskio_nrdisks(void)
 {
     USHORT usCount = 0;
 
-    if (DosPhysicalDisk(INFO_COUNT_PARTITIONABLE_DISKS, &usCount, sizeof(usCount), NULL, 0) != NO_ERROR) {
+    if (DosPhysicalDisk(INFO_COUNT_PARTITIONABLE_DISKS, &usCount, sizeof(usCount), NULL, 0) !=
+        NO_ERROR) {
         err("disk IO test error : cannot determine number of disks.");
         return 0;
     }

@@ -7,11 +7,11 @@
 
 #include <os2/os2.h>
 
-#define DSK_PHYSICAL 0x1000      /* a disk handle's flag: category 9 */
+#define DSK_PHYSICAL    0x1000 /* a disk handle's flag: category 9 */
 #define DSK_SECTOR_SIZE 512
-#define DSK_WINDOW_MS 8000       /* the measuring window */
-#define DSK_PAUSE_MS 500         /* before each timed loop */
-#define DSK_SKIPPED (-1.0)       /* a measurement that could not run */
+#define DSK_WINDOW_MS   8000   /* the measuring window */
+#define DSK_PAUSE_MS    500    /* before each timed loop */
+#define DSK_SKIPPED     (-1.0) /* a measurement that could not run */
 
 /* The number of partitionable disks; 0 when it cannot be found out. */
 int zel_diskio_nrdisks(void);

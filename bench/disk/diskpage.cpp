@@ -9,8 +9,8 @@ BOOL DiskWorkerRunning(void)
            bThread12_3Running.load();
 }
 
-BOOL DiskCalc(std::atomic<int> *pbRunning, TID *ptidThread, HWND *phwndPage, void (*pfnWorker)(void *),
-              HWND hwndPage)
+BOOL DiskCalc(std::atomic<int> *pbRunning, TID *ptidThread, HWND *phwndPage,
+              void (*pfnWorker)(void *), HWND hwndPage)
 {
     if (DiskWorkerRunning()) {
         ErrorBox("%s", BENCH_CALC_REFUSED);
@@ -47,8 +47,8 @@ CHAR QuerySelectedDrive(HWND hwndPage, ULONG idCombo)
     SHORT sItem;
     CHAR szDrive[3] = "";
 
-    sItem = SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, idCombo, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST),
-                                           NULL));
+    sItem = SHORT1FROMMR(
+        WinSendDlgItemMsg(hwndPage, idCombo, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), NULL));
     if (sItem == LIT_NONE)
         return 0;
     WinSendDlgItemMsg(hwndPage, idCombo, LM_QUERYITEMTEXT, MPFROM2SHORT(sItem, sizeof(szDrive)),
@@ -69,7 +69,8 @@ APIRET CreateBenchFile(PCSZ pszName)
     ULONG ulAction;
     APIRET rc;
 
-    rc = DosOpen(pszName, &hf, &ulAction, 0, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
+    rc = DosOpen(pszName, &hf, &ulAction, 0, FILE_NORMAL,
+                 OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
                  OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, NULL);
     if (rc == NO_ERROR)
         DosClose(hf);
@@ -95,7 +96,8 @@ PVOID DiskAllocRecord(HAB habWorker, HWND hwndPage, ULONG idContainer, ULONG cbD
 void DiskInsertRecord(HWND hwndPage, ULONG idContainer, PVOID pRecord)
 {
     WinSendDlgItemMsg(hwndPage, idContainer, CM_INSERTRECORD, MPFROMP(pRecord), MPFROMP(&recins));
-    WinSendDlgItemMsg(hwndPage, idContainer, CM_INVALIDATERECORD, NULL, MPFROM2SHORT(0, CMA_NOREPOSITION));
+    WinSendDlgItemMsg(hwndPage, idContainer, CM_INVALIDATERECORD, NULL,
+                      MPFROM2SHORT(0, CMA_NOREPOSITION));
 }
 
 void DiskFreeRecord(HWND hwndPage, ULONG idContainer, PVOID pRecord)

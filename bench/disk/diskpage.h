@@ -11,9 +11,9 @@
 #include <stddef.h>
 
 #define DISK_LOG_REFUSED "Please wait, calculation thread still running !"
-#define DISK_NO_SPACE "Not enough space left on device to run test"
+#define DISK_NO_SPACE    "Not enough space left on device to run test"
 /* a test file that is there already is never written over nor deleted */
-#define DISK_FILE_EXISTS "%c:\\bench.tmp exists already; it is left as it is and no test is run"
+#define DISK_FILE_EXISTS  "%c:\\bench.tmp exists already; it is left as it is and no test is run"
 #define DISK_NOT_MEASURED "n/a"
 
 /* TRUE while a worker of any of the four disk pages runs. */
@@ -21,8 +21,8 @@ BOOL DiskWorkerRunning(void);
 
 /* Calc of a disk page: refused ("Please wait, thread still running !")
  * while any disk worker runs, else BenchStartWorker. */
-BOOL DiskCalc(std::atomic<int> *pbRunning, TID *ptidThread, HWND *phwndPage, void (*pfnWorker)(void *),
-              HWND hwndPage);
+BOOL DiskCalc(std::atomic<int> *pbRunning, TID *ptidThread, HWND *phwndPage,
+              void (*pfnWorker)(void *), HWND hwndPage);
 
 /* Log of a disk page: FALSE, after the refusal pszRefused, while any disk
  * worker runs. */

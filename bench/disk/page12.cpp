@@ -38,7 +38,7 @@ void FormatDiskioSize(double dMB, PSZ pszCell, size_t cbCell)
 
 /* The measurements of one device; each runs while the status line names it. */
 typedef struct _DISKIOSOURCE {
-    int hd;                 /* the disk, or -1 for the drive */
+    int hd; /* the disk, or -1 for the drive */
     CHAR szDrive[3];
 } DISKIOSOURCE;
 
@@ -52,7 +52,8 @@ static void MakeRow(HAB habWorker, HWND hwndPage, const DISKIOSOURCE *pds)
     PDISKIORECORD prec;
     int i;
 
-    prec = (PDISKIORECORD)DiskAllocRecord(habWorker, hwndPage, ID_CNR_PAGE12, CB_PAGEDATA(DISKIORECORD));
+    prec = (PDISKIORECORD)DiskAllocRecord(habWorker, hwndPage, ID_CNR_PAGE12,
+                                          CB_PAGEDATA(DISKIORECORD));
     pusrrec12 = prec;
     if (!prec)
         return;
@@ -73,8 +74,8 @@ static void MakeRow(HAB habWorker, HWND hwndPage, const DISKIOSOURCE *pds)
     FormatDiskioTransfer(pds->hd >= 0 ? zel_diskio_transfer(pds->hd) : zel_diskio(0, pds->szDrive),
                          prec->szCol[2], sizeof(prec->szCol[2]));
     Status(hwndPage, "average seek...");
-    FormatDiskioMs(pds->hd >= 0 ? zel_diskio_avseek(pds->hd) : zel_diskio(1, pds->szDrive), prec->szCol[3],
-                   sizeof(prec->szCol[3]));
+    FormatDiskioMs(pds->hd >= 0 ? zel_diskio_avseek(pds->hd) : zel_diskio(1, pds->szDrive),
+                   prec->szCol[3], sizeof(prec->szCol[3]));
     Status(hwndPage, "latency...");
     FormatDiskioMs(pds->hd >= 0 ? zel_diskio_latency(pds->hd) : zel_diskio(2, pds->szDrive),
                    prec->szCol[4], sizeof(prec->szCol[4]));
@@ -90,7 +91,7 @@ static void MakeRow(HAB habWorker, HWND hwndPage, const DISKIOSOURCE *pds)
 void Page12Function(void *)
 {
     DISKWORKER dw;
-    DISKIOSOURCE ds = { 0, "" };
+    DISKIOSOURCE ds = {0, ""};
     HWND hwndPage;
 
     DiskWorkerBegin(&dw);
@@ -104,7 +105,7 @@ void Page12Function(void *)
 void Page12Function_A(void *)
 {
     DISKWORKER dw;
-    DISKIOSOURCE ds = { -1, "" };
+    DISKIOSOURCE ds = {-1, ""};
     HWND hwndPage;
 
     DiskWorkerBegin(&dw);
@@ -133,8 +134,8 @@ static void LogPage12(HWND hwndPage)
          prec = (PDISKIORECORD)QueryNextRecord(hwndCnr, prec)) {
         pusrrecA_12 = prec;
         /* a line longer than the log takes is cut */
-        if (snprintf(szLogLine12, sizeof(szLogLine12), "%-5s %10s %10s %10s %10s", prec->szCol[0], prec->szCol[1],
-                 prec->szCol[2], prec->szCol[3], prec->szCol[4]) < 0)
+        if (snprintf(szLogLine12, sizeof(szLogLine12), "%-5s %10s %10s %10s %10s", prec->szCol[0],
+                     prec->szCol[1], prec->szCol[2], prec->szCol[3], prec->szCol[4]) < 0)
             szLogLine12[0] = 0;
         report(szLogLine12);
     }
@@ -156,9 +157,7 @@ KORVEX_DLGPROC(wpPage12)
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_LOG_PAGE12:
-            LogPage12(hwnd);
-            break;
+        case ID_LOG_PAGE12: LogPage12(hwnd); break;
         case ID_CALCALL_PAGE12:
             DiskCalc(&bThread12Running, &tidPage12Thread, &hwndPage12, Page12Function, hwnd);
             break;

@@ -7,12 +7,12 @@
 
 #include <stddef.h>
 
-#define ID_PAGE12 12000
-#define ID_CNR_PAGE12 12001
-#define ID_LOG_PAGE12 12002
+#define ID_PAGE12         12000
+#define ID_CNR_PAGE12     12001
+#define ID_LOG_PAGE12     12002
 #define ID_CALCALL_PAGE12 12003
-#define ID_STATUS_PAGE12 12004
-#define ID_COMBO_PAGE12 12005
+#define ID_STATUS_PAGE12  12004
+#define ID_COMBO_PAGE12   12005
 #define ID_CALCONE_PAGE12 12006
 
 extern PDISKIORECORD pusrrec12, pusrrecA_12;

@@ -8,7 +8,7 @@
 
 #include <stdio.h>
 
-const ULONG aulRecordSizes[SPEED_SIZES] = { 16384, 32768, 65536, 131072, 262144 };
+const ULONG aulRecordSizes[SPEED_SIZES] = {16384, 32768, 65536, 131072, 262144};
 
 PSPEEDRECORD pusrrec12_1, pusrrecA_12_1;
 HWND hwndST1_NBS12_1;
@@ -35,8 +35,8 @@ static void Status(HWND hwndPage, PCSZ pszText)
 
 /* The timed writes (fWrite) or reads of count records; FALSE at the first
  * that failed. The status line names every record, inside the time. */
-static BOOL TimedRecords(HWND hwndPage, HFILE hf, PVOID pvBuffer, ULONG ulSize, ULONG ulCount, BOOL fWrite,
-                         double *pdSeconds)
+static BOOL TimedRecords(HWND hwndPage, HFILE hf, PVOID pvBuffer, ULONG ulSize, ULONG ulCount,
+                         BOOL fWrite, double *pdSeconds)
 {
     ExactTime tsStart, tsEnd;
     CHAR szStatus[80];
@@ -46,8 +46,8 @@ static BOOL TimedRecords(HWND hwndPage, HFILE hf, PVOID pvBuffer, ULONG ulSize, 
     xGetExactTime(&tsStart);
     for (r = 0; r < ulCount; r++) {
         if (fWrite) {
-            snprintf(szStatus, sizeof(szStatus), "writing record : %d of %d    recordsize %d byte", (int)r,
-                     (int)ulCount, (int)ulSize);
+            snprintf(szStatus, sizeof(szStatus), "writing record : %d of %d    recordsize %d byte",
+                     (int)r, (int)ulCount, (int)ulSize);
             Status(hwndPage, szStatus);
             rc = DosWrite(hf, pvBuffer, ulSize, &ulDone);
         } else {
@@ -80,7 +80,8 @@ static BOOL SpeedRow(HAB habWorker, HWND hwndPage, CHAR chDrive, PCSZ pszFile, U
         ErrorBox("error allocating memory");
         return FALSE;
     }
-    rc = DosOpen(pszFile, &hf, &ulAction, 0, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
+    rc = DosOpen(pszFile, &hf, &ulAction, 0, FILE_NORMAL,
+                 OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
                  OPEN_FLAGS_WRITE_THROUGH | OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, NULL);
     if (rc != NO_ERROR) {
         if (rc == ERROR_OPEN_FAILED)
@@ -90,7 +91,8 @@ static BOOL SpeedRow(HAB habWorker, HWND hwndPage, CHAR chDrive, PCSZ pszFile, U
         DosFreeMem(pvBuffer);
         return FALSE;
     }
-    prec = (PSPEEDRECORD)DiskAllocRecord(habWorker, hwndPage, ID_CNR_PAGE12_1, CB_PAGEDATA(SPEEDRECORD));
+    prec = (PSPEEDRECORD)DiskAllocRecord(habWorker, hwndPage, ID_CNR_PAGE12_1,
+                                         CB_PAGEDATA(SPEEDRECORD));
     pusrrec12_1 = prec;
 
     Status(hwndPage, "calculating disk speed, stand by...");
@@ -166,8 +168,9 @@ static void LogPage12_1(HWND hwndPage)
          prec = (PSPEEDRECORD)QueryNextRecord(hwndCnr, prec)) {
         pusrrecA_12_1 = prec;
         /* a line longer than the log takes is cut */
-        if (snprintf(szLogLine12_1, sizeof(szLogLine12_1), "%8s %10s %12s %12s %12s", prec->szCol[0],
-                 prec->szCol[1], prec->szCol[2], prec->szCol[3], prec->szCol[4]) < 0)
+        if (snprintf(szLogLine12_1, sizeof(szLogLine12_1), "%8s %10s %12s %12s %12s",
+                     prec->szCol[0], prec->szCol[1], prec->szCol[2], prec->szCol[3],
+                     prec->szCol[4]) < 0)
             szLogLine12_1[0] = 0;
         report(szLogLine12_1);
     }
@@ -189,11 +192,10 @@ KORVEX_DLGPROC(wpPage12_1)
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_LOG_PAGE12_1:
-            LogPage12_1(hwnd);
-            break;
+        case ID_LOG_PAGE12_1: LogPage12_1(hwnd); break;
         case ID_CALC_PAGE12_1:
-            DiskCalc(&bThread12_1Running, &tidPage12_1Thread, &hwndPage12_1, Page12_1Function, hwnd);
+            DiskCalc(&bThread12_1Running, &tidPage12_1Thread, &hwndPage12_1, Page12_1Function,
+                     hwnd);
             break;
         }
         return (MRESULT)0;

@@ -5,15 +5,15 @@
 
 #include "bench/disk/diskpage.h"
 
-#define ID_PAGE12_1 12100
-#define ID_CNR_PAGE12_1 12101
-#define ID_LOG_PAGE12_1 12102
-#define ID_CALC_PAGE12_1 12103
+#define ID_PAGE12_1        12100
+#define ID_CNR_PAGE12_1    12101
+#define ID_LOG_PAGE12_1    12102
+#define ID_CALC_PAGE12_1   12103
 #define ID_STATUS_PAGE12_1 12104
-#define ID_COMBO_PAGE12_1 12105
+#define ID_COMBO_PAGE12_1  12105
 
 #define SPEED_FILE_BYTES 8388608UL
-#define SPEED_SIZES 5
+#define SPEED_SIZES      5
 
 extern const ULONG aulRecordSizes[SPEED_SIZES];
 extern PSPEEDRECORD pusrrec12_1, pusrrecA_12_1;

@@ -10,16 +10,16 @@
 #include <stdio.h>
 
 /* 30583, not 30720 */
-const ULONG aulBufferSizes[CACHE_SIZES] = { 128,   256,   512,   1024,  2048,  3000,  4096,  8192,
-                                            12288, 16384, 20480, 24576, 28672, 30583, 32768, 36864,
-                                            40960, 45056, 49152, 53248, 57344, 61440, 65535 };
+const ULONG aulBufferSizes[CACHE_SIZES] = {128,   256,   512,   1024,  2048,  3000,  4096,  8192,
+                                           12288, 16384, 20480, 24576, 28672, 30583, 32768, 36864,
+                                           40960, 45056, 49152, 53248, 57344, 61440, 65535};
 
 PCACHERECORD pusrrec12_2, pusrrecA_12_2;
 
 static CHAR szLogLine12_2[LOG_LINE_SIZE];
 
-void FormatCachePhase(ULONG ulSize, double dSeconds, PCSZ pszRateFormat, PSZ pszSeconds, size_t cbSeconds,
-                      PSZ pszRate, size_t cbRate)
+void FormatCachePhase(ULONG ulSize, double dSeconds, PCSZ pszRateFormat, PSZ pszSeconds,
+                      size_t cbSeconds, PSZ pszRate, size_t cbRate)
 {
     snprintf(pszSeconds, cbSeconds, "%5.2f s", dSeconds);
     FormatRate(pszRate, cbRate, pszRateFormat, (double)ulSize * CACHE_REPEATS / 1024.0, dSeconds);
@@ -38,7 +38,8 @@ static BOOL TimedRounds(PCSZ pszFile, PVOID pvBuffer, ULONG s, ULONG flMode, PCS
     xGetExactTime(&tsStart);
     for (r = 0; r < CACHE_REPEATS; r++) {
         if (DosOpen(pszFile, &hf, &ulAction, 0, FILE_NORMAL,
-                    OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS, flMode, NULL) != NO_ERROR) {
+                    OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS, flMode,
+                    NULL) != NO_ERROR) {
             ErrorBox("%s", pszOpenFailed);
             return FALSE;
         }
@@ -55,13 +56,15 @@ static BOOL TimedRounds(PCSZ pszFile, PVOID pvBuffer, ULONG s, ULONG flMode, PCS
 }
 
 /* One row; FALSE when the run cannot go on. */
-static BOOL CacheRow(HAB habWorker, HWND hwndPage, CHAR chDrive, PCSZ pszFile, PVOID pvBuffer, ULONG s)
+static BOOL CacheRow(HAB habWorker, HWND hwndPage, CHAR chDrive, PCSZ pszFile, PVOID pvBuffer,
+                     ULONG s)
 {
     PCACHERECORD prec;
     double dThrough = 0.0, dCached = 0.0;
     ULONG i;
 
-    prec = (PCACHERECORD)DiskAllocRecord(habWorker, hwndPage, ID_CNR_PAGE12_2, CB_PAGEDATA(CACHERECORD));
+    prec = (PCACHERECORD)DiskAllocRecord(habWorker, hwndPage, ID_CNR_PAGE12_2,
+                                         CB_PAGEDATA(CACHERECORD));
     pusrrec12_2 = prec;
     if (!TimedRounds(pszFile, pvBuffer, s,
                      OPEN_FLAGS_WRITE_THROUGH | OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE,
@@ -76,10 +79,10 @@ static BOOL CacheRow(HAB habWorker, HWND hwndPage, CHAR chDrive, PCSZ pszFile, P
     if (prec) {
         snprintf(prec->szCol[0], sizeof(prec->szCol[0]), "%c:", chDrive);
         snprintf(prec->szCol[1], sizeof(prec->szCol[1]), "%8.3f", s / 1024.0);
-        FormatCachePhase(s, dThrough, "%8.2f KB/s", prec->szCol[2], sizeof(prec->szCol[2]), prec->szCol[3],
-                         sizeof(prec->szCol[3]));
-        FormatCachePhase(s, dCached, "%8.2f KB/s ", prec->szCol[4], sizeof(prec->szCol[4]), prec->szCol[5],
-                         sizeof(prec->szCol[5]));
+        FormatCachePhase(s, dThrough, "%8.2f KB/s", prec->szCol[2], sizeof(prec->szCol[2]),
+                         prec->szCol[3], sizeof(prec->szCol[3]));
+        FormatCachePhase(s, dCached, "%8.2f KB/s ", prec->szCol[4], sizeof(prec->szCol[4]),
+                         prec->szCol[5], sizeof(prec->szCol[5]));
         for (i = 0; i < 6; i++)
             prec->pszCol[i] = prec->szCol[i];
         DiskInsertRecord(hwndPage, ID_CNR_PAGE12_2, prec);
@@ -153,8 +156,9 @@ static void LogPage12_2(HWND hwndPage)
          prec = (PCACHERECORD)QueryNextRecord(hwndCnr, prec)) {
         pusrrecA_12_2 = prec;
         /* a line longer than the log takes is cut */
-        if (snprintf(szLogLine12_2, sizeof(szLogLine12_2), "%3s %-20s %15s %15s %15s %15s", prec->szCol[0],
-                 prec->szCol[1], prec->szCol[2], prec->szCol[3], prec->szCol[4], prec->szCol[5]) < 0)
+        if (snprintf(szLogLine12_2, sizeof(szLogLine12_2), "%3s %-20s %15s %15s %15s %15s",
+                     prec->szCol[0], prec->szCol[1], prec->szCol[2], prec->szCol[3], prec->szCol[4],
+                     prec->szCol[5]) < 0)
             szLogLine12_2[0] = 0;
         report(szLogLine12_2);
     }
@@ -175,11 +179,10 @@ KORVEX_DLGPROC(wpPage12_2)
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_LOG_PAGE12_2:
-            LogPage12_2(hwnd);
-            break;
+        case ID_LOG_PAGE12_2: LogPage12_2(hwnd); break;
         case ID_CALC_PAGE12_2:
-            DiskCalc(&bThread12_2Running, &tidPage12_2Thread, &hwndPage12_2, Page12_2Function, hwnd);
+            DiskCalc(&bThread12_2Running, &tidPage12_2Thread, &hwndPage12_2, Page12_2Function,
+                     hwnd);
             break;
         }
         return (MRESULT)0;

@@ -13,25 +13,40 @@
 #include <errno.h>
 #include <stdio.h>
 
-#define R512(status, action, mode, move, io) { status, action, "512 bytes", 512, 8192, mode, move, io }
-#define R2048(status, action, mode, move, io) { status, action, "2048 bytes", 2048, 2048, mode, move, io }
+#define R512(status, action, mode, move, io)                   \
+    {                                                          \
+        status, action, "512 bytes", 512, 8192, mode, move, io \
+    }
+#define R2048(status, action, mode, move, io)                    \
+    {                                                            \
+        status, action, "2048 bytes", 2048, 2048, mode, move, io \
+    }
 
 const FSTEST afsTests[FS_TESTS] = {
-    R512("read sequential 512 bytes 8192 times forward", "read sequential", "forward", FS_FORWARD, FS_READ),
-    R512("read sequential 512 bytes 8192 times backward", "read sequential", "backward", FS_BACKWARD, FS_READ),
+    R512("read sequential 512 bytes 8192 times forward", "read sequential", "forward", FS_FORWARD,
+         FS_READ),
+    R512("read sequential 512 bytes 8192 times backward", "read sequential", "backward",
+         FS_BACKWARD, FS_READ),
     R512("read random 512 bytes 8192 times", "read", "random", FS_RANDOM, FS_READ),
-    R512("write sequential 512 bytes 8192 times forward", "write sequential", "forward", FS_FORWARD, FS_WRITE),
-    R512("write sequential 512 bytes 8192 times backward", "write sequential", "backward", FS_BACKWARD, FS_WRITE),
+    R512("write sequential 512 bytes 8192 times forward", "write sequential", "forward", FS_FORWARD,
+         FS_WRITE),
+    R512("write sequential 512 bytes 8192 times backward", "write sequential", "backward",
+         FS_BACKWARD, FS_WRITE),
     R512("write random 512 bytes 8192 times", "write", "random", FS_RANDOM, FS_WRITE),
-    R512("read-rewrite random 512 bytes 8192 times", "read-rewrite", "random", FS_RANDOM, FS_READREWRITE),
-    R2048("read sequential 2048 bytes 2048 times forward", "read sequential", "forward", FS_FORWARD, FS_READ),
-    R2048("read sequential 2048 bytes 2048 times backward", "read sequential", "backward", FS_BACKWARD, FS_READ),
+    R512("read-rewrite random 512 bytes 8192 times", "read-rewrite", "random", FS_RANDOM,
+         FS_READREWRITE),
+    R2048("read sequential 2048 bytes 2048 times forward", "read sequential", "forward", FS_FORWARD,
+          FS_READ),
+    R2048("read sequential 2048 bytes 2048 times backward", "read sequential", "backward",
+          FS_BACKWARD, FS_READ),
     R2048("read random 2048 bytes 2048 times", "read", "random", FS_RANDOM, FS_READ),
-    R2048("write sequential 2048 bytes 2048 times forward", "write sequential", "forward", FS_FORWARD, FS_WRITE),
-    R2048("write sequential 2048 bytes 2048 times backward", "write sequential", "backward", FS_BACKWARD,
-          FS_WRITE),
+    R2048("write sequential 2048 bytes 2048 times forward", "write sequential", "forward",
+          FS_FORWARD, FS_WRITE),
+    R2048("write sequential 2048 bytes 2048 times backward", "write sequential", "backward",
+          FS_BACKWARD, FS_WRITE),
     R2048("write 2048 bytes 2048 times random", "write", "random", FS_RANDOM, FS_WRITE),
-    R2048("read-rewrite random 2048 bytes 2048 times", "read-rewrite", "random", FS_RANDOM, FS_READREWRITE),
+    R2048("read-rewrite random 2048 bytes 2048 times", "read-rewrite", "random", FS_RANDOM,
+          FS_READREWRITE),
 };
 
 PFSRECORD pusrrec12_3, pusrrecA_12_3;
@@ -104,7 +119,8 @@ static BOOL RunTest(HAB habWorker, HWND hwndPage, CHAR chDrive, int fd, const FS
         snprintf(prec->szCol[3], sizeof(prec->szCol[3]), "%d times", (int)pft->ulCount);
         snprintf(prec->szCol[4], sizeof(prec->szCol[4]), "%s", pft->pszMode);
         snprintf(prec->szCol[5], sizeof(prec->szCol[5]), "%5.2f sec", dSeconds);
-        FormatRate(prec->szCol[6], sizeof(prec->szCol[6]), "%8.2f KB/s", FS_FILE_BYTES / 1024.0, dSeconds);
+        FormatRate(prec->szCol[6], sizeof(prec->szCol[6]), "%8.2f KB/s", FS_FILE_BYTES / 1024.0,
+                   dSeconds);
         for (i = 0; i < 7; i++)
             prec->pszCol[i] = prec->szCol[i];
         DiskInsertRecord(hwndPage, ID_CNR_PAGE12_3, prec);
@@ -119,7 +135,8 @@ static BOOL MakeTestFile(PCSZ pszFile, CHAR chDrive)
     int fd, i;
     BOOL fWritten = TRUE;
 
-    fd = rt_open(pszFile, RT_O_RDWR | RT_O_BINARY | RT_O_CREAT | RT_O_EXCL, RT_S_IREAD | RT_S_IWRITE);
+    fd = rt_open(pszFile, RT_O_RDWR | RT_O_BINARY | RT_O_CREAT | RT_O_EXCL,
+                 RT_S_IREAD | RT_S_IWRITE);
     if (fd == -1) {
         if (errno == EEXIST)
             ErrorBox(DISK_FILE_EXISTS, chDrive);
@@ -144,7 +161,8 @@ static void FileSystemRun(HAB habWorker, HWND hwndPage, CHAR chDrive)
     int fd, i;
 
     BenchFileName(chDrive, szFile, sizeof(szFile));
-    WinSetDlgItemText(hwndPage, ID_STATUS_PAGE12_3, "preparing test, this may take a few seconds...");
+    WinSetDlgItemText(hwndPage, ID_STATUS_PAGE12_3,
+                      "preparing test, this may take a few seconds...");
     if (!MakeTestFile(szFile, chDrive)) {
         WinSetDlgItemText(hwndPage, ID_STATUS_PAGE12_3, "");
         return;
@@ -156,7 +174,8 @@ static void FileSystemRun(HAB habWorker, HWND hwndPage, CHAR chDrive)
     } else {
         for (i = 0; i < FS_TESTS; i++) {
             if (i == 7) {
-                WinSetDlgItemText(hwndPage, ID_STATUS_PAGE12_3, "preparing second test 2048, please stand by..");
+                WinSetDlgItemText(hwndPage, ID_STATUS_PAGE12_3,
+                                  "preparing second test 2048, please stand by..");
                 FillOffsets(2048);
             }
             if (!RunTest(habWorker, hwndPage, chDrive, fd, &afsTests[i]))
@@ -195,12 +214,15 @@ static void LogPage12_3(HWND hwndPage)
     if (!DiskLogAllowed(BENCH_CALC_REFUSED))
         return;
     hwndCnr = WinWindowFromID(hwndPage, ID_CNR_PAGE12_3);
-    LogBlockHead("filesystem performane", "partition    action  \t\tsize    multiplier      modus   result  kB/sec\n");
-    for (prec = (PFSRECORD)QueryNextRecord(hwndCnr, NULL); prec; prec = (PFSRECORD)QueryNextRecord(hwndCnr, prec)) {
+    LogBlockHead("filesystem performane",
+                 "partition    action  \t\tsize    multiplier      modus   result  kB/sec\n");
+    for (prec = (PFSRECORD)QueryNextRecord(hwndCnr, NULL); prec;
+         prec = (PFSRECORD)QueryNextRecord(hwndCnr, prec)) {
         pusrrecA_12_3 = prec;
         /* a line longer than the log takes is cut */
-        if (snprintf(szLogLine12_3, sizeof(szLogLine12_3), "%3s %-20s %15s %15s %15s %15s %15s", prec->szCol[0],
-                 prec->szCol[1], prec->szCol[2], prec->szCol[3], prec->szCol[4], prec->szCol[5], prec->szCol[6]) < 0)
+        if (snprintf(szLogLine12_3, sizeof(szLogLine12_3), "%3s %-20s %15s %15s %15s %15s %15s",
+                     prec->szCol[0], prec->szCol[1], prec->szCol[2], prec->szCol[3], prec->szCol[4],
+                     prec->szCol[5], prec->szCol[6]) < 0)
             szLogLine12_3[0] = 0;
         report(szLogLine12_3);
     }
@@ -221,11 +243,10 @@ KORVEX_DLGPROC(wpPage12_3)
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_LOG_PAGE12_3:
-            LogPage12_3(hwnd);
-            break;
+        case ID_LOG_PAGE12_3: LogPage12_3(hwnd); break;
         case ID_CALC_PAGE12_3:
-            DiskCalc(&bThread12_3Running, &tidPage12_3Thread, &hwndPage12_3, Page12_3Function, hwnd);
+            DiskCalc(&bThread12_3Running, &tidPage12_3Thread, &hwndPage12_3, Page12_3Function,
+                     hwnd);
             break;
         }
         return (MRESULT)0;

@@ -6,17 +6,17 @@
 
 #include "bench/disk/diskpage.h"
 
-#define ID_PAGE12_3 12300
-#define ID_CNR_PAGE12_3 12301
-#define ID_LOG_PAGE12_3 12302
-#define ID_CALC_PAGE12_3 12303
+#define ID_PAGE12_3        12300
+#define ID_CNR_PAGE12_3    12301
+#define ID_LOG_PAGE12_3    12302
+#define ID_CALC_PAGE12_3   12303
 #define ID_STATUS_PAGE12_3 12304
-#define ID_COMBO_PAGE12_3 12305
+#define ID_COMBO_PAGE12_3  12305
 
 #define FS_FILE_BYTES 4194304L
-#define FS_BLOCK 2048
-#define FS_TESTS 14
-#define FS_OFFSETS 8192
+#define FS_BLOCK      2048
+#define FS_TESTS      14
+#define FS_OFFSETS    8192
 
 /* how a test moves through the file */
 enum { FS_FORWARD, FS_BACKWARD, FS_RANDOM };
@@ -26,11 +26,11 @@ typedef struct _FSTEST {
     PCSZ pszStatus;
     PCSZ pszAction;
     PCSZ pszSize;
-    ULONG ulRecord;     /* bytes */
+    ULONG ulRecord; /* bytes */
     ULONG ulCount;
     PCSZ pszMode;
-    int iMove;          /* FS_FORWARD ... */
-    int iIo;            /* FS_READ ... */
+    int iMove; /* FS_FORWARD ... */
+    int iIo;   /* FS_READ ... */
 } FSTEST;
 
 extern const FSTEST afsTests[FS_TESTS];

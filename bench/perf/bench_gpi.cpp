@@ -7,15 +7,26 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <thread>
 
 namespace {
+
+// The program draws while several threads live, and the C library takes its
+// locks the cheap way only while a process has a single thread: one thread
+// started and ended at start-up makes every benchmark pay what the program
+// pays.
+const bool kThreaded = [] {
+    std::thread([] {}).join();
+    return true;
+}();
 
 constexpr char kText[] =
     "AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz0123456789-+!@#$%^&*()";
 
 class Window {
 public:
-    Window() {
+    Window()
+    {
         os2::gpi::WindowTarget t;
         t.hwnd = 0x7E57;
         t.origin = {192, 144};
@@ -28,27 +39,46 @@ public:
         RECTL r{0, 0, 640, 460};
         WinFillRect(hps_, &r, CLR_BLACK);
     }
-    ~Window() { os2::gpi::destroyWindowPS(hps_); }
-    operator HPS() const { return hps_; }
+    ~Window()
+    {
+        os2::gpi::destroyWindowPS(hps_);
+    }
+    operator HPS() const
+    {
+        return hps_;
+    }
 
 private:
     HPS hps_;
 };
 
-void boxes(benchmark::State& state, LONG pattern) {
+void boxes(benchmark::State &state, LONG pattern)
+{
     Window w;
     GpiSetPattern(w, pattern);
-    if (pattern != PATSYM_DEFAULT) GpiSetBackColor(w, CLR_WHITE);
+    if (pattern != PATSYM_DEFAULT) {
+        // two colours, as once the test's colour cycle has begun
+        GpiSetColor(w, CLR_BLUE);
+        GpiSetBackColor(w, CLR_WHITE);
+    }
     POINTL a{1, 1}, b{638, 458};
     GpiMove(w, &a);
-    for (auto _ : state) GpiBox(w, DRO_FILL, &b, 0, 0);
+    for (auto _ : state)
+        GpiBox(w, DRO_FILL, &b, 0, 0);
     state.SetItemsProcessed(state.iterations() * 638 * 458);
 }
 
-void BM_FillBox638x458(benchmark::State& state) { boxes(state, PATSYM_DEFAULT); }
-void BM_HalftoneBox638x458(benchmark::State& state) { boxes(state, PATSYM_HALFTONE); }
+void BM_FillBox638x458(benchmark::State &state)
+{
+    boxes(state, PATSYM_DEFAULT);
+}
+void BM_HalftoneBox638x458(benchmark::State &state)
+{
+    boxes(state, PATSYM_HALFTONE);
+}
 
-void lines(benchmark::State& state, POINTL a, POINTL b) {
+void lines(benchmark::State &state, POINTL a, POINTL b)
+{
     Window w;
     GpiMove(w, &a);
     for (auto _ : state) {
@@ -58,11 +88,21 @@ void lines(benchmark::State& state, POINTL a, POINTL b) {
     state.SetItemsProcessed(state.iterations() * 2 * 458);
 }
 
-void BM_DiagonalLine458(benchmark::State& state) { lines(state, {91, 116}, {548, 343}); }
-void BM_HorizontalLine458(benchmark::State& state) { lines(state, {91, 230}, {548, 230}); }
-void BM_VerticalLine458(benchmark::State& state) { lines(state, {320, 1}, {320, 458}); }
+void BM_DiagonalLine458(benchmark::State &state)
+{
+    lines(state, {91, 116}, {548, 343});
+}
+void BM_HorizontalLine458(benchmark::State &state)
+{
+    lines(state, {91, 230}, {548, 230});
+}
+void BM_VerticalLine458(benchmark::State &state)
+{
+    lines(state, {320, 1}, {320, 458});
+}
 
-void BM_Text74Chars8x16(benchmark::State& state) {
+void BM_Text74Chars8x16(benchmark::State &state)
+{
     Window w;
     GpiSetColor(w, CLR_BLACK);
     GpiSetBackColor(w, CLR_WHITE);
@@ -73,7 +113,8 @@ void BM_Text74Chars8x16(benchmark::State& state) {
     fa.lMaxBaselineExt = 16;
     fa.lAveCharWidth = 8;
     fa.fsFontUse = FATTR_FONTUSE_NOMIX;
-    if (GpiCreateLogFont(w, nullptr, 1, &fa) != FONT_MATCH) state.SkipWithError("no 8 x 16 font");
+    if (GpiCreateLogFont(w, nullptr, 1, &fa) != FONT_MATCH)
+        state.SkipWithError("no 8 x 16 font");
     GpiSetCharSet(w, 1);
     long i = 0, m = 0;
     for (auto _ : state) {
@@ -85,7 +126,8 @@ void BM_Text74Chars8x16(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 74 * 8 * 16);
 }
 
-void BM_BlitScreenToScreen303(benchmark::State& state) {
+void BM_BlitScreenToScreen303(benchmark::State &state)
+{
     Window w;
     LONG x = 1;
     for (auto _ : state) {
@@ -96,7 +138,8 @@ void BM_BlitScreenToScreen303(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 303 * 303);
 }
 
-void BM_BlitMemoryToScreen303(benchmark::State& state) {
+void BM_BlitMemoryToScreen303(benchmark::State &state)
+{
     Window w;
     HDC hdc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
     SIZEL size{0, 0};

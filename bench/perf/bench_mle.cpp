@@ -11,10 +11,13 @@
 namespace {
 
 // Lines of 76 characters and CR LF, as the help texts are, cut to size.
-std::string text(size_t bytes) {
-    std::string line = "Explanation text of a statement, wrapped like the help texts at 78 columns.\r\n";
+std::string text(size_t bytes)
+{
+    std::string line =
+        "Explanation text of a statement, wrapped like the help texts at 78 columns.\r\n";
     std::string t;
-    while (t.size() < bytes) t += line;
+    while (t.size() < bytes)
+        t += line;
     t.resize(bytes);
     return t;
 }
@@ -25,12 +28,13 @@ struct Fixture {
     HWND mle = 0;
     std::string buffer;
 
-    Fixture() {
+    Fixture()
+    {
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
         mle = WinCreateWindow(HWND_DESKTOP, WC_MLE, "",
-                              WS_VISIBLE | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL | MLS_READONLY, 0, 0, 640, 400, 0,
-                              HWND_TOP, 1, nullptr, nullptr);
+                              WS_VISIBLE | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL | MLS_READONLY, 0,
+                              0, 640, 400, 0, HWND_TOP, 1, nullptr, nullptr);
         FATTRS fa{};
         fa.usRecordLength = sizeof fa;
         std::strcpy(fa.szFacename, "System Monospaced");
@@ -39,12 +43,14 @@ struct Fixture {
         fa.fsFontUse = FATTR_FONTUSE_NOMIX;
         WinSendMsg(mle, MLM_SETFONT, MPFROMP(&fa), nullptr);
     }
-    ~Fixture() {
+    ~Fixture()
+    {
         WinDestroyWindow(mle);
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
     }
-    void import(const std::string& t) {
+    void import(const std::string &t)
+    {
         const LONG n = LONGFROMMR(WinSendMsg(mle, MLM_QUERYTEXTLENGTH, nullptr, nullptr));
         WinSendMsg(mle, MLM_DELETE, MPFROMLONG(0), MPFROMLONG(n));
         buffer = t;
@@ -52,20 +58,26 @@ struct Fixture {
         IPT ipt = 0;
         WinSendMsg(mle, MLM_IMPORT, MPFROMP(&ipt), MPFROMLONG(buffer.size()));
     }
-    void paint() {
+    void paint()
+    {
         WinInvalidateRect(mle, nullptr, FALSE);
         WinUpdateWindow(mle);
     }
-    void scrollTo(LONG line) { WinSendMsg(mle, WM_VSCROLL, nullptr, MPFROM2SHORT(line, SB_SLIDERPOSITION)); }
+    void scrollTo(LONG line)
+    {
+        WinSendMsg(mle, WM_VSCROLL, nullptr, MPFROM2SHORT(line, SB_SLIDERPOSITION));
+    }
 };
 
-Fixture& fixture() {
+Fixture &fixture()
+{
     static Fixture f;
     return f;
 }
 
-void BM_Mle_ImportAndPaint(benchmark::State& state) {
-    Fixture& f = fixture();
+void BM_Mle_ImportAndPaint(benchmark::State &state)
+{
+    Fixture &f = fixture();
     const std::string t = text(size_t(state.range(0)));
     for (auto _ : state) {
         f.import(t);
@@ -76,16 +88,19 @@ void BM_Mle_ImportAndPaint(benchmark::State& state) {
 BENCHMARK(BM_Mle_ImportAndPaint)->Arg(17502)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
 // A screenful at the end of the text (the line index finds it at once).
-void BM_Mle_PaintAtTheEnd(benchmark::State& state) {
-    Fixture& f = fixture();
+void BM_Mle_PaintAtTheEnd(benchmark::State &state)
+{
+    Fixture &f = fixture();
     f.import(text(size_t(state.range(0))));
     f.scrollTo(0x7fff);
-    for (auto _ : state) f.paint();
+    for (auto _ : state)
+        f.paint();
 }
 BENCHMARK(BM_Mle_PaintAtTheEnd)->Arg(17502)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
-void BM_Mle_ScrollOneLine(benchmark::State& state) {
-    Fixture& f = fixture();
+void BM_Mle_ScrollOneLine(benchmark::State &state)
+{
+    Fixture &f = fixture();
     f.import(text(1 << 20));
     f.scrollTo(6000);
     bool down = true;
@@ -98,12 +113,14 @@ void BM_Mle_ScrollOneLine(benchmark::State& state) {
 BENCHMARK(BM_Mle_ScrollOneLine)->Unit(benchmark::kMicrosecond);
 
 // A megabyte without a line end, looked at in its middle.
-void BM_Mle_PaintTheMiddleOfOneLongLine(benchmark::State& state) {
-    Fixture& f = fixture();
+void BM_Mle_PaintTheMiddleOfOneLongLine(benchmark::State &state)
+{
+    Fixture &f = fixture();
     f.import(std::string(1 << 20, 'x'));
     // the caret in the middle: the view follows it, four million pels in
     WinSendMsg(f.mle, MLM_SETSEL, MPFROMLONG(1 << 19), MPFROMLONG(1 << 19));
-    for (auto _ : state) f.paint();
+    for (auto _ : state)
+        f.paint();
 }
 BENCHMARK(BM_Mle_PaintTheMiddleOfOneLongLine)->Unit(benchmark::kMicrosecond);
 

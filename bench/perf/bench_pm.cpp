@@ -11,12 +11,15 @@
 
 namespace {
 
-MRESULT EXPENTRY echoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_USER) return MRFROMLONG(LONGFROMMP(mp1) + 1);
+MRESULT EXPENTRY echoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_USER)
+        return MRFROMLONG(LONGFROMMP(mp1) + 1);
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-MRESULT EXPENTRY paintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT EXPENTRY paintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_PAINT) {
         RECTL r;
         HPS hps = WinBeginPaint(hwnd, 0, &r);
@@ -29,7 +32,8 @@ MRESULT EXPENTRY paintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // A thread with a queue and one window that answers WM_USER.
 class EchoThread {
 public:
-    EchoThread() {
+    EchoThread()
+    {
         thread_ = std::thread([this] {
             HAB hab = WinInitialize(0);
             HMQ hmq = WinCreateMsgQueue(hab, 0);
@@ -42,7 +46,8 @@ public:
             }
             cv_.notify_all();
             QMSG q;
-            while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+            while (WinGetMsg(hab, &q, 0, 0, 0))
+                WinDispatchMsg(hab, &q);
             WinDestroyWindow(w);
             WinDestroyMsgQueue(hmq);
             WinTerminate(hab);
@@ -50,11 +55,15 @@ public:
         std::unique_lock lock(m_);
         cv_.wait(lock, [this] { return hwnd_ != 0; });
     }
-    ~EchoThread() {
+    ~EchoThread()
+    {
         WinPostMsg(hwnd_, WM_QUIT, nullptr, nullptr);
         thread_.join();
     }
-    HWND hwnd() const { return hwnd_; }
+    HWND hwnd() const
+    {
+        return hwnd_;
+    }
 
 private:
     std::thread thread_;
@@ -63,7 +72,8 @@ private:
     HWND hwnd_ = 0;
 };
 
-void BM_CrossThreadSendRoundTrip(benchmark::State& state) {
+void BM_CrossThreadSendRoundTrip(benchmark::State &state)
+{
     EchoThread echo;
     LONG n = 0;
     for (auto _ : state) {
@@ -75,14 +85,16 @@ void BM_CrossThreadSendRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossThreadSendRoundTrip)->UseRealTime();
 
-void BM_PaintCycle(benchmark::State& state) {
+void BM_PaintCycle(benchmark::State &state)
+{
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     WinRegisterClass(hab, "BenchPaint", paintProc, 0, 0);
     HWND w = WinCreateWindow(HWND_DESKTOP, "BenchPaint", "", WS_VISIBLE, 100, 100, 640, 460, 0,
                              HWND_TOP, 1, nullptr, nullptr);
     QMSG q;
-    while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
+    while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
+        WinDispatchMsg(hab, &q);
     for (auto _ : state) {
         WinInvalidateRect(w, nullptr, FALSE);
         WinGetMsg(hab, &q, 0, 0, 0);

@@ -22,10 +22,10 @@ using korvex::pagetest::windowText;
 
 // The rows of a container, cells of the given record offsets joined by '|'.
 template <class Record>
-std::vector<std::string> rowsOf(HWND hwndCnr, const std::vector<PSZ Record::*>& cells)
+std::vector<std::string> rowsOf(HWND hwndCnr, const std::vector<PSZ Record::*> &cells)
 {
     std::vector<std::string> out;
-    auto* rec = static_cast<Record*>(PVOIDFROMMR(
+    auto *rec = static_cast<Record *>(PVOIDFROMMR(
         WinSendMsg(hwndCnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
     while (rec) {
         std::string row;
@@ -36,31 +36,32 @@ std::vector<std::string> rowsOf(HWND hwndCnr, const std::vector<PSZ Record::*>& 
                 row += p;
         }
         out.push_back(row);
-        rec = static_cast<Record*>(PVOIDFROMMR(
-            WinSendMsg(hwndCnr, CM_QUERYRECORD, MPFROMP(rec), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))));
+        rec = static_cast<Record *>(PVOIDFROMMR(WinSendMsg(hwndCnr, CM_QUERYRECORD, MPFROMP(rec),
+                                                           MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))));
     }
     return out;
 }
 
 // The record of the row whose cell shows text, selected as a click would.
 template <class Record>
-Record* selectRow(HWND hwndCnr, PSZ Record::*cell, const std::string& text)
+Record *selectRow(HWND hwndCnr, PSZ Record::*cell, const std::string &text)
 {
-    auto* rec = static_cast<Record*>(PVOIDFROMMR(
+    auto *rec = static_cast<Record *>(PVOIDFROMMR(
         WinSendMsg(hwndCnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
-    for (; rec; rec = static_cast<Record*>(PVOIDFROMMR(
-                    WinSendMsg(hwndCnr, CM_QUERYRECORD, MPFROMP(rec), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))))
+    for (; rec; rec = static_cast<Record *>(PVOIDFROMMR(WinSendMsg(
+                    hwndCnr, CM_QUERYRECORD, MPFROMP(rec), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))))
         if (rec->*cell && text == rec->*cell)
             break;
     if (rec)
-        WinSendMsg(hwndCnr, CM_SETRECORDEMPHASIS, MPFROMP(rec), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+        WinSendMsg(hwndCnr, CM_SETRECORDEMPHASIS, MPFROMP(rec),
+                   MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
     return rec;
 }
 
 // CN_ENTER from the container, as a double click on its selected row sends it.
 inline void enterOn(HWND hwndDialog, ULONG idCnr, PVOID pRecord)
 {
-    NOTIFYRECORDENTER nre = { WinWindowFromID(hwndDialog, idCnr), 0, (PRECORDCORE)pRecord };
+    NOTIFYRECORDENTER nre = {WinWindowFromID(hwndDialog, idCnr), 0, (PRECORDCORE)pRecord};
     WinSendMsg(hwndDialog, WM_CONTROL, MPFROM2SHORT(idCnr, CN_ENTER), MPFROMP(&nre));
 }
 
@@ -79,17 +80,22 @@ inline std::string mleText(HWND hwndMle)
 class MessageBoxes {
 public:
     MessageBoxes(std::vector<std::string> titles, USHORT answer)
-        : titles_(std::move(titles)), answer_(answer), thread_([this] { run(); }) {}
+        : titles_(std::move(titles)), answer_(answer), thread_([this] { run(); })
+    {
+    }
     ~MessageBoxes()
     {
         stop_ = true;
         pumpUntil([this] { return done_.load(); }, 60000);
         thread_.join();
     }
-    MessageBoxes(const MessageBoxes&) = delete;
-    MessageBoxes& operator=(const MessageBoxes&) = delete;
+    MessageBoxes(const MessageBoxes &) = delete;
+    MessageBoxes &operator=(const MessageBoxes &) = delete;
 
-    void answerWith(USHORT answer) { answer_ = answer; }
+    void answerWith(USHORT answer)
+    {
+        answer_ = answer;
+    }
     std::vector<std::pair<std::string, std::string>> seen()
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -97,9 +103,9 @@ public:
     }
 
 private:
-    bool wanted(const std::string& title) const
+    bool wanted(const std::string &title) const
     {
-        for (const std::string& t : titles_)
+        for (const std::string &t : titles_)
             if (t == title)
                 return true;
         return false;
@@ -111,7 +117,8 @@ private:
         while (!stop_) {
             HWND box = 0;
             std::string title, text;
-            for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w && !box; w = WinQueryWindow(w, QW_NEXT)) {
+            for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w && !box;
+                 w = WinQueryWindow(w, QW_NEXT)) {
                 char cls[16] = "";
                 WinQueryClassName(w, sizeof(cls), cls);
                 if (std::string(cls) != "#1" || !WinIsWindowVisible(w) || !wanted(windowText(w)))
@@ -141,7 +148,8 @@ private:
                 std::lock_guard<std::mutex> lock(mutex_);
                 seen_.emplace_back(title, text);
             }
-            WinPostMsg(box, WM_COMMAND, MPFROMSHORT(answer_.load()), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+            WinPostMsg(box, WM_COMMAND, MPFROMSHORT(answer_.load()),
+                       MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
             for (int i = 0; i < 2000 && WinIsWindow(hab, box) && WinIsWindowVisible(box); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

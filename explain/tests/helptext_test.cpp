@@ -14,7 +14,7 @@ namespace {
 
 using namespace korvex::explaintest;
 
-FONTMETRICS font(const char* face, LONG width, LONG height, bool fixed, bool outline)
+FONTMETRICS font(const char *face, LONG width, LONG height, bool fixed, bool outline)
 {
     FONTMETRICS fm;
     std::memset(&fm, 0, sizeof(fm));
@@ -39,15 +39,15 @@ TEST(MleFontChoice, TheLastSystemMonospaced8x16ElseTheFirstFixedBitmapFont)
         std::vector<FONTMETRICS> list;
         LONG chosen;
     } cases[] = {
-        { {}, 0 },
-        { { helv, courierOutline }, 0 },             // nothing qualifies
-        { { helv, vio, monoSmall }, 1 },             // no name matches: the first fixed bitmap font
-        { { helv, mono, vio, mono }, 3 },            // the last match wins
-        { { helv, courierOutline, vio, monoUpper }, 3 },  // case is ignored
-        { { mono, vio }, 0 },                        // the first qualifying is the match itself
-        { { vio, wide }, 1 },
+        {{}, 0},
+        {{helv, courierOutline}, 0},   // nothing qualifies
+        {{helv, vio, monoSmall}, 1},   // no name matches: the first fixed bitmap font
+        {{helv, mono, vio, mono}, 3},  // the last match wins
+        {{helv, courierOutline, vio, monoUpper}, 3},  // case is ignored
+        {{mono, vio}, 0},                             // the first qualifying is the match itself
+        {{vio, wide}, 1},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(ChooseMleFont(c.list.data(), LONG(c.list.size())), c.chosen);
 }
 
@@ -56,9 +56,9 @@ protected:
     void SetUp() override
     {
         korvex::pagetest::startPm();
-        mle = WinCreateWindow(HWND_DESKTOP, WC_MLE, "", WS_VISIBLE | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL |
-                                                        MLS_READONLY,
-                              0, 0, 500, 300, 0, HWND_TOP, 50002, nullptr, nullptr);
+        mle = WinCreateWindow(HWND_DESKTOP, WC_MLE, "",
+                              WS_VISIBLE | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL | MLS_READONLY, 0,
+                              0, 500, 300, 0, HWND_TOP, 50002, nullptr, nullptr);
         ASSERT_NE(mle, 0u);
     }
     void TearDown() override
@@ -73,7 +73,7 @@ protected:
         ULONG cb = 0;
         EXPECT_EQ(DosGetResource(NULLHANDLE, RT_HELPTEXT, id, &p), NO_ERROR);
         EXPECT_EQ(DosQueryResourceSize(NULLHANDLE, RT_HELPTEXT, id, &cb), NO_ERROR);
-        std::string s(static_cast<const char*>(p), cb);
+        std::string s(static_cast<const char *>(p), cb);
         DosFreeResource(p);
         return s;
     }
@@ -122,7 +122,7 @@ TEST_F(HelpTextMle, AMissingTextSaysSoAndLeavesTheMleEmpty)
     korvex::pagetest::BoxWatcher boxes;
     EXPECT_FALSE(fShowHelpText(mle, 999));
     EXPECT_EQ(mleText(mle), "");
-    ASSERT_EQ(boxes.texts(), std::vector<std::string>{ "Can't load help text resource" });
+    ASSERT_EQ(boxes.texts(), std::vector<std::string>{"Can't load help text resource"});
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ const HelpTextDef aHelpText[] = {
     {200, R"(CALL = C:\OS2\CMD.EXE)"},
     {201, R"(CALL = SHIFTRUN.EXE 5 CMD.EXE /k)"},
     {300, R"(BASEDEV=AHA154X.ADD)"},
-    {301, R"(BASEDEV=AIC7770.ADD [Universal Parameter][Adapter ID][Unit Parameter] {[SCSI Target ID]})"},
+    {301,
+     R"(BASEDEV=AIC7770.ADD [Universal Parameter][Adapter ID][Unit Parameter] {[SCSI Target ID]})"},
     {400, R"(WPCLOCK)"},
     {402, R"(WPBITMAP)"},
     {403, R"(WPCOLORPALETTE)"},
@@ -202,8 +203,10 @@ bool isUtf8Sequence(std::string_view s, size_t i)
 {
     const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char lead = b(i);
-    size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-             : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    size_t n = lead >= 0xC2 && lead <= 0xDF   ? 2
+               : lead >= 0xE0 && lead <= 0xEF ? 3
+               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                              : 0;
     if (n == 0 || i + n > s.size())
         return false;
     for (size_t k = 1; k < n; k++)
@@ -274,8 +277,8 @@ TEST(HelpTexts, PlainCodePage850TextWithCrLfLineEnds)
 
 TEST(HelpTexts, LinesFitTheMleAndMarkersStandAlone)
 {
-    const std::set<std::string_view> markers = {"<<EXAMPLE>>", "<<SWITCHES>>", "<<=TIP=>>",
-                                                "<<=NOTE=>>", "<<=WARNING=>>", "<<=CAUTION=>>"};
+    const std::set<std::string_view> markers = {"<<EXAMPLE>>", "<<SWITCHES>>",  "<<=TIP=>>",
+                                                "<<=NOTE=>>",  "<<=WARNING=>>", "<<=CAUTION=>>"};
     for (const HelpTextDef &d : aHelpText) {
         LoadedText t = loadText(d.id);
         ASSERT_EQ(t.rc, 0u) << d.id;
@@ -309,13 +312,14 @@ TEST(HelpTexts, SizesWithinTheDocumentedBounds)
 
 TEST(HelpTexts, IdsWithoutATextAreNotFound)
 {
-    for (ULONG id : {0u, 77u, 99u, 102u, 199u, 202u, 299u, 302u, 399u, 401u, 423u, 449u, 500u, 502u, 522u,
-                     524u, 65535u}) {
+    for (ULONG id : {0u, 77u, 99u, 102u, 199u, 202u, 299u, 302u, 399u, 401u, 423u, 449u, 500u, 502u,
+                     522u, 524u, 65535u}) {
         PVOID pv = &pv;
         EXPECT_EQ(DosGetResource(0, RT_HELPTEXT, id, &pv), ULONG(ERROR_RESOURCE_NOT_FOUND)) << id;
         EXPECT_EQ(pv, nullptr) << id;
         ULONG cb = 0;
-        EXPECT_EQ(DosQueryResourceSize(0, RT_HELPTEXT, id, &cb), ULONG(ERROR_RESOURCE_NOT_FOUND)) << id;
+        EXPECT_EQ(DosQueryResourceSize(0, RT_HELPTEXT, id, &cb), ULONG(ERROR_RESOURCE_NOT_FOUND))
+            << id;
     }
 }
 

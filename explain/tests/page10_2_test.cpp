@@ -25,14 +25,14 @@ namespace fs = std::filesystem;
 TEST(ClassTexts, EveryShellClassHasItsTextAndNoOtherDoes)
 {
     const struct {
-        const char* name;
+        const char *name;
         ULONG help;
     } cases[] = {
-        { "WPFolder", 411 }, { "WPFOLDER", 411 }, { "wpfolder", 411 }, { "WPObject", 523 },
-        { "WPAbstract", 501 }, { "WPWinConfig", 448 }, { "WPClock", 400 }, { "XWPFolder", 0 },
-        { "WPFolderX", 0 }, { "WPFold", 0 }, { "", 0 },
+        {"WPFolder", 411},   {"WPFOLDER", 411},    {"wpfolder", 411}, {"WPObject", 523},
+        {"WPAbstract", 501}, {"WPWinConfig", 448}, {"WPClock", 400},  {"XWPFolder", 0},
+        {"WPFolderX", 0},    {"WPFold", 0},        {"", 0},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(ClassHelpId(c.name), c.help) << c.name;
 }
 
@@ -47,15 +47,15 @@ TEST(ClassTexts, TheSeededClassesAndTheirTextsAgree)
     std::vector<unsigned char> buf(cb);
     ASSERT_TRUE(WinEnumObjectClasses(reinterpret_cast<POBJCLASS>(buf.data()), &cb));
     size_t n = 0;
-    for (auto* p = reinterpret_cast<POBJCLASS>(buf.data()); p; p = p->pNext, ++n) {
+    for (auto *p = reinterpret_cast<POBJCLASS>(buf.data()); p; p = p->pNext, ++n) {
         const ULONG id = ClassHelpId(p->pszClassName);
         ASSERT_NE(id, 0u) << p->pszClassName;
         PVOID text = nullptr;
         ASSERT_EQ(DosGetResource(NULLHANDLE, RT_HELPTEXT, id, &text), NO_ERROR);
         std::string upper = p->pszClassName;
-        for (char& ch : upper)
+        for (char &ch : upper)
             ch = char(std::toupper(static_cast<unsigned char>(ch)));
-        EXPECT_EQ(std::string(static_cast<const char*>(text), upper.size() + 2), upper + "\r\n");
+        EXPECT_EQ(std::string(static_cast<const char *>(text), upper.size() + 2), upper + "\r\n");
         DosFreeResource(text);
     }
     EXPECT_EQ(n, 49u);
@@ -89,14 +89,26 @@ protected:
         WinSetWindowPos(page, HWND_TOP, 0, 0, 700, 500, SWP_SIZE | SWP_MOVE | SWP_SHOW);
         pump();
     }
-    HWND cnr() { return WinWindowFromID(page, ID_CNR_PAGE10_2); }
-    HWND mle() { return WinWindowFromID(page, ID_MLE_PAGE10_2); }
-    std::string status() { return windowText(WinWindowFromID(page, ID_STATUS_PAGE10_2)); }
+    HWND cnr()
+    {
+        return WinWindowFromID(page, ID_CNR_PAGE10_2);
+    }
+    HWND mle()
+    {
+        return WinWindowFromID(page, ID_MLE_PAGE10_2);
+    }
+    std::string status()
+    {
+        return windowText(WinWindowFromID(page, ID_STATUS_PAGE10_2));
+    }
     std::vector<std::string> rows()
     {
-        return rowsOf<WPSRECORD>(cnr(), { &WPSRECORD::pszClassName, &WPSRECORD::pszModName });
+        return rowsOf<WPSRECORD>(cnr(), {&WPSRECORD::pszClassName, &WPSRECORD::pszModName});
     }
-    void command(USHORT id) { WinSendMsg(page, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0)); }
+    void command(USHORT id)
+    {
+        WinSendMsg(page, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+    }
 
     std::string config;
     HWND page = 0;
@@ -140,7 +152,7 @@ TEST_F(ClassesPage, DeregisterAsksAndRemovesOnlyThatClass)
 {
     open();
     const std::vector<std::string> before = rows();
-    MessageBoxes boxes({ "Classes" }, MBID_CANCEL);
+    MessageBoxes boxes({"Classes"}, MBID_CANCEL);
     ASSERT_TRUE(selectRow<WPSRECORD>(cnr(), &WPSRECORD::pszClassName, "WPClock"));
     command(ID_DEREGISTER_PAGE10_2);
     EXPECT_EQ(rows(), before);  // cancelled
@@ -153,13 +165,14 @@ TEST_F(ClassesPage, DeregisterAsksAndRemovesOnlyThatClass)
     EXPECT_EQ(status(), "Registered Classes : 48");
     const auto seen = boxes.seen();
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], std::make_pair(std::string("Classes"), std::string("Deregister Class WPClock ??")));
+    EXPECT_EQ(seen[0],
+              std::make_pair(std::string("Classes"), std::string("Deregister Class WPClock ??")));
     // gone from the registry too
     ULONG cb = 0;
     WinEnumObjectClasses(nullptr, &cb);
     std::vector<unsigned char> buf(cb);
     WinEnumObjectClasses(reinterpret_cast<POBJCLASS>(buf.data()), &cb);
-    for (auto* p = reinterpret_cast<POBJCLASS>(buf.data()); p; p = p->pNext)
+    for (auto *p = reinterpret_cast<POBJCLASS>(buf.data()); p; p = p->pNext)
         EXPECT_STRNE(p->pszClassName, "WPClock");
 }
 
@@ -168,7 +181,7 @@ TEST_F(ClassesPage, ARefusedDeregistrationSaysSoAndKeepsTheRow)
     open();
     ASSERT_TRUE(selectRow<WPSRECORD>(cnr(), &WPSRECORD::pszClassName, "WPShredder"));
     ASSERT_TRUE(WinDeregisterObjectClass("WPShredder"));  // gone meanwhile
-    MessageBoxes boxes({ "Classes" }, MBID_OK);
+    MessageBoxes boxes({"Classes"}, MBID_OK);
     command(ID_DEREGISTER_PAGE10_2);
     const auto seen = boxes.seen();
     ASSERT_EQ(seen.size(), 2u);
@@ -195,7 +208,7 @@ TEST_F(ClassesPage, LogWritesTheClassesInItemOrder)
 TEST_F(ClassesPage, ARegistryThatCannotBeReadGivesAMessageAndNoRows)
 {
     fs::create_directory(fs::path(config) / "classes.ini");
-    MessageBoxes boxes({ "Error" }, MBID_ENTER);  // a box without a title is called so
+    MessageBoxes boxes({"Error"}, MBID_ENTER);  // a box without a title is called so
     open();
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(status(), "Registered Classes : 0");

@@ -26,13 +26,13 @@ public:
 
     APIRET start(ULONG ms, HEV sem, bool repeat, HTIMER& timer) {
         if (!EventSemTable::instance().isShared(sem)) return ERROR_TS_SEMHANDLE;
-        std::uint64_t interval = std::uint64_t {ms} * 1000000u;
+        std::uint64_t interval = std::uint64_t{ms} * 1000000u;
         // A repeating timer of 0 ms would post without end.
         if (repeat && interval == 0) interval = 1000000u;
         std::uint64_t now = os2::dos::monotonicNanos();
         std::lock_guard lock(mutex_);
         timer = next_++;
-        timers_.emplace(timer, Timer {now + interval, repeat ? interval : 0, sem});
+        timers_.emplace(timer, Timer{now + interval, repeat ? interval : 0, sem});
         changed_ = true;
         wake_.notify_all();
         return NO_ERROR;

@@ -48,7 +48,7 @@ DiskGeometry geometryFor(std::uint64_t sectors, unsigned deviceHeads, unsigned d
             }
         }
     }
-    std::uint64_t perCylinder = std::uint64_t {g.heads} * g.sectorsPerTrack;
+    std::uint64_t perCylinder = std::uint64_t{g.heads} * g.sectorsPerTrack;
     if (sectors < perCylinder) {
         // Less than one cylinder: one head, one track as long as it can be.
         g.heads = 1;
@@ -56,18 +56,20 @@ DiskGeometry geometryFor(std::uint64_t sectors, unsigned deviceHeads, unsigned d
         perCylinder = g.sectorsPerTrack;
     }
     std::uint64_t cylinders = perCylinder ? sectors / perCylinder : 0;
-    g.cylinders = static_cast<std::uint32_t>(std::min<std::uint64_t>(cylinders, std::numeric_limits<std::uint32_t>::max()));
+    g.cylinders = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(cylinders, std::numeric_limits<std::uint32_t>::max()));
     return g;
 }
 
 void BlockDevice::FreeAligned::operator()(std::byte* p) const { std::free(p); }
 
-APIRET BlockDevice::open(const std::string& path, bool allowImage, std::optional<DiskGeometry> geometry,
-                         std::unique_ptr<BlockDevice>& out) {
+APIRET BlockDevice::open(const std::string& path, bool allowImage,
+                         std::optional<DiskGeometry> geometry, std::unique_ptr<BlockDevice>& out) {
     const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     UniqueFd fd(::open(path.c_str(), flags | O_DIRECT));
     bool direct = fd.valid();
-    if (!fd && errno == EINVAL) fd.reset(::open(path.c_str(), flags));  // no O_DIRECT on this file system
+    if (!fd && errno == EINVAL)
+        fd.reset(::open(path.c_str(), flags));  // no O_DIRECT on this file system
     if (!fd) return fromErrno(errno, ERROR_OPEN_FAILED);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return fromErrno(errno, ERROR_OPEN_FAILED);
@@ -103,10 +105,11 @@ APIRET BlockDevice::refresh() {
         int logical = 0;
         if (::ioctl(fd_.get(), BLKGETSIZE64, &bytes) != 0) return fromErrno(errno, ERROR_NOT_READY);
         size_ = bytes;
-        alignment_ = ::ioctl(fd_.get(), BLKSSZGET, &logical) == 0 && logical >= static_cast<int>(kSectorBytes)
+        alignment_ = ::ioctl(fd_.get(), BLKSSZGET, &logical) == 0 &&
+                             logical >= static_cast<int>(kSectorBytes)
                          ? static_cast<std::size_t>(logical)
                          : kSectorBytes;
-        hd_geometry hd {};
+        hd_geometry hd{};
         if (::ioctl(fd_.get(), HDIO_GETGEO, &hd) == 0) {
             heads = hd.heads;
             sectors = hd.sectors;
@@ -118,10 +121,12 @@ APIRET BlockDevice::refresh() {
     return NO_ERROR;
 }
 
-APIRET BlockDevice::readRaw(std::uint64_t offset, std::byte* buffer, std::size_t length, std::size_t& got) {
+APIRET BlockDevice::readRaw(std::uint64_t offset, std::byte* buffer, std::size_t length,
+                            std::size_t& got) {
     got = 0;
     while (got < length) {
-        ssize_t n = ::pread(fd_.get(), buffer + got, length - got, static_cast<off_t>(offset + got));
+        ssize_t n =
+            ::pread(fd_.get(), buffer + got, length - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno == EINVAL ? ERROR_INVALID_PARAMETER : ERROR_READ_FAULT;
         if (n == 0) break;
@@ -140,7 +145,8 @@ APIRET BlockDevice::read(std::uint64_t offset, void* buffer, std::size_t length,
     return readDirect(offset, static_cast<std::byte*>(buffer), length, got);
 }
 
-APIRET BlockDevice::readTrackRun(std::uint64_t offset, void* buffer, std::size_t length, std::size_t& got) {
+APIRET BlockDevice::readTrackRun(std::uint64_t offset, void* buffer, std::size_t length,
+                                 std::size_t& got) {
     if (test_clock::installed()) monotonicNanos();
     got = 0;
     if (offset >= size_) return length ? ERROR_SECTOR_NOT_FOUND : NO_ERROR;
@@ -148,15 +154,19 @@ APIRET BlockDevice::readTrackRun(std::uint64_t offset, void* buffer, std::size_t
     if (!direct_) return readDirect(offset, static_cast<std::byte*>(buffer), length, got);
     if (!stream_)
         stream_ = std::make_unique<TrackStream>(
-            [this](std::uint64_t at, std::byte* out, std::size_t n, std::size_t& done) { return readDirect(at, out, n, done); },
+            [this](std::uint64_t at, std::byte* out, std::size_t n, std::size_t& done) {
+                return readDirect(at, out, n, done);
+            },
             size_, alignment_);
     return stream_->read(offset, static_cast<std::byte*>(buffer), length, got);
 }
 
-APIRET BlockDevice::readDirect(std::uint64_t offset, std::byte* out, std::size_t length, std::size_t& got) {
+APIRET BlockDevice::readDirect(std::uint64_t offset, std::byte* out, std::size_t length,
+                               std::size_t& got) {
     got = 0;
     const std::size_t a = alignment_;
-    bool aligned = reinterpret_cast<std::uintptr_t>(out) % a == 0 && offset % a == 0 && length % a == 0;
+    bool aligned =
+        reinterpret_cast<std::uintptr_t>(out) % a == 0 && offset % a == 0 && length % a == 0;
     if (!direct_ || aligned) return readRaw(offset, out, length, got);
 
     // Through an aligned buffer, in pieces.
@@ -167,7 +177,8 @@ APIRET BlockDevice::readDirect(std::uint64_t offset, std::byte* out, std::size_t
         std::size_t span = static_cast<std::size_t>(roundUp(skip + want, a));
         if (span > bounceSize_) {
             void* p = nullptr;
-            if (posix_memalign(&p, std::max<std::size_t>(a, 4096), span) != 0) return ERROR_NOT_ENOUGH_MEMORY;
+            if (posix_memalign(&p, std::max<std::size_t>(a, 4096), span) != 0)
+                return ERROR_NOT_ENOUGH_MEMORY;
             bounce_.reset(static_cast<std::byte*>(p));
             bounceSize_ = span;
         }
@@ -187,6 +198,8 @@ APIRET BlockDevice::lock() {
     return errno == EWOULDBLOCK ? ERROR_DRIVE_LOCKED : fromErrno(errno, ERROR_GEN_FAILURE);
 }
 
-APIRET BlockDevice::unlock() { return ::flock(fd_.get(), LOCK_UN) == 0 ? NO_ERROR : fromErrno(errno, ERROR_GEN_FAILURE); }
+APIRET BlockDevice::unlock() {
+    return ::flock(fd_.get(), LOCK_UN) == 0 ? NO_ERROR : fromErrno(errno, ERROR_GEN_FAILURE);
+}
 
 }  // namespace os2::dos

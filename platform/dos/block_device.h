@@ -22,8 +22,8 @@ public:
     // A block device, or with `allowImage` a regular file too. Read-only,
     // always. `geometry` stands in for the device's own (for tests: a disk
     // that claims more than the image holds).
-    static APIRET open(const std::string& path, bool allowImage, std::optional<DiskGeometry> geometry,
-                       std::unique_ptr<BlockDevice>& out);
+    static APIRET open(const std::string& path, bool allowImage,
+                       std::optional<DiskGeometry> geometry, std::unique_ptr<BlockDevice>& out);
 
     std::uint64_t size() const { return size_; }
     const DiskGeometry& geometry() const { return geometry_; }
@@ -51,7 +51,8 @@ private:
 
     APIRET readRaw(std::uint64_t offset, std::byte* buffer, std::size_t length, std::size_t& got);
     // read() without its step of the test clock.
-    APIRET readDirect(std::uint64_t offset, std::byte* buffer, std::size_t length, std::size_t& got);
+    APIRET readDirect(std::uint64_t offset, std::byte* buffer, std::size_t length,
+                      std::size_t& got);
 
     UniqueFd fd_;
     bool image_ = false;

@@ -18,9 +18,10 @@ namespace os2::dos {
 namespace {
 
 std::uint64_t hostMonotonicNanos() {
-    timespec ts {};
+    timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(ts.tv_nsec);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull +
+           static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
 // How often a wait on the test clock looks at it again, in real time.
@@ -54,9 +55,10 @@ std::uint64_t monotonicNanos() {
 std::uint64_t bootMillis() {
     TestClockState& test = testClockState();
     if (test.installed.load(std::memory_order_relaxed)) return test.read() / 1000000ull;
-    timespec ts {};
+    timespec ts{};
     if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0) clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000ull + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000ull;
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000ull +
+           static_cast<std::uint64_t>(ts.tv_nsec) / 1000000ull;
 }
 
 std::uint64_t timerTicks() {
@@ -81,7 +83,8 @@ void sleepNanos(std::uint64_t nanos) {
         }
         return;
     }
-    timespec left {static_cast<time_t>(nanos / 1000000000ull), static_cast<long>(nanos % 1000000000ull)};
+    timespec left{static_cast<time_t>(nanos / 1000000000ull),
+                  static_cast<long>(nanos % 1000000000ull)};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
 }
@@ -91,7 +94,8 @@ bool waitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
     TestClockState& test = testClockState();
     if (!test.installed.load()) {
         using namespace std::chrono;
-        const steady_clock::time_point deadline {duration_cast<steady_clock::duration>(nanoseconds(deadlineNanos))};
+        const steady_clock::time_point deadline{
+            duration_cast<steady_clock::duration>(nanoseconds(deadlineNanos))};
         return cv.wait_until(lock, deadline, ready);
     }
     // On the test clock the deadline comes when readings or advance() bring the clock there.
@@ -110,9 +114,9 @@ bool waitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
 
 APIRET DosGetDateTime(PDATETIME pdt) {
     if (!pdt) return ERROR_INVALID_PARAMETER;
-    timespec ts {};
+    timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    tm local {};
+    tm local{};
     if (!localtime_r(&ts.tv_sec, &local)) return ERROR_TS_DATETIME;
     pdt->hours = static_cast<UCHAR>(local.tm_hour);
     pdt->minutes = static_cast<UCHAR>(local.tm_min);

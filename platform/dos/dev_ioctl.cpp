@@ -16,10 +16,14 @@
 using namespace os2::dos;
 
 static_assert(offsetof(TRACKLAYOUT, TrackTable) == 9 && offsetof(TRACKLAYOUT, ulCylinder) == 265);
-static_assert(sizeof(BIOSPARAMETERBLOCK) == 36 && offsetof(BIOSPARAMETERBLOCK, usSectorsPerTrack) == 13 &&
-              offsetof(BIOSPARAMETERBLOCK, cHeads) == 15 && offsetof(BIOSPARAMETERBLOCK, cCylinders) == 31);
-static_assert(sizeof(DEVICEPARAMETERBLOCK) == 16 && offsetof(DEVICEPARAMETERBLOCK, cCylinders) == 2 &&
-              offsetof(DEVICEPARAMETERBLOCK, cHeads) == 4 && offsetof(DEVICEPARAMETERBLOCK, cSectorsPerTrack) == 6);
+static_assert(sizeof(BIOSPARAMETERBLOCK) == 36 &&
+              offsetof(BIOSPARAMETERBLOCK, usSectorsPerTrack) == 13 &&
+              offsetof(BIOSPARAMETERBLOCK, cHeads) == 15 &&
+              offsetof(BIOSPARAMETERBLOCK, cCylinders) == 31);
+static_assert(sizeof(DEVICEPARAMETERBLOCK) == 16 &&
+              offsetof(DEVICEPARAMETERBLOCK, cCylinders) == 2 &&
+              offsetof(DEVICEPARAMETERBLOCK, cHeads) == 4 &&
+              offsetof(DEVICEPARAMETERBLOCK, cSectorsPerTrack) == 6);
 
 namespace {
 
@@ -40,12 +44,14 @@ struct Request {
 };
 
 APIRET readTrack(BlockDevice& dev, const Request& r) {
-    if (!r.params || r.paramLength < offsetof(TRACKLAYOUT, TrackTable)) return ERROR_INVALID_PARAMETER;
-    TRACKLAYOUT t {};
+    if (!r.params || r.paramLength < offsetof(TRACKLAYOUT, TrackTable))
+        return ERROR_INVALID_PARAMETER;
+    TRACKLAYOUT t{};
     std::memcpy(&t, r.params, std::min<std::size_t>(r.paramLength, sizeof t));
     std::uint64_t cylinder = r.paramLength >= sizeof t ? t.ulCylinder : t.usCylinder;
     std::size_t first = t.usFirstSector, count = t.cSectors;
-    if (count == 0 || first + count > 64 || r.paramLength < offsetof(TRACKLAYOUT, TrackTable) + 4 * (first + count))
+    if (count == 0 || first + count > 64 ||
+        r.paramLength < offsetof(TRACKLAYOUT, TrackTable) + 4 * (first + count))
         return ERROR_INVALID_PARAMETER;
     if (!r.data || r.dataMax < count * kSectorBytes) return ERROR_INVALID_PARAMETER;
     const DiskGeometry& g = dev.geometry();
@@ -60,16 +66,18 @@ APIRET readTrack(BlockDevice& dev, const Request& r) {
     std::size_t i = first;
     while (i < first + count) {
         auto number = t.TrackTable[i].usSectorNumber;
-        if (number == 0 || number > g.sectorsPerTrack || t.TrackTable[i].usSectorSize != kSectorBytes)
+        if (number == 0 || number > g.sectorsPerTrack ||
+            t.TrackTable[i].usSectorSize != kSectorBytes)
             return ERROR_SECTOR_NOT_FOUND;
         std::size_t run = 1;
         while (i + run < first + count && t.TrackTable[i + run].usSectorNumber == number + run &&
-               t.TrackTable[i + run].usSectorSize == kSectorBytes && number + run <= g.sectorsPerTrack)
+               t.TrackTable[i + run].usSectorSize == kSectorBytes &&
+               number + run <= g.sectorsPerTrack)
             ++run;
         std::size_t got = 0;
         std::size_t bytes = run * kSectorBytes;
-        APIRET rc = dev.readTrackRun((trackStart + number - 1) * kSectorBytes, r.data + (i - first) * kSectorBytes, bytes,
-                                     got);
+        APIRET rc = dev.readTrackRun((trackStart + number - 1) * kSectorBytes,
+                                     r.data + (i - first) * kSectorBytes, bytes, got);
         if (rc != NO_ERROR) return rc;
         if (got < bytes) return ERROR_SECTOR_NOT_FOUND;
         i += run;
@@ -82,7 +90,7 @@ APIRET physicalParams(const BlockDevice& dev, const Request& r) {
     if (!r.params || r.paramLength < 1 || r.params[0] != 0) return ERROR_INVALID_PARAMETER;
     if (!r.data || r.dataMax < sizeof(DEVICEPARAMETERBLOCK)) return ERROR_BUFFER_OVERFLOW;
     const DiskGeometry& g = dev.geometry();
-    DEVICEPARAMETERBLOCK p {};
+    DEVICEPARAMETERBLOCK p{};
     p.cCylinders = saturated<USHORT>(g.cylinders);
     p.cHeads = saturated<USHORT>(g.heads);
     p.cSectorsPerTrack = saturated<USHORT>(g.sectorsPerTrack);
@@ -97,7 +105,7 @@ APIRET volumeParams(const BlockDevice& dev, const Request& r) {
     if (!r.data || r.dataMax < sizeof(BIOSPARAMETERBLOCK)) return ERROR_BUFFER_OVERFLOW;
     const DiskGeometry& g = dev.geometry();
     std::uint64_t sectors = dev.size() / kSectorBytes;
-    BIOSPARAMETERBLOCK b {};
+    BIOSPARAMETERBLOCK b{};
     b.usBytesPerSector = kSectorBytes;
     b.cSectors = sectors <= 0xFFFF ? static_cast<USHORT>(sectors) : 0;
     b.bMedia = dev.removable() ? 0xF0 : 0xF8;
@@ -162,21 +170,24 @@ APIRET diskRequest(OpenHandle& h, ULONG function, const Request& r) {
 // "n:" and its zero byte, n counted from 1.
 std::size_t diskNumber(const char* text, ULONG length) {
     std::size_t n = 0, i = 0;
-    while (i < length && text[i] >= '0' && text[i] <= '9' && n < 1000) n = n * 10 + static_cast<std::size_t>(text[i++] - '0');
+    while (i < length && text[i] >= '0' && text[i] <= '9' && n < 1000)
+        n = n * 10 + static_cast<std::size_t>(text[i++] - '0');
     bool wellFormed = i > 0 && i + 1 < length && text[i] == ':' && text[i + 1] == '\0';
     return wellFormed ? n : 0;
 }
 
 }  // namespace
 
-APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams, ULONG cbParmLenMax, PULONG pcbParmLen,
-                   PVOID pData, ULONG cbDataLenMax, PULONG pcbDataLen) {
-    Request r {static_cast<const BYTE*>(pParams), pcbParmLen ? std::min(*pcbParmLen, cbParmLenMax) : cbParmLenMax,
-               static_cast<BYTE*>(pData), cbDataLenMax, pcbDataLen};
+APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams, ULONG cbParmLenMax,
+                   PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax, PULONG pcbDataLen) {
+    Request r{static_cast<const BYTE*>(pParams),
+              pcbParmLen ? std::min(*pcbParmLen, cbParmLenMax) : cbParmLenMax,
+              static_cast<BYTE*>(pData), cbDataLenMax, pcbDataLen};
     if (category != IOCTL_DISK && category != IOCTL_PHYSICALDISK) return ERROR_INVALID_CATEGORY;
     if (hDevice == kNoHandle && category == IOCTL_DISK && function == DSK_BLOCKREMOVABLE) {
         if (!r.params || r.paramLength < 2) return ERROR_INVALID_PARAMETER;
-        return r.params[1] < 26 ? blockRemovable(static_cast<char>('A' + r.params[1]), r) : ERROR_INVALID_DRIVE;
+        return r.params[1] < 26 ? blockRemovable(static_cast<char>('A' + r.params[1]), r)
+                                : ERROR_INVALID_DRIVE;
     }
     auto h = HandleTable::instance().find(hDevice);
     if (!h) return ERROR_INVALID_HANDLE;
@@ -203,7 +214,10 @@ APIRET DosPhysicalDisk(ULONG function, PVOID pBuf, ULONG cbBuf, PVOID pParams, U
         auto h = std::make_shared<OpenHandle>();
         h->kind = OpenHandle::Kind::Disk;
         // Only a disk named by its path may be an image file.
-        if (APIRET rc = BlockDevice::open(disk.path, disk.name.starts_with("/"), disk.geometry, h->device); rc != NO_ERROR) return rc;
+        if (APIRET rc =
+                BlockDevice::open(disk.path, disk.name.starts_with("/"), disk.geometry, h->device);
+            rc != NO_ERROR)
+            return rc;
         HFILE number = 0;
         if (APIRET rc = HandleTable::instance().add(h, number); rc != NO_ERROR) return rc;
         USHORT handle = static_cast<USHORT>(number);

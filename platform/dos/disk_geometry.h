@@ -20,6 +20,7 @@ constexpr std::uint32_t kSectorBytes = 512;
 // large disks: 63 sectors per track and the fewest of 16, 32, 64 and 128
 // heads that keep the cylinders within 1024, else 255 heads. The cylinders are
 // those that fit whole; a count over 16 bits stays whole.
-DiskGeometry geometryFor(std::uint64_t sectors, unsigned deviceHeads = 0, unsigned deviceSectors = 0);
+DiskGeometry geometryFor(std::uint64_t sectors, unsigned deviceHeads = 0,
+                         unsigned deviceSectors = 0);
 
 }  // namespace os2::dos

@@ -29,7 +29,8 @@ bool isVirtualKind(const std::string& name) {
     for (const char* prefix : {"loop", "ram", "zram", "dm-", "md", "sr", "fd", "nbd", "zd"})
         if (name.starts_with(prefix)) return true;
     // The boot and replay-protected areas of an eMMC chip.
-    return name.starts_with("mmcblk") && (name.find("boot") != std::string::npos || name.find("rpmb") != std::string::npos);
+    return name.starts_with("mmcblk") &&
+           (name.find("boot") != std::string::npos || name.find("rpmb") != std::string::npos);
 }
 
 // A whole disk with hardware behind it and a medium in it.
@@ -41,7 +42,8 @@ bool isRealDisk(const fs::path& dir, const std::string& name) {
 }
 
 fs::path sysfsOf(dev_t device) {
-    return fs::path("/sys/dev/block") / (std::to_string(major(device)) + ":" + std::to_string(minor(device)));
+    return fs::path("/sys/dev/block") /
+           (std::to_string(major(device)) + ":" + std::to_string(minor(device)));
 }
 
 }  // namespace
@@ -75,11 +77,13 @@ std::vector<DiskEntry> listDisks(const fs::path& sysBlock, const std::vector<Dis
         std::string name = e.path().filename().string();
         if (isRealDisk(e.path(), name)) disks.push_back({name, "/dev/" + name, std::nullopt});
     }
-    std::sort(disks.begin(), disks.end(), [](const DiskEntry& a, const DiskEntry& b) { return naturalLess(a.name, b.name); });
+    std::sort(disks.begin(), disks.end(),
+              [](const DiskEntry& a, const DiskEntry& b) { return naturalLess(a.name, b.name); });
     // Named loop devices only while they are attached.
     for (const DiskSetting& n : named)
         if (n.name.starts_with("/") || numberIn(sysBlock / n.name / "size") > 0)
-            disks.push_back({n.name, n.name.starts_with("/") ? n.name : "/dev/" + n.name, n.geometry});
+            disks.push_back(
+                {n.name, n.name.starts_with("/") ? n.name : "/dev/" + n.name, n.geometry});
     return disks;
 }
 
@@ -87,7 +91,8 @@ std::vector<DiskEntry> currentDisks() {
     if (auto only = diskOverride()) {
         std::vector<DiskEntry> disks;
         for (const DiskSetting& n : *only)
-            disks.push_back({n.name, n.name.starts_with("/") ? n.name : "/dev/" + n.name, n.geometry});
+            disks.push_back(
+                {n.name, n.name.starts_with("/") ? n.name : "/dev/" + n.name, n.geometry});
         return disks;
     }
     return listDisks("/sys/block", currentDriveSettings().disks);
@@ -100,7 +105,8 @@ std::optional<std::string> deviceNode(dev_t device) {
         if (!line.starts_with("DEVNAME=")) continue;
         std::string node = "/dev/" + line.substr(8);
         struct stat st {};
-        if (::stat(node.c_str(), &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == device) return node;
+        if (::stat(node.c_str(), &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == device)
+            return node;
         return std::nullopt;
     }
     return std::nullopt;

@@ -19,14 +19,15 @@
 namespace os2::dos {
 
 struct DiskEntry {
-    std::string name;  // "sda", or the path given
-    std::string path;  // what to open: "/dev/sda", or the image file
+    std::string name;                      // "sda", or the path given
+    std::string path;                      // what to open: "/dev/sda", or the image file
     std::optional<DiskGeometry> geometry;  // claimed by the setting
 };
 
 // `sysBlock` is /sys/block (a test gives a directory of its own); `named` the
 // setting's disk entries.
-std::vector<DiskEntry> listDisks(const std::filesystem::path& sysBlock, const std::vector<DiskSetting>& named);
+std::vector<DiskEntry> listDisks(const std::filesystem::path& sysBlock,
+                                 const std::vector<DiskSetting>& named);
 std::vector<DiskEntry> currentDisks();
 
 // Orders "sda" < "sdb" < "sdaa" and "nvme2n1" < "nvme10n1".

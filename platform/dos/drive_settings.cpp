@@ -41,10 +41,11 @@ bool parseGeometry(std::string_view option, std::optional<DiskGeometry>& out) {
     if (!option.starts_with("geometry=")) return false;
     auto parts = split(option.substr(9), "/");
     DiskGeometry g;
-    if (parts.size() != 3 || !parseNumber(parts[0], g.cylinders) || !parseNumber(parts[1], g.heads) ||
-        !parseNumber(parts[2], g.sectorsPerTrack))
+    if (parts.size() != 3 || !parseNumber(parts[0], g.cylinders) ||
+        !parseNumber(parts[1], g.heads) || !parseNumber(parts[2], g.sectorsPerTrack))
         return false;
-    if (g.cylinders == 0 || g.heads == 0 || g.heads > 0xFFFF || g.sectorsPerTrack == 0 || g.sectorsPerTrack > 64)
+    if (g.cylinders == 0 || g.heads == 0 || g.heads > 0xFFFF || g.sectorsPerTrack == 0 ||
+        g.sectorsPerTrack > 64)
         return false;
     out = g;
     return true;
@@ -93,7 +94,8 @@ void reportOnce(const std::vector<std::string>& errors) {
     static std::set<std::string> reported;
     std::lock_guard lock(mutex);
     for (const std::string& e : errors)
-        if (reported.insert(e).second) std::fprintf(stderr, "korvex: drive setting not understood: %s\n", e.c_str());
+        if (reported.insert(e).second)
+            std::fprintf(stderr, "korvex: drive setting not understood: %s\n", e.c_str());
 }
 
 }  // namespace
@@ -103,20 +105,25 @@ DriveSettings parseDriveSettings(std::string_view text, bool semicolons) {
     for (std::string_view raw : split(text, semicolons ? "\n;" : "\n")) {
         std::string_view entry = trim(raw);
         if (entry.empty() || entry[0] == '#') continue;
-        bool isLetter = entry.size() >= 2 && entry[1] == ':' && std::isalpha(static_cast<unsigned char>(entry[0]));
+        bool isLetter = entry.size() >= 2 && entry[1] == ':' &&
+                        std::isalpha(static_cast<unsigned char>(entry[0]));
         if (isLetter) {
             if (auto d = parseMapping(entry)) {
-                std::erase_if(s.drives, [&](const DriveMapping& old) { return old.letter == d->letter; });
+                std::erase_if(s.drives,
+                              [&](const DriveMapping& old) { return old.letter == d->letter; });
                 s.drives.push_back(std::move(*d));
                 continue;
             }
-        } else if (entry.starts_with("boot") && entry.size() > 4 && std::isspace(static_cast<unsigned char>(entry[4]))) {
+        } else if (entry.starts_with("boot") && entry.size() > 4 &&
+                   std::isspace(static_cast<unsigned char>(entry[4]))) {
             std::string_view drive = trim(entry.substr(4));
-            if (drive.size() == 2 && drive[1] == ':' && std::isalpha(static_cast<unsigned char>(drive[0]))) {
+            if (drive.size() == 2 && drive[1] == ':' &&
+                std::isalpha(static_cast<unsigned char>(drive[0]))) {
                 s.bootDrive = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
                 continue;
             }
-        } else if (entry.starts_with("disk") && entry.size() > 4 && std::isspace(static_cast<unsigned char>(entry[4]))) {
+        } else if (entry.starts_with("disk") && entry.size() > 4 &&
+                   std::isspace(static_cast<unsigned char>(entry[4]))) {
             if (auto disk = parseDiskSetting(entry.substr(4))) {
                 s.disks.push_back(std::move(*disk));
                 continue;
@@ -142,7 +149,8 @@ std::optional<DiskSetting> parseDiskSetting(std::string_view entry) {
     DiskSetting d;
     d.name = std::string(trim(parts[0]));
     // A /sys/block name or an absolute path.
-    if (d.name.empty() || (d.name[0] != '/' && d.name.find('/') != std::string::npos)) return std::nullopt;
+    if (d.name.empty() || (d.name[0] != '/' && d.name.find('/') != std::string::npos))
+        return std::nullopt;
     for (std::size_t i = 1; i < parts.size(); ++i)
         if (!parseGeometry(trim(parts[i]), d.geometry)) return std::nullopt;
     return d;

@@ -32,8 +32,8 @@ struct DriveMapping {
     std::string directory;
     bool readOnly = false;
     std::optional<std::uint64_t> freeLimit;  // bytes
-    std::string device;                      // a volume image, else the block device under the directory
-    std::optional<DiskGeometry> geometry;    // claimed by the volume
+    std::string device;  // a volume image, else the block device under the directory
+    std::optional<DiskGeometry> geometry;  // claimed by the volume
 };
 
 struct DiskSetting {
@@ -44,8 +44,8 @@ struct DiskSetting {
 struct DriveSettings {
     std::vector<DriveMapping> drives;  // later lines for a letter replace earlier ones
     std::vector<DiskSetting> disks;
-    std::optional<char> bootDrive;     // 'A'..'Z'; the last "boot" line wins
-    std::vector<std::string> errors;   // one text per line that was not understood
+    std::optional<char> bootDrive;    // 'A'..'Z'; the last "boot" line wins
+    std::vector<std::string> errors;  // one text per line that was not understood
 };
 
 // Entries are separated by new lines, and by ';' too when `semicolons` is set.

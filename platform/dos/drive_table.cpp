@@ -41,8 +41,8 @@ std::string settingKey() {
     std::string path = (os2::prf::configDirectory() / "drives.conf").string();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return "none:" + path;
-    return "file:" + path + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
-           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    return "file:" + path + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) +
+           ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
 class DriveTableCache {
@@ -52,8 +52,8 @@ public:
         std::lock_guard lock(mutex_);
         if (table_ && key == key_ && !mountsChanged()) return table_;
         if (!mountInfo_) mountInfo_.reset(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
-        table_ = std::make_shared<const DriveTable>(
-            DriveTable::build(parseMountInfo(readMountInfo()), currentDriveSettings(), directoryExists));
+        table_ = std::make_shared<const DriveTable>(DriveTable::build(
+            parseMountInfo(readMountInfo()), currentDriveSettings(), directoryExists));
         key_ = std::move(key);
         return table_;
     }
@@ -62,7 +62,7 @@ private:
     // The kernel marks the open mount table when a mount comes or goes.
     bool mountsChanged() {
         if (!mountInfo_) return true;
-        pollfd p {mountInfo_.get(), POLLPRI, 0};
+        pollfd p{mountInfo_.get(), POLLPRI, 0};
         return ::poll(&p, 1, 0) != 0;
     }
 
@@ -71,7 +71,8 @@ private:
         if (!mountInfo_ || ::lseek(mountInfo_.get(), 0, SEEK_SET) != 0) return text;
         char buf[4096];
         ssize_t n = 0;
-        while ((n = ::read(mountInfo_.get(), buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+        while ((n = ::read(mountInfo_.get(), buf, sizeof buf)) > 0)
+            text.append(buf, static_cast<std::size_t>(n));
         return text;
     }
 
@@ -127,7 +128,8 @@ DriveTable DriveTable::build(const std::vector<MountEntry>& mounts, const DriveS
         lettered.insert(m.device());
         addDrive(m.mountPoint);
     }
-    std::sort(t.drives_.begin(), t.drives_.end(), [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+    std::sort(t.drives_.begin(), t.drives_.end(),
+              [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
     return t;
 }
 
@@ -155,7 +157,8 @@ char DriveTable::driveOf(const std::string& path) const {
     std::size_t bestLength = 0;
     for (const Drive& d : drives_) {
         const std::string& dir = d.canonical;
-        bool holds = dir == "/" || (path.starts_with(dir) && (path.size() == dir.size() || path[dir.size()] == '/'));
+        bool holds = dir == "/" || (path.starts_with(dir) &&
+                                    (path.size() == dir.size() || path[dir.size()] == '/'));
         if (holds && (best == 0 || dir.size() > bestLength)) {
             best = d.letter;
             bestLength = dir.size();

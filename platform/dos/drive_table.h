@@ -23,7 +23,7 @@ struct Drive {
     std::string canonical;  // the same with symbolic links resolved (itself if that fails)
     bool readOnly = false;  // the setting's "readonly"
     std::optional<std::uint64_t> freeLimit;
-    std::string device;     // the setting's volume image
+    std::string device;  // the setting's volume image
     std::optional<DiskGeometry> geometry;
 };
 

@@ -50,7 +50,9 @@ struct Segment {
 struct Reader {
     const ByteSource& src;
 
-    bool fits(std::uint64_t off, std::uint64_t n) const { return off <= src.size() && n <= src.size() - off; }
+    bool fits(std::uint64_t off, std::uint64_t n) const {
+        return off <= src.size() && n <= src.size() - off;
+    }
 
     std::optional<std::vector<std::uint8_t>> bytes(std::uint64_t off, std::uint64_t n) const {
         if (!fits(off, n)) return std::nullopt;
@@ -60,14 +62,16 @@ struct Reader {
     }
 
     // A NUL-terminated string inside [tableOff, tableOff + tableSize).
-    std::optional<std::string> string(std::uint64_t tableOff, std::uint64_t tableSize, std::uint64_t index) const {
+    std::optional<std::string> string(std::uint64_t tableOff, std::uint64_t tableSize,
+                                      std::uint64_t index) const {
         if (index >= tableSize) return std::nullopt;
         std::string out;
         std::uint64_t at = tableOff + index;
         const std::uint64_t end = tableOff + tableSize;
         char chunk[kNameChunk];
         while (at < end && out.size() < kMaxNameLength) {
-            std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, end - at));
+            std::size_t n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, end - at));
             if (!fits(at, n) || !src.read(at, chunk, n)) return std::nullopt;
             const void* nul = std::memchr(chunk, '\0', n);
             if (nul) {
@@ -117,7 +121,11 @@ ElfResult readElf(const ByteSource& src, ElfInfo& out) {
     out = ElfInfo{};
     std::uint8_t ident[16];
     if (src.size() < sizeof ident || !src.read(0, ident, sizeof ident)) return ElfResult::NotElf;
-    if (std::memcmp(ident, "\x7f" "ELF", 4) != 0) return ElfResult::NotElf;
+    if (std::memcmp(ident,
+                    "\x7f"
+                    "ELF",
+                    4) != 0)
+        return ElfResult::NotElf;
     if ((ident[4] != 1 && ident[4] != 2) || (ident[5] != 1 && ident[5] != 2)) return damaged(out);
     const Shape& shape = ident[4] == 2 ? kElf64 : kElf32;
     const bool big = ident[5] == 2;
@@ -148,8 +156,10 @@ ElfResult readElf(const ByteSource& src, ElfInfo& out) {
         const auto type = static_cast<std::uint32_t>(ph.get(0, 4));
         Segment s{ph.get(shape.pOffset, shape.word), ph.get(shape.pVaddr, shape.word),
                   ph.get(shape.pFilesz, shape.word)};
-        if (type == kPtLoad) loads.push_back(s);
-        else if (type == kPtDynamic && !dynamic) dynamic = s;
+        if (type == kPtLoad)
+            loads.push_back(s);
+        else if (type == kPtDynamic && !dynamic)
+            dynamic = s;
     }
     out.loadSegments = static_cast<std::uint32_t>(loads.size());
     if (!dynamic) return ElfResult::Ok;
@@ -165,10 +175,14 @@ ElfResult readElf(const ByteSource& src, ElfInfo& out) {
         const std::uint64_t tag = d.get(0, shape.word);
         const std::uint64_t val = d.get(shape.word, shape.word);
         if (tag == kDtNull) break;
-        if (tag == kDtNeeded && neededAt.size() < kMaxNames) neededAt.push_back(val);
-        else if (tag == kDtStrtab) strtab = val;
-        else if (tag == kDtStrsz) strsz = val;
-        else if (tag == kDtSoname) sonameAt = val;
+        if (tag == kDtNeeded && neededAt.size() < kMaxNames)
+            neededAt.push_back(val);
+        else if (tag == kDtStrtab)
+            strtab = val;
+        else if (tag == kDtStrsz)
+            strsz = val;
+        else if (tag == kDtSoname)
+            sonameAt = val;
     }
     if (neededAt.empty() && !sonameAt) return ElfResult::Ok;
     if (!strtab || !strsz) return damaged(out);

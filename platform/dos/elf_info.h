@@ -13,9 +13,9 @@
 namespace os2::dos::elf {
 
 struct ElfInfo {
-    std::uint32_t loadSegments = 0;       // PT_LOAD program headers
-    std::vector<std::string> needed;      // DT_NEEDED, in order
-    std::string soname;                   // DT_SONAME, or empty
+    std::uint32_t loadSegments = 0;   // PT_LOAD program headers
+    std::vector<std::string> needed;  // DT_NEEDED, in order
+    std::string soname;               // DT_SONAME, or empty
 };
 
 // Random access to the bytes of a file.

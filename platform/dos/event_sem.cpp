@@ -16,7 +16,8 @@ std::string canonicalName(const char* name) {
     static constexpr char kPrefix[] = "\\SEM32\\";
     std::string n(name);
     for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (n.size() <= std::strlen(kPrefix) || n.size() > kMaxName || !n.starts_with(kPrefix)) return {};
+    if (n.size() <= std::strlen(kPrefix) || n.size() > kMaxName || !n.starts_with(kPrefix))
+        return {};
     return n;
 }
 
@@ -125,7 +126,8 @@ APIRET EventSemTable::wait(HEV hev, ULONG timeoutMs) {
     if (timeoutMs == SEM_INDEFINITE_WAIT)
         s->posted.wait(lock, isPosted);
     else
-        posted = waitUntil(s->posted, lock, monotonicNanos() + std::uint64_t {timeoutMs} * 1000000u, isPosted);
+        posted = waitUntil(s->posted, lock, monotonicNanos() + std::uint64_t{timeoutMs} * 1000000u,
+                           isPosted);
     --s->waiters;
     return posted ? NO_ERROR : ERROR_TIMEOUT;
 }
@@ -141,7 +143,8 @@ using os2::dos::EventSemTable;
 
 APIRET DosCreateEventSem(PCSZ pszName, PHEV phev, ULONG flAttr, BOOL fState) {
     if (!phev || (flAttr & ~static_cast<ULONG>(DC_SEM_SHARED))) return ERROR_INVALID_PARAMETER;
-    return EventSemTable::instance().create(pszName, (flAttr & DC_SEM_SHARED) != 0, fState != FALSE, *phev);
+    return EventSemTable::instance().create(pszName, (flAttr & DC_SEM_SHARED) != 0, fState != FALSE,
+                                            *phev);
 }
 
 APIRET DosOpenEventSem(PCSZ pszName, PHEV phev) {
@@ -163,4 +166,6 @@ APIRET DosQueryEventSem(HEV hev, PULONG pulPostCt) {
     return EventSemTable::instance().query(hev, *pulPostCt);
 }
 
-APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout) { return EventSemTable::instance().wait(hev, ulTimeout); }
+APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout) {
+    return EventSemTable::instance().wait(hev, ulTimeout);
+}

@@ -101,7 +101,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return out;
 }
 
-APIRET spawn(const std::string& path, std::vector<std::string>& argv, std::vector<std::string>* env, pid_t& pid) {
+APIRET spawn(const std::string& path, std::vector<std::string>& argv, std::vector<std::string>* env,
+             pid_t& pid) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
     posix_spawn_file_actions_init(&actions);
@@ -116,7 +117,8 @@ APIRET spawn(const std::string& path, std::vector<std::string>& argv, std::vecto
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     std::vector<char*> args = pointers(argv);
     std::vector<char*> envp = env ? pointers(*env) : std::vector<char*>{};
-    const int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), env ? envp.data() : environ);
+    const int rc =
+        posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), env ? envp.data() : environ);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc == ENOMEM || rc == EAGAIN) return ERROR_NOT_ENOUGH_MEMORY;
@@ -128,8 +130,8 @@ APIRET spawn(const std::string& path, std::vector<std::string>& argv, std::vecto
 
 using namespace os2::dos;
 
-APIRET DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pArg, PCSZ pEnv, PRESULTCODES pRes,
-                  PCSZ pName) {
+APIRET DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pArg, PCSZ pEnv,
+                  PRESULTCODES pRes, PCSZ pName) {
     if (!pName || !pRes || execFlag > EXEC_ASYNCRESULT) return ERROR_INVALID_PARAMETER;
     std::optional<std::string> path = programBeside(executableDirectory(), pName);
     if (!path) {
@@ -162,9 +164,7 @@ APIRET DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pArg, PCS
             waitFor(pid, status, true);
         }).detach();
         break;
-    default:
-        Children::instance().add(pid);
-        break;
+    default: Children::instance().add(pid); break;
     }
     pRes->codeTerminate = static_cast<ULONG>(pid);
     pRes->codeResult = 0;
@@ -172,13 +172,15 @@ APIRET DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pArg, PCS
 }
 
 APIRET DosWaitChild(ULONG action, ULONG option, PRESULTCODES pres, PPID ppid, PID pid) {
-    if (action > DCWA_PROCESSTREE || option > DCWW_NOWAIT || !pres || !ppid) return ERROR_INVALID_PARAMETER;
+    if (action > DCWA_PROCESSTREE || option > DCWW_NOWAIT || !pres || !ppid)
+        return ERROR_INVALID_PARAMETER;
     Children& children = Children::instance();
     if (pid != 0 && !children.has(static_cast<pid_t>(pid))) return ERROR_INVALID_PROCID;
     constexpr auto kPoll = std::chrono::milliseconds(10);
     for (;;) {
         if (children.empty()) return ERROR_WAIT_NO_CHILDREN;
-        std::vector<pid_t> candidates = pid ? std::vector<pid_t>{static_cast<pid_t>(pid)} : children.all();
+        std::vector<pid_t> candidates =
+            pid ? std::vector<pid_t>{static_cast<pid_t>(pid)} : children.all();
         // Waiting for one child blocks in waitpid; for any of them, polls.
         const bool block = option == DCWW_WAIT && pid != 0;
         for (pid_t c : candidates) {

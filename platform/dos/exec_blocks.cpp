@@ -35,7 +35,8 @@ std::vector<std::string> splitArguments(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> argumentsOf(const char* block, const std::string& fallbackName) {
+std::optional<std::vector<std::string>> argumentsOf(const char* block,
+                                                    const std::string& fallbackName) {
     if (!block) return std::vector<std::string>{fallbackName};
     std::optional<std::string> name = stringAt(block, kMaxExecBlock);
     if (!name) return std::nullopt;

@@ -13,7 +13,8 @@ constexpr std::size_t kMaxExecBlock = 65536;
 // "NAME\0arguments\0\0": argv[0] is NAME, then the argument text split at
 // blanks and tabs, where double quotes keep blanks inside an argument (and are
 // dropped). A null block gives {fallbackName}. nullopt when too long.
-std::optional<std::vector<std::string>> argumentsOf(const char* block, const std::string& fallbackName);
+std::optional<std::vector<std::string>> argumentsOf(const char* block,
+                                                    const std::string& fallbackName);
 
 // "A=1\0B=2\0\0" (an empty block is a single NUL): the strings before the
 // empty one; nullopt when too long or a string has no '='.

@@ -13,12 +13,12 @@ namespace os2::dos::proc {
 
 ReadStatus statusOfErrno(int error) {
     switch (error) {
-        case ENOENT:
-        case ESRCH:
-        case ENOTDIR: return ReadStatus::Gone;
-        case EACCES:
-        case EPERM: return ReadStatus::Denied;
-        default: return ReadStatus::Failed;
+    case ENOENT:
+    case ESRCH:
+    case ENOTDIR: return ReadStatus::Gone;
+    case EACCES:
+    case EPERM: return ReadStatus::Denied;
+    default: return ReadStatus::Failed;
     }
 }
 
@@ -44,8 +44,10 @@ ReadStatus readFileAt(int dirfd, const char* name, std::string& out, bool shortR
 
 int openDirAt(int dirfd, const char* name, ReadStatus* status) {
     int fd = ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) *status = statusOfErrno(errno);
-    else *status = ReadStatus::Ok;
+    if (fd < 0)
+        *status = statusOfErrno(errno);
+    else
+        *status = ReadStatus::Ok;
     return fd;
 }
 

@@ -31,7 +31,8 @@ ssize_t directAware(OpenHandle& h, const void* buffer, std::size_t length, Op op
     if (!h.direct) return op();
     off_t pos = ::lseek(h.fd.get(), 0, SEEK_CUR);
     bool aligned = reinterpret_cast<std::uintptr_t>(buffer) % kDirectAlignment == 0 &&
-                   length % kDirectAlignment == 0 && pos >= 0 && pos % static_cast<off_t>(kDirectAlignment) == 0;
+                   length % kDirectAlignment == 0 && pos >= 0 &&
+                   pos % static_cast<off_t>(kDirectAlignment) == 0;
     if (aligned) return op();
     int flags = ::fcntl(h.fd.get(), F_GETFL);
     ::fcntl(h.fd.get(), F_SETFL, flags & ~O_DIRECT);
@@ -42,10 +43,12 @@ ssize_t directAware(OpenHandle& h, const void* buffer, std::size_t length, Op op
     return n;
 }
 
-APIRET readFile(OpenHandle& h, std::byte* out, std::size_t length, std::size_t& got, int& hostErrno) {
+APIRET readFile(OpenHandle& h, std::byte* out, std::size_t length, std::size_t& got,
+                int& hostErrno) {
     if (!h.reads) return failed(hostErrno, EBADF, ERROR_ACCESS_DENIED);
     while (got < length) {
-        ssize_t n = directAware(h, out + got, length - got, [&] { return ::read(h.fd.get(), out + got, length - got); });
+        ssize_t n = directAware(h, out + got, length - got,
+                                [&] { return ::read(h.fd.get(), out + got, length - got); });
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failed(hostErrno, errno, fromErrno(errno, ERROR_READ_FAULT));
         if (n == 0) break;
@@ -55,10 +58,12 @@ APIRET readFile(OpenHandle& h, std::byte* out, std::size_t length, std::size_t& 
     return NO_ERROR;
 }
 
-APIRET writeFile(OpenHandle& h, const std::byte* in, std::size_t length, std::size_t& put, int& hostErrno) {
+APIRET writeFile(OpenHandle& h, const std::byte* in, std::size_t length, std::size_t& put,
+                 int& hostErrno) {
     if (!h.writes) return failed(hostErrno, EBADF, ERROR_ACCESS_DENIED);
     while (put < length) {
-        ssize_t n = directAware(h, in + put, length - put, [&] { return ::write(h.fd.get(), in + put, length - put); });
+        ssize_t n = directAware(h, in + put, length - put,
+                                [&] { return ::write(h.fd.get(), in + put, length - put); });
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failed(hostErrno, errno, fromErrno(errno, ERROR_WRITE_FAULT));
         if (n == 0) return failed(hostErrno, ENOSPC, ERROR_DISK_FULL);
@@ -71,7 +76,8 @@ APIRET writeFile(OpenHandle& h, const std::byte* in, std::size_t length, std::si
 
 APIRET openVolume(const char* os2Name, ULONG openMode, HFILE& handle, int& hostErrno) {
     hostErrno = EINVAL;
-    if (!os2Name || !std::isalpha(static_cast<unsigned char>(os2Name[0])) || os2Name[1] != ':' || os2Name[2] != '\0')
+    if (!os2Name || !std::isalpha(static_cast<unsigned char>(os2Name[0])) || os2Name[1] != ':' ||
+        os2Name[2] != '\0')
         return ERROR_INVALID_PARAMETER;
     auto h = std::make_shared<OpenHandle>();
     if (!applyOpenMode(*h, openMode)) return ERROR_INVALID_PARAMETER;
@@ -83,7 +89,8 @@ APIRET openVolume(const char* os2Name, ULONG openMode, HFILE& handle, int& hostE
     if (!d) return failed(hostErrno, ENOENT, ERROR_INVALID_DRIVE);
     VolumeInfo v = volumeOf(table, *d);
     if (v.devicePath.empty()) return failed(hostErrno, ENODEV, ERROR_NOT_SUPPORTED);
-    if (APIRET rc = BlockDevice::open(v.devicePath, v.image, v.geometry, h->device); rc != NO_ERROR) return failed(hostErrno, EACCES, rc);
+    if (APIRET rc = BlockDevice::open(v.devicePath, v.image, v.geometry, h->device); rc != NO_ERROR)
+        return failed(hostErrno, EACCES, rc);
     struct stat st {};
     ::fstat(h->device->fd(), &st);
     h->kind = OpenHandle::Kind::Volume;
@@ -94,7 +101,8 @@ APIRET openVolume(const char* os2Name, ULONG openMode, HFILE& handle, int& hostE
     return HandleTable::instance().add(h, handle);
 }
 
-APIRET readHandle(HFILE handle, void* buffer, std::size_t length, std::size_t& got, int& hostErrno) {
+APIRET readHandle(HFILE handle, void* buffer, std::size_t length, std::size_t& got,
+                  int& hostErrno) {
     got = 0;
     hostErrno = EBADF;
     auto h = HandleTable::instance().find(handle);
@@ -102,7 +110,8 @@ APIRET readHandle(HFILE handle, void* buffer, std::size_t length, std::size_t& g
     if (length && !buffer) return failed(hostErrno, EFAULT, ERROR_INVALID_PARAMETER);
     std::lock_guard lock(h->io);
     hostErrno = 0;
-    if (h->kind == OpenHandle::Kind::File) return readFile(*h, static_cast<std::byte*>(buffer), length, got, hostErrno);
+    if (h->kind == OpenHandle::Kind::File)
+        return readFile(*h, static_cast<std::byte*>(buffer), length, got, hostErrno);
     if (h->position >= h->device->size()) return NO_ERROR;  // the end of the volume
     APIRET rc = h->device->read(h->position, buffer, length, got);
     h->position += got;
@@ -110,7 +119,8 @@ APIRET readHandle(HFILE handle, void* buffer, std::size_t length, std::size_t& g
     return rc;
 }
 
-APIRET writeHandle(HFILE handle, const void* buffer, std::size_t length, std::size_t& put, int& hostErrno) {
+APIRET writeHandle(HFILE handle, const void* buffer, std::size_t length, std::size_t& put,
+                   int& hostErrno) {
     put = 0;
     hostErrno = EBADF;
     auto h = HandleTable::instance().find(handle);
@@ -122,8 +132,8 @@ APIRET writeHandle(HFILE handle, const void* buffer, std::size_t length, std::si
     return writeFile(*h, static_cast<const std::byte*>(buffer), length, put, hostErrno);
 }
 
-APIRET seekHandle(HFILE handle, std::int64_t offset, ULONG method, std::int64_t limit, std::int64_t& result,
-                  int& hostErrno) {
+APIRET seekHandle(HFILE handle, std::int64_t offset, ULONG method, std::int64_t limit,
+                  std::int64_t& result, int& hostErrno) {
     hostErrno = EBADF;
     auto h = HandleTable::instance().find(handle);
     if (!h || h->kind == OpenHandle::Kind::Disk) return ERROR_INVALID_HANDLE;
@@ -136,32 +146,38 @@ APIRET seekHandle(HFILE handle, std::int64_t offset, ULONG method, std::int64_t 
         base = file ? ::lseek(h->fd.get(), 0, SEEK_CUR) : static_cast<std::int64_t>(h->position);
     } else if (method == FILE_END) {
         struct stat st {};
-        if (file && ::fstat(h->fd.get(), &st) != 0) return failed(hostErrno, errno, fromErrno(errno, ERROR_SEEK));
+        if (file && ::fstat(h->fd.get(), &st) != 0)
+            return failed(hostErrno, errno, fromErrno(errno, ERROR_SEEK));
         base = file ? st.st_size : static_cast<std::int64_t>(h->device->size());
     }
     if (base < 0) return failed(hostErrno, errno, ERROR_SEEK);
-    if ((offset < 0 && base + offset < 0) || (offset > 0 && base > std::numeric_limits<std::int64_t>::max() - offset))
+    if ((offset < 0 && base + offset < 0) ||
+        (offset > 0 && base > std::numeric_limits<std::int64_t>::max() - offset))
         return offset < 0 ? ERROR_NEGATIVE_SEEK : ERROR_SEEK;
     std::int64_t target = base + offset;
     if (target > limit) return failed(hostErrno, EOVERFLOW, ERROR_SEEK);
-    if (file && ::lseek(h->fd.get(), target, SEEK_SET) < 0) return failed(hostErrno, errno, fromErrno(errno, ERROR_SEEK));
+    if (file && ::lseek(h->fd.get(), target, SEEK_SET) < 0)
+        return failed(hostErrno, errno, fromErrno(errno, ERROR_SEEK));
     if (!file) h->position = static_cast<std::uint64_t>(target);
     result = target;
     hostErrno = 0;
     return NO_ERROR;
 }
 
-APIRET closeHandle(HFILE handle) { return HandleTable::instance().remove(handle, false) ? NO_ERROR : ERROR_INVALID_HANDLE; }
+APIRET closeHandle(HFILE handle) {
+    return HandleTable::instance().remove(handle, false) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
 
 }  // namespace os2::dos
 
 using namespace os2::dos;
 
-APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute, ULONG fsOpenFlags,
-               ULONG fsOpenMode, PEAOP2 peaop2) {
+APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
+               ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2 peaop2) {
     if (!phf || !pulAction || !pszFileName) return ERROR_INVALID_PARAMETER;
     if (peaop2) return ERROR_NOT_SUPPORTED;  // no extended attributes here
-    if (fsOpenMode > 0xFFFF || fsOpenFlags > 0xFF || (ulAttribute & FILE_DIRECTORY)) return ERROR_INVALID_PARAMETER;
+    if (fsOpenMode > 0xFFFF || fsOpenFlags > 0xFF || (ulAttribute & FILE_DIRECTORY))
+        return ERROR_INVALID_PARAMETER;
     int hostErrno = 0;
     HFILE handle = 0;
     if (fsOpenMode & OPEN_FLAGS_DASD) {
@@ -228,7 +244,8 @@ APIRET DosSetFilePtrL(HFILE hf, LONGLONG ib, ULONG method, PLONGLONG pibActual) 
     if (!pibActual) return ERROR_INVALID_PARAMETER;
     std::int64_t result = 0;
     int hostErrno = 0;
-    APIRET rc = seekHandle(hf, ib, method, std::numeric_limits<std::int64_t>::max(), result, hostErrno);
+    APIRET rc =
+        seekHandle(hf, ib, method, std::numeric_limits<std::int64_t>::max(), result, hostErrno);
     if (rc == NO_ERROR) *pibActual = result;
     return rc;
 }

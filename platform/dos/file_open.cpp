@@ -20,7 +20,8 @@ APIRET missingFileError(const std::string& path) {
     if (slash == std::string::npos || slash == 0) return ERROR_OPEN_FAILED;
     struct stat st {};
     std::string dir = path.substr(0, slash);
-    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_OPEN_FAILED : ERROR_PATH_NOT_FOUND;
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_OPEN_FAILED
+                                                                : ERROR_PATH_NOT_FOUND;
 }
 
 // Opens an existing regular file by way of an O_PATH descriptor, so that
@@ -46,8 +47,8 @@ APIRET failWith(int error, APIRET fallback, int& hostErrno) {
 
 // An existing file opened, or a new one created exclusively; again if the
 // file came or went in between.
-APIRET openOrCreate(const HostName& name, const FileOpen& how, int flags, bool mayWrite, UniqueFd& fd, ULONG& action,
-                    int& hostErrno) {
+APIRET openOrCreate(const HostName& name, const FileOpen& how, int flags, bool mayWrite,
+                    UniqueFd& fd, ULONG& action, int& hostErrno) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (how.ifExists != FileOpen::IfExists::Fail) {
             fd.reset(openExisting(name.path, flags, !mayWrite));
@@ -89,7 +90,8 @@ APIRET openOrCreate(const HostName& name, const FileOpen& how, int flags, bool m
 
 }  // namespace
 
-APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& action, int& hostErrno) {
+APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& action,
+                int& hostErrno) {
     hostErrno = 0;
     auto name = resolveHostName(os2Name);
     if (!name) {
@@ -111,12 +113,17 @@ APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& 
         return ERROR_WRITE_PROTECT;
     }
 
-    int flags = O_CLOEXEC | O_NOCTTY | (h->reads && h->writes ? O_RDWR : h->writes ? O_WRONLY : O_RDONLY);
+    int flags = O_CLOEXEC | O_NOCTTY |
+                (h->reads && h->writes ? O_RDWR
+                 : h->writes           ? O_WRONLY
+                                       : O_RDONLY);
     if (how.openMode & OPEN_FLAGS_WRITE_THROUGH) flags |= O_DSYNC;
     if (how.append) flags |= O_APPEND;
     UniqueFd fd;
     action = 0;
-    if (APIRET rc = openOrCreate(*name, how, flags, h->writes || how.createIfNew, fd, action, hostErrno); rc != NO_ERROR)
+    if (APIRET rc =
+            openOrCreate(*name, how, flags, h->writes || how.createIfNew, fd, action, hostErrno);
+        rc != NO_ERROR)
         return rc;
 
     struct stat st {};
@@ -132,8 +139,8 @@ APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& 
     // A file this call created goes again on failure, if the name still means it.
     auto discardCreated = [&] {
         struct stat now {};
-        if (action == FILE_CREATED && ::lstat(name->path.c_str(), &now) == 0 && now.st_ino == st.st_ino &&
-            now.st_dev == st.st_dev)
+        if (action == FILE_CREATED && ::lstat(name->path.c_str(), &now) == 0 &&
+            now.st_ino == st.st_ino && now.st_dev == st.st_dev)
             ::unlink(name->path.c_str());
     };
     // Registered before the file is cut, so that a share mode of another handle protects it.

@@ -19,21 +19,23 @@ struct FileOpen {
     IfExists ifExists = IfExists::Open;
     bool createIfNew = false;
     ULONG openMode = OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE;  // access, share, flags
-    std::uint64_t initialSize = 0;  // of a created or replaced file
-    mode_t createMode = 0666;       // before the umask
+    std::uint64_t initialSize = 0;                                // of a created or replaced file
+    mode_t createMode = 0666;                                     // before the umask
     bool append = false;
 };
 
 // `hostErrno` is the system's reason when a call fails.
-APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& action, int& hostErrno);
+APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& action,
+                int& hostErrno);
 // DASD open of "X:": the drive's block device (or image), read-only.
 APIRET openVolume(const char* os2Name, ULONG openMode, HFILE& handle, int& hostErrno);
 
 APIRET readHandle(HFILE handle, void* buffer, std::size_t length, std::size_t& got, int& hostErrno);
-APIRET writeHandle(HFILE handle, const void* buffer, std::size_t length, std::size_t& put, int& hostErrno);
+APIRET writeHandle(HFILE handle, const void* buffer, std::size_t length, std::size_t& put,
+                   int& hostErrno);
 // A result beyond `limit` is refused (ERROR_SEEK) and the position kept.
-APIRET seekHandle(HFILE handle, std::int64_t offset, ULONG method, std::int64_t limit, std::int64_t& result,
-                  int& hostErrno);
+APIRET seekHandle(HFILE handle, std::int64_t offset, ULONG method, std::int64_t limit,
+                  std::int64_t& result, int& hostErrno);
 APIRET closeHandle(HFILE handle);
 
 }  // namespace os2::dos

@@ -22,7 +22,8 @@ APIRET DosDelete(PCSZ pszFile) {
     if (::lstat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
         // An open file stays, as on OS/2.
-        if (os2::dos::HandleTable::instance().isOpen(st.st_dev, st.st_ino)) return ERROR_SHARING_VIOLATION;
+        if (os2::dos::HandleTable::instance().isOpen(st.st_dev, st.st_ino))
+            return ERROR_SHARING_VIOLATION;
     }
     if (name->readOnly) return ERROR_WRITE_PROTECT;
     if (::unlink(path.c_str()) == 0) return NO_ERROR;

@@ -23,7 +23,7 @@ namespace os2::dos {
 
 FSALLOCATE allocationFrom(std::uint64_t unitBytes, std::uint64_t units, std::uint64_t available,
                           std::optional<std::uint64_t> freeLimit, ULONG id) {
-    FSALLOCATE a {};
+    FSALLOCATE a{};
     a.idFileSystem = id;
     if (unitBytes == 0) unitBytes = 512;
     std::uint64_t sectorBytes = unitBytes % 512 == 0 ? 512 : unitBytes <= 0xFFFF ? unitBytes : 1;
@@ -50,12 +50,13 @@ APIRET writeVolumeInfo(void* buffer, ULONG size, ULONG serial, std::string label
         while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80) --cut;
         label.resize(cut);
     }
-    FSINFO head {};
+    FSINFO head{};
     head.ulVSN = serial;
     head.vol.cch = static_cast<BYTE>(label.size());
     std::memcpy(buffer, &head, sizeof head);
     // The text may run on past the 12 bytes of szVolLabel, into a larger buffer.
-    std::memcpy(static_cast<char*>(buffer) + offsetof(FSINFO, vol.szVolLabel), label.c_str(), label.size() + 1);
+    std::memcpy(static_cast<char*>(buffer) + offsetof(FSINFO, vol.szVolLabel), label.c_str(),
+                label.size() + 1);
     return NO_ERROR;
 }
 
@@ -73,11 +74,14 @@ const Drive* driveNumbered(const DriveTable& table, ULONG number) {
 APIRET statDrive(const Drive& d, struct statvfs& sv) {
     if (::statvfs(d.directory.c_str(), &sv) == 0) return NO_ERROR;
     // A mapped directory that is gone is a drive without its medium.
-    return errno == ENOENT || errno == ENOTDIR || errno == EIO ? ERROR_NOT_READY : fromErrno(errno, ERROR_NOT_READY);
+    return errno == ENOENT || errno == ENOTDIR || errno == EIO ? ERROR_NOT_READY
+                                                               : fromErrno(errno, ERROR_NOT_READY);
 }
 
-APIRET fillLabel(const Drive& d, const DriveTable& table, const struct statvfs& sv, PVOID pBuf, ULONG cbBuf) {
-    return writeVolumeInfo(pBuf, cbBuf, static_cast<ULONG>(sv.f_fsid), volumeLabel(volumeOf(table, d)));
+APIRET fillLabel(const Drive& d, const DriveTable& table, const struct statvfs& sv, PVOID pBuf,
+                 ULONG cbBuf) {
+    return writeVolumeInfo(pBuf, cbBuf, static_cast<ULONG>(sv.f_fsid),
+                           volumeLabel(volumeOf(table, d)));
 }
 
 APIRET fillAttach(const Drive& d, const DriveTable& table, PFSQBUFFER2 pfsqb, PULONG pcb) {
@@ -85,7 +89,8 @@ APIRET fillAttach(const Drive& d, const DriveTable& table, PFSQBUFFER2 pfsqb, PU
     if (v.fsType.empty()) return ERROR_NOT_READY;
     const char name[3] = {d.letter, ':', 0};
     const std::string& data = v.source;
-    ULONG need = static_cast<ULONG>(offsetof(FSQBUFFER2, szName) + 2 + 1 + v.fsType.size() + 1 + data.size() + 1);
+    ULONG need = static_cast<ULONG>(offsetof(FSQBUFFER2, szName) + 2 + 1 + v.fsType.size() + 1 +
+                                    data.size() + 1);
     ULONG have = *pcb;
     *pcb = need;
     if (!pfsqb || have < need) return ERROR_BUFFER_OVERFLOW;
@@ -124,21 +129,21 @@ APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
     if (APIRET rc = statDrive(*d, sv); rc != NO_ERROR) return rc;
     if (infolevel == FSIL_VOLSER) return fillLabel(*d, table, sv, pBuf, cbBuf);
     if (cbBuf < sizeof(FSALLOCATE)) return ERROR_BUFFER_OVERFLOW;
-    FSALLOCATE a = allocationFrom(sv.f_frsize ? sv.f_frsize : sv.f_bsize, sv.f_blocks, sv.f_bavail, d->freeLimit,
-                                  static_cast<ULONG>(sv.f_fsid));
+    FSALLOCATE a = allocationFrom(sv.f_frsize ? sv.f_frsize : sv.f_bsize, sv.f_blocks, sv.f_bavail,
+                                  d->freeLimit, static_cast<ULONG>(sv.f_fsid));
     std::memcpy(pBuf, &a, sizeof a);
     return NO_ERROR;
 }
 
-APIRET DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLevel, PFSQBUFFER2 pfsqb,
-                        PULONG pcbBuffLength) {
+APIRET DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLevel,
+                        PFSQBUFFER2 pfsqb, PULONG pcbBuffLength) {
     if (!pcbBuffLength) return ERROR_INVALID_PARAMETER;
     auto current = DriveTable::current();
     const DriveTable& table = *current;
     const Drive* d = nullptr;
     if (ulFSAInfoLevel == FSAIL_QUERYNAME) {
-        if (!pszDeviceName || !std::isalpha(static_cast<unsigned char>(pszDeviceName[0])) || pszDeviceName[1] != ':' ||
-            pszDeviceName[2] != '\0')
+        if (!pszDeviceName || !std::isalpha(static_cast<unsigned char>(pszDeviceName[0])) ||
+            pszDeviceName[1] != ':' || pszDeviceName[2] != '\0')
             return ERROR_INVALID_PARAMETER;
         d = table.find(pszDeviceName[0]);
     } else if (ulFSAInfoLevel == FSAIL_DRVNUMBER) {
@@ -154,5 +159,6 @@ APIRET DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLeve
 // There are no hard-error pop-ups to turn off or on: a failing drive query
 // just returns its error.
 APIRET DosError(ULONG error) {
-    return error > (FERR_ENABLEHARDERR | FERR_DISABLEEXCEPTION) ? ERROR_INVALID_PARAMETER : NO_ERROR;
+    return error > (FERR_ENABLEHARDERR | FERR_DISABLEEXCEPTION) ? ERROR_INVALID_PARAMETER
+                                                                : NO_ERROR;
 }

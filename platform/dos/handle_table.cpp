@@ -20,8 +20,8 @@ APIRET HandleTable::add(std::shared_ptr<OpenHandle> handle, HFILE& number) {
     std::lock_guard lock(mutex_);
     if (handle->objectInode != 0) {
         for (const auto& [n, other] : handles_)
-            if (other->objectDevice == handle->objectDevice && other->objectInode == handle->objectInode &&
-                conflicts(*handle, *other))
+            if (other->objectDevice == handle->objectDevice &&
+                other->objectInode == handle->objectInode && conflicts(*handle, *other))
                 return ERROR_SHARING_VIOLATION;
     }
     HFILE free = kFirst;
@@ -44,7 +44,8 @@ std::shared_ptr<OpenHandle> HandleTable::find(HFILE number) const {
 std::shared_ptr<OpenHandle> HandleTable::remove(HFILE number, bool disk) {
     std::lock_guard lock(mutex_);
     auto it = handles_.find(number);
-    if (it == handles_.end() || (it->second->kind == OpenHandle::Kind::Disk) != disk) return nullptr;
+    if (it == handles_.end() || (it->second->kind == OpenHandle::Kind::Disk) != disk)
+        return nullptr;
     auto handle = std::move(it->second);
     handles_.erase(it);
     return handle;

@@ -42,13 +42,15 @@ std::string join(const std::string& directory, const std::string& below) {
 std::optional<HostName> resolveHostName(const char* os2Name) {
     if (!os2Name || !*os2Name) return std::nullopt;
     std::string_view name(os2Name);
-    bool hasDrive = name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+    bool hasDrive =
+        name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
     bool fromRoot = !hasDrive && (name[0] == '\\' || name[0] == '/');
     auto current = DriveTable::current();
     const DriveTable& table = *current;
     HostName out;
     if (hasDrive || fromRoot) {
-        out.drive = hasDrive ? static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))) : currentDrive(table);
+        out.drive = hasDrive ? static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])))
+                             : currentDrive(table);
         const Drive* d = table.find(out.drive);
         if (!d) return std::nullopt;
         out.readOnly = d->readOnly;

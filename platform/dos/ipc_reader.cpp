@@ -24,7 +24,8 @@ constexpr std::string_view kSysvPrefix = "/SYSV";
 constexpr std::string_view kSemName = "EM\\";
 
 template <typename Line, typename Parse>
-void forEachLine(const std::string& text, Parse parse, const std::function<void(const Line&)>& use) {
+void forEachLine(const std::string& text, Parse parse,
+                 const std::function<void(const Line&)>& use) {
     std::string_view rest(text);
     while (!rest.empty()) {
         size_t nl = rest.find('\n');
@@ -38,7 +39,8 @@ struct PosixObject {
     proc::FileId id;
 };
 
-void readPosix(const std::string& dir, std::vector<PosixObject>& sems, std::vector<PosixObject>& shms) {
+void readPosix(const std::string& dir, std::vector<PosixObject>& sems,
+               std::vector<PosixObject>& shms) {
     proc::ReadStatus st;
     UniqueFd fd(proc::openDirAt(AT_FDCWD, dir.c_str(), &st));
     std::vector<std::string> names;
@@ -46,7 +48,8 @@ void readPosix(const std::string& dir, std::vector<PosixObject>& sems, std::vect
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) {
         struct stat sb {};
-        if (::fstatat(fd.get(), n.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(sb.st_mode)) continue;
+        if (::fstatat(fd.get(), n.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(sb.st_mode))
+            continue;
         proc::FileId id{major(sb.st_dev), minor(sb.st_dev), static_cast<std::uint64_t>(sb.st_ino)};
         if (n.size() > kSemPrefix.size() && n.compare(0, kSemPrefix.size(), kSemPrefix) == 0)
             sems.push_back({n.substr(kSemPrefix.size()), id});
@@ -68,13 +71,17 @@ std::uint32_t kernelSysvWaiters(std::uint32_t semid, std::uint32_t nsems) {
     return n;
 }
 
-void IpcObjects::countFor(const proc::ProcessSample& p, std::uint32_t& cSems, std::uint32_t& cShrMem) const {
+void IpcObjects::countFor(const proc::ProcessSample& p, std::uint32_t& cSems,
+                          std::uint32_t& cShrMem) const {
     cSems = 0;
     cShrMem = 0;
     for (const auto& f : p.files) {
-        if (semAt.count(f.id)) ++cSems;
-        else if (shmAt.count(f.id)) ++cShrMem;
-        else if (f.shared && f.path.compare(0, kSysvPrefix.size(), kSysvPrefix) == 0 && sysvShmIds.count(f.id.inode))
+        if (semAt.count(f.id))
+            ++cSems;
+        else if (shmAt.count(f.id))
+            ++cShrMem;
+        else if (f.shared && f.path.compare(0, kSysvPrefix.size(), kSysvPrefix) == 0 &&
+                 sysvShmIds.count(f.id.inode))
             ++cShrMem;
     }
 }
@@ -134,8 +141,10 @@ void countMappers(IpcObjects& objects, const std::vector<proc::ProcessSample>& p
     // a process lists each file it maps once
     for (const auto& p : processes)
         for (const auto& f : p.files) {
-            if (auto it = objects.semAt.find(f.id); it != objects.semAt.end()) ++objects.sems[it->second].refs;
-            if (auto it = objects.shmAt.find(f.id); it != objects.shmAt.end()) ++objects.shrMems[it->second].refs;
+            if (auto it = objects.semAt.find(f.id); it != objects.semAt.end())
+                ++objects.sems[it->second].refs;
+            if (auto it = objects.shmAt.find(f.id); it != objects.shmAt.end())
+                ++objects.shrMems[it->second].refs;
         }
 }
 

@@ -5,13 +5,19 @@
 
 using os2::dos::MemoryTable;
 
-APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag) { return MemoryTable::instance().allocPrivate(ppb, cb, flag); }
+APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag) {
+    return MemoryTable::instance().allocPrivate(ppb, cb, flag);
+}
 
 APIRET DosFreeMem(PVOID pb) { return MemoryTable::instance().free(pb); }
 
-APIRET DosSetMem(PVOID pb, ULONG cb, ULONG flag) { return MemoryTable::instance().setMem(pb, cb, flag); }
+APIRET DosSetMem(PVOID pb, ULONG cb, ULONG flag) {
+    return MemoryTable::instance().setMem(pb, cb, flag);
+}
 
-APIRET DosQueryMem(PVOID pb, PULONG pcb, PULONG pFlag) { return MemoryTable::instance().query(pb, pcb, pFlag); }
+APIRET DosQueryMem(PVOID pb, PULONG pcb, PULONG pFlag) {
+    return MemoryTable::instance().query(pb, pcb, pFlag);
+}
 
 APIRET DosAllocSharedMem(PPVOID ppb, PCSZ pszName, ULONG cb, ULONG flag) {
     return MemoryTable::instance().allocShared(ppb, pszName, cb, flag);

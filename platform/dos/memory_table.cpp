@@ -27,7 +27,9 @@ std::size_t pageSize() {
     return page;
 }
 
-std::size_t roundUp(std::size_t bytes) { return (bytes + pageSize() - 1) / pageSize() * pageSize(); }
+std::size_t roundUp(std::size_t bytes) {
+    return (bytes + pageSize() - 1) / pageSize() * pageSize();
+}
 
 bool processExists(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 
@@ -87,12 +89,14 @@ APIRET MemoryTable::insertMapping(void** out, std::size_t size, ULONG flags, int
 }
 
 APIRET MemoryTable::allocPrivate(void** out, ULONG cb, ULONG flags) {
-    if (!out || cb == 0 || (flags & ~kPrivateFlags) || !(flags & fPERM)) return ERROR_INVALID_PARAMETER;
+    if (!out || cb == 0 || (flags & ~kPrivateFlags) || !(flags & fPERM))
+        return ERROR_INVALID_PARAMETER;
     return insertMapping(out, roundUp(cb), flags, -1, false, {});
 }
 
 APIRET MemoryTable::allocShared(void** out, const char* name, ULONG cb, ULONG flags) {
-    if (!out || cb == 0 || (flags & ~kSharedFlags) || !(flags & fPERM)) return ERROR_INVALID_PARAMETER;
+    if (!out || cb == 0 || (flags & ~kSharedFlags) || !(flags & fPERM))
+        return ERROR_INVALID_PARAMETER;
     std::size_t size = roundUp(cb);
     int fd = -1;
     std::string shmName;
@@ -100,7 +104,9 @@ APIRET MemoryTable::allocShared(void** out, const char* name, ULONG cb, ULONG fl
         shmName = sharedMemoryName(name);
         if (shmName.empty()) return ERROR_INVALID_NAME;
         fd = shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) return errno == EEXIST ? ERROR_ALREADY_EXISTS : fromErrno(errno, ERROR_NOT_ENOUGH_MEMORY);
+        if (fd < 0)
+            return errno == EEXIST ? ERROR_ALREADY_EXISTS
+                                   : fromErrno(errno, ERROR_NOT_ENOUGH_MEMORY);
         if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
             close(fd);
             shm_unlink(shmName.c_str());
@@ -129,20 +135,23 @@ APIRET MemoryTable::getNamed(void** out, const char* name, ULONG flags) {
     if (!out || (flags & ~(fPERM | PAG_GUARD)) || !(flags & fPERM)) return ERROR_INVALID_PARAMETER;
     std::string shmName = sharedMemoryName(name);
     if (shmName.empty()) return ERROR_INVALID_NAME;
-    int fd = shm_open(shmName.c_str(), (flags & PAG_WRITE) ? O_RDWR | O_CLOEXEC : O_RDONLY | O_CLOEXEC, 0);
-    if (fd < 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : fromErrno(errno, ERROR_ACCESS_DENIED);
+    int fd = shm_open(shmName.c_str(),
+                      (flags & PAG_WRITE) ? O_RDWR | O_CLOEXEC : O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : fromErrno(errno, ERROR_ACCESS_DENIED);
     struct stat st {};
     if (fstat(fd, &st) != 0 || st.st_size <= 0) {
         close(fd);
         return ERROR_FILE_NOT_FOUND;
     }
-    APIRET rc = insertMapping(out, static_cast<std::size_t>(st.st_size), (flags & fPERM) | PAG_COMMIT | OBJ_GETTABLE,
-                              fd, true, {});
+    APIRET rc = insertMapping(out, static_cast<std::size_t>(st.st_size),
+                              (flags & fPERM) | PAG_COMMIT | OBJ_GETTABLE, fd, true, {});
     if (rc != NO_ERROR) close(fd);
     return rc;
 }
 
-std::map<std::uintptr_t, MemoryTable::Object>::iterator MemoryTable::containing(std::uintptr_t address) {
+std::map<std::uintptr_t, MemoryTable::Object>::iterator MemoryTable::containing(
+    std::uintptr_t address) {
     auto it = objects_.upper_bound(address);
     if (it == objects_.begin()) return objects_.end();
     --it;
@@ -191,7 +200,8 @@ APIRET MemoryTable::setMem(void* address, ULONG cb, ULONG flags) {
     if (flags & PAG_DECOMMIT) {
         madvise(range, bytes, MADV_DONTNEED);
         mprotect(range, bytes, PROT_NONE);
-        for (std::size_t i = 0; i < count; ++i) object.pages[index + i] &= ~static_cast<ULONG>(PAG_COMMIT);
+        for (std::size_t i = 0; i < count; ++i)
+            object.pages[index + i] &= ~static_cast<ULONG>(PAG_COMMIT);
         return NO_ERROR;
     }
     ULONG access = (flags & PAG_DEFAULT) ? (object.allocFlags & fPERM) : (flags & fPERM);
@@ -199,7 +209,8 @@ APIRET MemoryTable::setMem(void* address, ULONG cb, ULONG flags) {
     if (!(flags & PAG_COMMIT))
         for (std::size_t i = 0; i < count; ++i)
             if (!(object.pages[index + i] & PAG_COMMIT)) return ERROR_ACCESS_DENIED;
-    if (mprotect(range, bytes, protectionOf(access)) != 0) return fromErrno(errno, ERROR_ACCESS_DENIED);
+    if (mprotect(range, bytes, protectionOf(access)) != 0)
+        return fromErrno(errno, ERROR_ACCESS_DENIED);
     for (std::size_t i = 0; i < count; ++i) object.pages[index + i] = access | PAG_COMMIT;
     return NO_ERROR;
 }
@@ -271,8 +282,9 @@ std::optional<SharedView> MemoryTable::viewFor(const void* address, pid_t pid) {
     return view;
 }
 
-std::optional<std::uintptr_t> MemoryTable::adopt(UniqueFd fd, std::uintptr_t hintBase, std::size_t size,
-                                                 ULONG allocFlags, ULONG grantFlags) {
+std::optional<std::uintptr_t> MemoryTable::adopt(UniqueFd fd, std::uintptr_t hintBase,
+                                                 std::size_t size, ULONG allocFlags,
+                                                 ULONG grantFlags) {
     // Only memory sealed against shrinking: any other file could be cut under
     // the mapping, and the next read would die of SIGBUS. The size is read
     // after the seal, when it can no longer fall.
@@ -280,7 +292,8 @@ std::optional<std::uintptr_t> MemoryTable::adopt(UniqueFd fd, std::uintptr_t hin
     int seals = fcntl(fd.get(), F_GET_SEALS);
     if (seals < 0 || !(seals & F_SEAL_SHRINK)) return std::nullopt;
     struct stat st {};
-    if (fstat(fd.get(), &st) != 0 || static_cast<std::size_t>(st.st_size) < size) return std::nullopt;
+    if (fstat(fd.get(), &st) != 0 || static_cast<std::size_t>(st.st_size) < size)
+        return std::nullopt;
     size = roundUp(size);
     if (static_cast<std::size_t>(st.st_size) < size) size = static_cast<std::size_t>(st.st_size);
     ULONG access = grantFlags & fPERM;
@@ -288,7 +301,8 @@ std::optional<std::uintptr_t> MemoryTable::adopt(UniqueFd fd, std::uintptr_t hin
     if (!access) access = PAG_READ;
     int prot = protectionOf(access);
     // The same address as in the sender where that range is free here.
-    void* p = mmap(reinterpret_cast<void*>(hintBase), size, prot, MAP_SHARED | MAP_FIXED_NOREPLACE, fd.get(), 0);
+    void* p = mmap(reinterpret_cast<void*>(hintBase), size, prot, MAP_SHARED | MAP_FIXED_NOREPLACE,
+                   fd.get(), 0);
     if (p != MAP_FAILED && reinterpret_cast<std::uintptr_t>(p) != hintBase) {
         munmap(p, size);
         p = MAP_FAILED;
@@ -297,7 +311,8 @@ std::optional<std::uintptr_t> MemoryTable::adopt(UniqueFd fd, std::uintptr_t hin
     if (p == MAP_FAILED) return std::nullopt;
     Object object;
     object.size = roundUp(size);
-    object.allocFlags = (allocFlags & (OBJ_GIVEABLE | OBJ_GETTABLE | OBJ_TILE)) | access | PAG_COMMIT;
+    object.allocFlags =
+        (allocFlags & (OBJ_GIVEABLE | OBJ_GETTABLE | OBJ_TILE)) | access | PAG_COMMIT;
     object.shared = true;
     object.fd = std::move(fd);
     object.pages.assign(object.size / pageSize(), access | PAG_COMMIT);
@@ -313,8 +328,8 @@ std::optional<UniqueFd> MemoryTable::copyToSealedFile(const void* address, std::
     void* target = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
     if (target == MAP_FAILED) return std::nullopt;
     // Reading through the kernel turns a bad pointer into an error, not a crash.
-    iovec local {target, size};
-    iovec remote {const_cast<void*>(address), size};
+    iovec local{target, size};
+    iovec remote{const_cast<void*>(address), size};
     ssize_t copied = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
     munmap(target, size);
     if (copied != static_cast<ssize_t>(size)) return std::nullopt;

@@ -20,11 +20,11 @@ namespace os2::dos {
 
 // What the queue needs to pass a shared object to another process.
 struct SharedView {
-    UniqueFd fd;               // opened read-only unless the grant allows writing
-    std::uintptr_t base = 0;   // the object's address here
+    UniqueFd fd;              // opened read-only unless the grant allows writing
+    std::uintptr_t base = 0;  // the object's address here
     std::size_t size = 0;
     ULONG allocFlags = 0;
-    ULONG grantFlags = 0;      // PAG_* given to the other process
+    ULONG grantFlags = 0;  // PAG_* given to the other process
 };
 
 class MemoryTable {
@@ -48,24 +48,25 @@ public:
     // range is free here; only memory sealed against shrinking and at least
     // size bytes long. Returns the local address of hintBase's object.
     std::optional<std::uintptr_t> adopt(UniqueFd fd, std::uintptr_t hintBase, std::size_t size,
-                                         ULONG allocFlags, ULONG grantFlags);
+                                        ULONG allocFlags, ULONG grantFlags);
     // A sealed copy of size bytes at address, for memory that cannot be
     // shared as it is. Empty when the bytes cannot be read.
     std::optional<UniqueFd> copyToSealedFile(const void* address, std::size_t size);
 
 private:
     struct Object {
-        std::size_t size = 0;            // whole pages
+        std::size_t size = 0;  // whole pages
         ULONG allocFlags = 0;
         bool shared = false;
-        UniqueFd fd;                     // shared objects only
-        std::string shmName;             // named objects created here
+        UniqueFd fd;          // shared objects only
+        std::string shmName;  // named objects created here
         std::map<pid_t, ULONG> grants;
-        std::vector<ULONG> pages;        // per page: PAG_COMMIT and access bits
+        std::vector<ULONG> pages;  // per page: PAG_COMMIT and access bits
     };
 
     MemoryTable();
-    APIRET insertMapping(void** out, std::size_t size, ULONG flags, int fd, bool shared, std::string name);
+    APIRET insertMapping(void** out, std::size_t size, ULONG flags, int fd, bool shared,
+                         std::string name);
     std::map<std::uintptr_t, Object>::iterator containing(std::uintptr_t address);
     static int protectionOf(ULONG flags);
 

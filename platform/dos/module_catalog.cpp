@@ -16,11 +16,13 @@ constexpr std::uint32_t kLastHandle = 0xFFFF;
 constexpr std::string_view kDeleted = " (deleted)";
 
 bool sameFile(const struct stat& sb, const proc::FileId& id) {
-    return S_ISREG(sb.st_mode) && major(sb.st_dev) == id.devMajor && minor(sb.st_dev) == id.devMinor &&
-           static_cast<std::uint64_t>(sb.st_ino) == id.inode;
+    return S_ISREG(sb.st_mode) && major(sb.st_dev) == id.devMajor &&
+           minor(sb.st_dev) == id.devMinor && static_cast<std::uint64_t>(sb.st_ino) == id.inode;
 }
 
-std::int64_t nanoseconds(const struct timespec& t) { return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
+std::int64_t nanoseconds(const struct timespec& t) {
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 std::string_view baseName(std::string_view path) {
     size_t slash = path.rfind('/');
@@ -34,9 +36,9 @@ std::string_view withoutDeleted(std::string_view path) {
 }
 
 struct Found {
-    size_t index;                    // into modules
+    size_t index;  // into modules
     elf::ElfInfo info;
-    bool complete = false;           // all DT_NEEDED names resolved
+    bool complete = false;  // all DT_NEEDED names resolved
 };
 
 }  // namespace
@@ -51,7 +53,8 @@ std::optional<elf::ElfInfo> ModuleCatalog::inspect(const proc::MappedFile& file,
     if (::stat(path.c_str(), &sb) != 0 || !sameFile(sb, file.id)) {
         char range[64];
         std::snprintf(range, sizeof range, "/%u/map_files/%llx-%llx", pid,
-                      static_cast<unsigned long long>(file.start), static_cast<unsigned long long>(file.end));
+                      static_cast<unsigned long long>(file.start),
+                      static_cast<unsigned long long>(file.end));
         path = procRoot + range;
         if (::stat(path.c_str(), &sb) != 0 || !sameFile(sb, file.id)) return elf::ElfInfo{};
     }
@@ -111,8 +114,9 @@ std::optional<std::uint16_t> ModuleCatalog::handleFor(const proc::FileId& id) {
     return h;
 }
 
-bool ModuleCatalog::build(const std::vector<proc::ProcessSample>& samples, const std::string& procRoot,
-                          std::vector<ModuleRec>& modules, std::vector<ProcessModules>& perProcess) {
+bool ModuleCatalog::build(const std::vector<proc::ProcessSample>& samples,
+                          const std::string& procRoot, std::vector<ModuleRec>& modules,
+                          std::vector<ProcessModules>& perProcess) {
     ++generation_;
     modules.clear();
     perProcess.assign(samples.size(), ProcessModules{});
@@ -145,8 +149,10 @@ bool ModuleCatalog::build(const std::vector<proc::ProcessSample>& samples, const
             Found& found = *it->second;
             const ModuleRec& m = modules[found.index];
             mine.push_back(&found);
-            if (program) perProcess[i].hModule = m.handle;
-            else ++perProcess[i].cLibs;
+            if (program)
+                perProcess[i].hModule = m.handle;
+            else
+                ++perProcess[i].cLibs;
         }
         // names of the modules of this process, once the module list stays put
         for (const Found* found : mine) {

@@ -18,8 +18,8 @@ namespace os2::dos::snapshot {
 
 // What a process's record says about its modules.
 struct ProcessModules {
-    std::uint16_t hModule = 0;   // its program, 0 when it has none
-    std::uint32_t cLibs = 0;     // the other modules it has mapped
+    std::uint16_t hModule = 0;  // its program, 0 when it has none
+    std::uint32_t cLibs = 0;    // the other modules it has mapped
 };
 
 class ModuleCatalog {
@@ -42,7 +42,7 @@ public:
 private:
     struct Entry {
         std::uint16_t handle = 0;
-        std::uint64_t seen = 0;      // the last build that met it
+        std::uint64_t seen = 0;  // the last build that met it
     };
     struct Inspected {
         std::int64_t size = 0, mtimeNs = 0, ctimeNs = 0;

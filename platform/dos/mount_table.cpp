@@ -26,8 +26,10 @@ std::string unescape(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() && octal(s[i + 1]) && octal(s[i + 2]) && octal(s[i + 3])) {
-            out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
+        if (s[i] == '\\' && i + 3 < s.size() && octal(s[i + 1]) && octal(s[i + 2]) &&
+            octal(s[i + 3])) {
+            out +=
+                static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
             i += 3;
         } else {
             out += s[i];
@@ -41,7 +43,8 @@ bool parseDevice(std::string_view s, unsigned& major, unsigned& minor) {
     if (colon == std::string_view::npos) return false;
     auto a = std::from_chars(s.data(), s.data() + colon, major);
     auto b = std::from_chars(s.data() + colon + 1, s.data() + s.size(), minor);
-    return a.ec == std::errc() && a.ptr == s.data() + colon && b.ec == std::errc() && b.ptr == s.data() + s.size();
+    return a.ec == std::errc() && a.ptr == s.data() + colon && b.ec == std::errc() &&
+           b.ptr == s.data() + s.size();
 }
 
 bool hasOption(std::string_view options, std::string_view name) {
@@ -54,13 +57,25 @@ bool hasOption(std::string_view options, std::string_view name) {
     return false;
 }
 
-constexpr std::array kRemoteTypes {
-    std::string_view("nfs"),        std::string_view("nfs4"),         std::string_view("cifs"),
-    std::string_view("smb3"),       std::string_view("smbfs"),        std::string_view("ncpfs"),
-    std::string_view("afs"),        std::string_view("9p"),           std::string_view("ceph"),
-    std::string_view("glusterfs"),  std::string_view("lustre"),       std::string_view("davfs"),
-    std::string_view("fuse.sshfs"), std::string_view("fuse.rclone"),  std::string_view("fuse.s3fs"),
-    std::string_view("fuse.davfs2"), std::string_view("fuse.glusterfs"), std::string_view("fuse.cephfs"),
+constexpr std::array kRemoteTypes{
+    std::string_view("nfs"),
+    std::string_view("nfs4"),
+    std::string_view("cifs"),
+    std::string_view("smb3"),
+    std::string_view("smbfs"),
+    std::string_view("ncpfs"),
+    std::string_view("afs"),
+    std::string_view("9p"),
+    std::string_view("ceph"),
+    std::string_view("glusterfs"),
+    std::string_view("lustre"),
+    std::string_view("davfs"),
+    std::string_view("fuse.sshfs"),
+    std::string_view("fuse.rclone"),
+    std::string_view("fuse.s3fs"),
+    std::string_view("fuse.davfs2"),
+    std::string_view("fuse.glusterfs"),
+    std::string_view("fuse.cephfs"),
 };
 
 // Major number of loop devices.
@@ -106,13 +121,16 @@ bool isRealFileSystem(const MountEntry& m) {
     return m.major != 0 || m.type == "btrfs" || m.type == "bcachefs" || m.type == "fuseblk";
 }
 
-bool isOnLoopDevice(const MountEntry& m) { return m.major == kLoopMajor || m.source.starts_with("/dev/loop"); }
+bool isOnLoopDevice(const MountEntry& m) {
+    return m.major == kLoopMajor || m.source.starts_with("/dev/loop");
+}
 
 const MountEntry* mountOf(const std::vector<MountEntry>& mounts, std::string_view path) {
     const MountEntry* best = nullptr;
     for (const MountEntry& m : mounts) {
         std::string_view mp = m.mountPoint;
-        bool holds = mp == "/" || (path.starts_with(mp) && (path.size() == mp.size() || path[mp.size()] == '/'));
+        bool holds = mp == "/" ||
+                     (path.starts_with(mp) && (path.size() == mp.size() || path[mp.size()] == '/'));
         if (holds && (!best || mp.size() >= best->mountPoint.size())) best = &m;
     }
     return best;

@@ -9,7 +9,8 @@ namespace os2::dos {
 std::optional<std::string> nameAfterPrefix(const char* name, std::string_view prefix) {
     if (!name) return std::nullopt;
     std::string upper;
-    for (const char* p = name; *p; ++p) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (const char* p = name; *p; ++p)
+        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     if (upper.size() <= prefix.size()) return std::nullopt;
     for (std::size_t i = 0; i < prefix.size(); ++i)
         if (upper[i] != std::toupper(static_cast<unsigned char>(prefix[i]))) return std::nullopt;

@@ -68,7 +68,8 @@ APIRET DosDupHandle(HFILE hFile, PHFILE pHfile) {
         const int fd = ::fcntl(from, F_DUPFD_CLOEXEC, 0);
         if (fd < 0) return fromErrno(errno, ERROR_TOO_MANY_OPEN_FILES);
         HFILE made = 0;
-        if (APIRET rc = HandleTable::instance().add(streamHandle(fd), made); rc != NO_ERROR) return rc;
+        if (APIRET rc = HandleTable::instance().add(streamHandle(fd), made); rc != NO_ERROR)
+            return rc;
         *pHfile = made;
         return NO_ERROR;
     }

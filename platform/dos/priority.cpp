@@ -37,7 +37,7 @@ int baseNice() {
 
 // Lowest nice value RLIMIT_NICE lets us take.
 int lowestNiceAllowed() {
-    rlimit lim {};
+    rlimit lim{};
     if (getrlimit(RLIMIT_NICE, &lim) != 0) return 0;
     if (lim.rlim_cur == RLIM_INFINITY) return -20;
     long lowest = 20 - static_cast<long>(lim.rlim_cur);
@@ -52,7 +52,7 @@ void setNiceBestEffort(pid_t tid, int nice) {
 }
 
 int setPolicy(pid_t tid, int policy, int priority) {
-    sched_param param {};
+    sched_param param{};
     param.sched_priority = priority;
     return sched_setscheduler(tid, policy, &param) == 0 ? 0 : errno;
 }
@@ -68,10 +68,11 @@ int applyTimeCritical(pid_t tid, ULONG level) {
     int top = sched_get_priority_max(SCHED_RR);
     int priority = std::min(static_cast<int>(1 + level), top);
     if (setPolicy(tid, SCHED_RR, priority) == 0) return 0;
-    rlimit lim {};
+    rlimit lim{};
     if (getrlimit(RLIMIT_RTPRIO, &lim) == 0 && lim.rlim_cur > 0) {
-        int allowed = lim.rlim_cur == RLIM_INFINITY ? priority
-                                                     : std::min(priority, static_cast<int>(lim.rlim_cur));
+        int allowed = lim.rlim_cur == RLIM_INFINITY
+                          ? priority
+                          : std::min(priority, static_cast<int>(lim.rlim_cur));
         if (setPolicy(tid, SCHED_RR, allowed) == 0) return 0;
     }
     // Not permitted: the best a normal thread can have.
@@ -111,7 +112,7 @@ std::vector<pid_t> processTree(pid_t root) {
     }
     std::vector<pid_t> result;
     std::set<pid_t> seen;
-    std::deque<pid_t> pending {root};
+    std::deque<pid_t> pending{root};
     while (!pending.empty()) {
         pid_t pid = pending.front();
         pending.pop_front();
@@ -140,7 +141,8 @@ ULONG priorityWord(pid_t tid) {
             if (record->kernelTid == tid) return record->tib2.tib2_ulpri;
         std::lock_guard lock(wordsMutex());
         auto it = foreignWords().find(tid);
-        if (it != foreignWords().end() && (it->second >> 8) == priorityClassOf(tid)) return it->second;
+        if (it != foreignWords().end() && (it->second >> 8) == priorityClassOf(tid))
+            return it->second;
     }
     return priorityClassOf(tid) << 8;
 }
@@ -166,7 +168,8 @@ APIRET changeTasks(const std::vector<pid_t>& tids, ULONG requestedClass, LONG de
     APIRET result = NO_ERROR;
     for (pid_t tid : tids) {
         int error = changePriority(tid, requestedClass, delta);
-        if (error != 0 && error != ESRCH && result == NO_ERROR) result = fromErrno(error, ERROR_ACCESS_DENIED);
+        if (error != 0 && error != ESRCH && result == NO_ERROR)
+            result = fromErrno(error, ERROR_ACCESS_DENIED);
     }
     return result;
 }
@@ -191,7 +194,8 @@ int applyPriority(pid_t kernelTid, ULONG priorityClass, ULONG level) {
     case PRTYC_REGULAR:
     case PRTYC_FOREGROUNDSERVER: {
         if (int error = leaveRealtimeOrIdle(kernelTid)) return error;
-        int boost = static_cast<int>(level * 10 / kMaxLevel) + (priorityClass == PRTYC_FOREGROUNDSERVER ? 10 : 0);
+        int boost = static_cast<int>(level * 10 / kMaxLevel) +
+                    (priorityClass == PRTYC_FOREGROUNDSERVER ? 10 : 0);
         setNiceBestEffort(kernelTid, base - boost);
         return 0;
     }
@@ -222,7 +226,8 @@ APIRET DosSetPriority(ULONG scope, ULONG ulClass, LONG delta, ULONG id) {
     }
     pid_t pid = id == 0 ? getpid() : static_cast<pid_t>(id);
     if (pid <= 0) return ERROR_INVALID_PROCID;
-    std::vector<pid_t> pids = scope == PRTYS_PROCESSTREE ? processTree(pid) : std::vector<pid_t> {pid};
+    std::vector<pid_t> pids =
+        scope == PRTYS_PROCESSTREE ? processTree(pid) : std::vector<pid_t>{pid};
     std::vector<pid_t> tids;
     for (pid_t p : pids) {
         auto t = tasksOf(p);

@@ -60,7 +60,8 @@ std::optional<StatFields> parseStat(std::string_view line) {
     // The command name may hold blanks and parentheses: it ends at the last ')'.
     size_t open = line.find('(');
     size_t close = line.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return std::nullopt;
     std::string_view head = line.substr(0, open);
     if (!nextNumber(head, f.pid) || f.pid <= 0) return std::nullopt;
     f.comm = std::string(line.substr(open + 1, close - open - 1));
@@ -69,14 +70,17 @@ std::optional<StatFields> parseStat(std::string_view line) {
     if (state.size() != 1) return std::nullopt;
     f.state = state[0];
     std::int64_t pgrp = 0;
-    if (!nextNumber(s, f.ppid) || !nextNumber(s, pgrp) || !nextNumber(s, f.session) || !nextNumber(s, f.ttyNr))
+    if (!nextNumber(s, f.ppid) || !nextNumber(s, pgrp) || !nextNumber(s, f.session) ||
+        !nextNumber(s, f.ttyNr))
         return std::nullopt;
-    if (!skipWords(s, 1) || !nextNumber(s, f.flags)) return std::nullopt;               // tpgid, flags
+    if (!skipWords(s, 1) || !nextNumber(s, f.flags)) return std::nullopt;  // tpgid, flags
     if (!skipWords(s, 4) || !nextNumber(s, f.utime) || !nextNumber(s, f.stime)) return std::nullopt;
-    if (!skipWords(s, 3) || !nextNumber(s, f.nice) || !nextNumber(s, f.numThreads))    // cutime cstime priority
+    if (!skipWords(s, 3) || !nextNumber(s, f.nice) ||
+        !nextNumber(s, f.numThreads))  // cutime cstime priority
         return std::nullopt;
     // itrealvalue (21) to processor (39), then rt_priority (40) and policy (41)
-    if (!skipWords(s, 19) || !nextNumber(s, f.rtPriority) || !nextNumber(s, f.policy)) return std::nullopt;
+    if (!skipWords(s, 19) || !nextNumber(s, f.rtPriority) || !nextNumber(s, f.policy))
+        return std::nullopt;
     return f;
 }
 
@@ -108,7 +112,8 @@ std::optional<MapsEntry> parseMapsLine(std::string_view line) {
 
 std::optional<std::uint32_t> parseSyscall(std::string_view text) {
     std::int64_t nr = 0;
-    if (!nextNumber(text, nr) || nr < 0 || nr > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    if (!nextNumber(text, nr) || nr < 0 || nr > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
     return static_cast<std::uint32_t>(nr);
 }
 
@@ -146,30 +151,31 @@ std::string sysvName(std::uint32_t key) {
 
 std::uint8_t threadStateOf(char state) {
     switch (state) {
-        case 'R': return QPS_RUNNING;
-        case 'S':
-        case 'D':
-        case 'I':
-        case 'P': return QPS_BLOCKED;
-        case 'W': return QPS_READY;
-        default: return 0;
+    case 'R': return QPS_RUNNING;
+    case 'S':
+    case 'D':
+    case 'I':
+    case 'P': return QPS_BLOCKED;
+    case 'W': return QPS_READY;
+    default: return 0;
     }
 }
 
 std::uint32_t priorityOf(std::uint64_t policy, std::int64_t nice, std::uint64_t rtPriority) {
     constexpr std::uint32_t kIdle = 1, kRegular = 2, kTimeCritical = 3, kTop = 31;
     switch (policy) {
-        case SCHED_IDLE: return kIdle << 8;
-        case SCHED_FIFO:
-        case SCHED_RR: {
-            std::uint64_t level = rtPriority > 0 ? rtPriority - 1 : 0;
-            return kTimeCritical << 8 | static_cast<std::uint32_t>(std::min<std::uint64_t>(level, kTop));
-        }
-        case SCHED_DEADLINE: return kTimeCritical << 8 | kTop;
-        default: {
-            std::int64_t n = std::clamp<std::int64_t>(nice, -20, 19);
-            return kRegular << 8 | static_cast<std::uint32_t>((19 - n) * kTop / 39);
-        }
+    case SCHED_IDLE: return kIdle << 8;
+    case SCHED_FIFO:
+    case SCHED_RR: {
+        std::uint64_t level = rtPriority > 0 ? rtPriority - 1 : 0;
+        return kTimeCritical << 8 |
+               static_cast<std::uint32_t>(std::min<std::uint64_t>(level, kTop));
+    }
+    case SCHED_DEADLINE: return kTimeCritical << 8 | kTop;
+    default: {
+        std::int64_t n = std::clamp<std::int64_t>(nice, -20, 19);
+        return kRegular << 8 | static_cast<std::uint32_t>((19 - n) * kTop / 39);
+    }
     }
 }
 
@@ -193,7 +199,8 @@ std::uint32_t processStatusOf(char state, bool kernelThread) {
 bool isKernelThread(std::uint64_t statFlags) { return (statFlags & kPfKthread) != 0; }
 
 std::uint32_t saturate32(std::uint64_t value) {
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
 }
 
 }  // namespace os2::dos::proc

@@ -18,7 +18,7 @@ struct StatFields {
     std::int64_t session = 0;
     std::int64_t ttyNr = 0;
     std::uint64_t flags = 0;
-    std::uint64_t utime = 0;     // clock ticks
+    std::uint64_t utime = 0;  // clock ticks
     std::uint64_t stime = 0;
     std::int64_t nice = 0;
     std::int64_t numThreads = 0;

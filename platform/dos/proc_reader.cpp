@@ -36,7 +36,9 @@ bool ProcReader::open() {
 
 std::vector<std::uint32_t> ProcReader::listPids() {
     std::vector<std::uint32_t> pids;
-    if (::lseek(rootFd_.get(), 0, SEEK_SET) != 0 || listDir(rootFd_.get(), names_) != ReadStatus::Ok) return pids;
+    if (::lseek(rootFd_.get(), 0, SEEK_SET) != 0 ||
+        listDir(rootFd_.get(), names_) != ReadStatus::Ok)
+        return pids;
     for (const std::string& n : names_)
         if (auto pid = pidFromName(n)) pids.push_back(*pid);
     std::sort(pids.begin(), pids.end());
@@ -51,7 +53,8 @@ void addMapping(ProcessSample& p, const FileId& id, std::string_view path, bool 
                 std::uint64_t start, std::uint64_t end) {
     MappedFile* f = !p.files.empty() && p.files.back().id == id ? &p.files.back() : nullptr;
     if (!f) {
-        auto it = std::find_if(p.files.begin(), p.files.end(), [&](const MappedFile& m) { return m.id == id; });
+        auto it = std::find_if(p.files.begin(), p.files.end(),
+                               [&](const MappedFile& m) { return m.id == id; });
         if (it != p.files.end()) f = &*it;
     }
     if (!f) {
@@ -77,7 +80,8 @@ struct ProcmapQuery {
 };
 static_assert(sizeof(ProcmapQuery) == 104);
 constexpr unsigned long kProcmapQuery = _IOWR('f', 17, ProcmapQuery);
-constexpr std::uint64_t kVmaExec = 0x04, kVmaShared = 0x08, kCoveringOrNext = 0x10, kFileBacked = 0x20;
+constexpr std::uint64_t kVmaExec = 0x04, kVmaShared = 0x08, kCoveringOrNext = 0x10,
+                        kFileBacked = 0x20;
 
 enum class Query { Ok, Unsupported, Gone };
 
@@ -94,19 +98,21 @@ Query queryMaps(int mapsFd, bool shared, ProcessSample& p) {
             q.vmaNameAddr = reinterpret_cast<std::uintptr_t>(name);
             q.vmaNameSize = sizeof name;
             if (::ioctl(mapsFd, kProcmapQuery, &q) != 0) {
-                if (errno == ENOENT) break;            // no more mappings of this kind
+                if (errno == ENOENT) break;  // no more mappings of this kind
                 if (errno == ESRCH) return Query::Gone;
                 return p.files.empty() ? Query::Unsupported : Query::Gone;
             }
             std::string_view path(name, q.vmaNameSize ? q.vmaNameSize - 1 : 0);
             const bool exec = q.vmaFlags & kVmaExec, shared = q.vmaFlags & kVmaShared;
             if (wanted(q.inode, path, exec, shared && kind == kVmaShared))
-                addMapping(p, FileId{q.devMajor, q.devMinor, q.inode}, path, exec, shared, q.vmaStart, q.vmaEnd);
+                addMapping(p, FileId{q.devMajor, q.devMinor, q.inode}, path, exec, shared,
+                           q.vmaStart, q.vmaEnd);
             if (q.vmaEnd <= addr) return Query::Gone;
             addr = q.vmaEnd;
         }
     }
-    std::sort(p.files.begin(), p.files.end(), [](const MappedFile& a, const MappedFile& b) { return a.start < b.start; });
+    std::sort(p.files.begin(), p.files.end(),
+              [](const MappedFile& a, const MappedFile& b) { return a.start < b.start; });
     return Query::Ok;
 }
 
@@ -119,18 +125,19 @@ void parseMaps(std::string_view text, bool shared, ProcessSample& p) {
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
         auto e = parseMapsLine(line);
         if (!e || !wanted(e->inode, e->path, e->exec, shared && e->shared)) continue;
-        addMapping(p, FileId{e->devMajor, e->devMinor, e->inode}, e->path, e->exec, e->shared, e->start, e->end);
+        addMapping(p, FileId{e->devMajor, e->devMinor, e->inode}, e->path, e->exec, e->shared,
+                   e->start, e->end);
     }
 }
 
 bool ProcReader::readMaps(int pidFd, ProcessSample& p) {
     UniqueFd fd(::openat(pidFd, "maps", O_RDONLY | O_CLOEXEC));
-    if (!fd) return statusOfErrno(errno) != ReadStatus::Gone;   // not ours to read: no files
+    if (!fd) return statusOfErrno(errno) != ReadStatus::Gone;  // not ours to read: no files
     if (useQuery_) {
         switch (queryMaps(fd.get(), wantShared_, p)) {
-            case Query::Ok: return true;
-            case Query::Gone: return false;
-            case Query::Unsupported: useQuery_ = false; break;
+        case Query::Ok: return true;
+        case Query::Gone: return false;
+        case Query::Unsupported: useQuery_ = false; break;
         }
     }
     ReadStatus st = readFd(fd.get(), text_);
@@ -139,7 +146,8 @@ bool ProcReader::readMaps(int pidFd, ProcessSample& p) {
     return true;
 }
 
-std::optional<ThreadSample> ProcReader::readThread(int dirFd, std::uint32_t tid, const char* prefix) {
+std::optional<ThreadSample> ProcReader::readThread(int dirFd, std::uint32_t tid,
+                                                   const char* prefix) {
     char path[64];
     std::snprintf(path, sizeof path, "%s%u/stat", prefix, tid);
     if (readFileAt(dirFd, path, text_, true) != ReadStatus::Ok) return std::nullopt;  // it ended
@@ -148,7 +156,8 @@ std::optional<ThreadSample> ProcReader::readThread(int dirFd, std::uint32_t tid,
     ThreadSample t{std::move(*stat), 0};
     if (blocked(t.stat.state) && !isKernelThread(t.stat.flags)) {
         std::snprintf(path, sizeof path, "%s%u/syscall", prefix, tid);
-        if (readFileAt(dirFd, path, text_, true) == ReadStatus::Ok) t.blockId = parseSyscall(text_).value_or(0);
+        if (readFileAt(dirFd, path, text_, true) == ReadStatus::Ok)
+            t.blockId = parseSyscall(text_).value_or(0);
     }
     return t;
 }

@@ -24,29 +24,30 @@ struct FileId {
 
 struct FileIdHash {
     size_t operator()(const FileId& f) const {
-        return std::hash<std::uint64_t>()(f.inode * 1000003u ^ (std::uint64_t(f.devMajor) << 32 | f.devMinor));
+        return std::hash<std::uint64_t>()(f.inode * 1000003u ^
+                                          (std::uint64_t(f.devMajor) << 32 | f.devMinor));
     }
 };
 
 struct ThreadSample {
     StatFields stat;
-    std::uint32_t blockId = 0;   // the system call a blocked thread is in
+    std::uint32_t blockId = 0;  // the system call a blocked thread is in
 };
 
 // One file mapped by a process (all its mappings together).
 struct MappedFile {
     FileId id;
-    std::string path;            // as the kernel shows it
-    bool exec = false;           // some mapping of it may run code
+    std::string path;   // as the kernel shows it
+    bool exec = false;  // some mapping of it may run code
     bool shared = false;
-    std::uint64_t start = 0, end = 0;   // its first mapping
+    std::uint64_t start = 0, end = 0;  // its first mapping
 };
 
 struct ProcessSample {
     StatFields stat;
-    std::vector<ThreadSample> threads;   // the leader first, then by thread id
-    std::vector<MappedFile> files;       // mapped to run code (or shared), by address
-    std::optional<FileId> exe;           // the program file
+    std::vector<ThreadSample> threads;  // the leader first, then by thread id
+    std::vector<MappedFile> files;      // mapped to run code (or shared), by address
+    std::optional<FileId> exe;          // the program file
 };
 
 // The files of a maps text: those mapped to run code (and, with shared,
@@ -80,9 +81,9 @@ private:
 
     std::string root_;
     UniqueFd rootFd_;
-    bool useQuery_ = true;          // the kernel answers queries of single mappings
+    bool useQuery_ = true;  // the kernel answers queries of single mappings
     bool wantShared_ = true;
-    std::string text_;              // scratch for file contents
+    std::string text_;  // scratch for file contents
     std::vector<std::string> names_;
 };
 

@@ -32,9 +32,9 @@ public:
         sources.selfPid = static_cast<std::uint32_t>(::getpid());
         Snapshot snapshot;
         switch (buildSnapshot(sources, catalog_, snapshot)) {
-            case BuildResult::NoProc: return ERROR_PATH_NOT_FOUND;
-            case BuildResult::NoHandles: return ERROR_TOO_MANY_HANDLES;
-            case BuildResult::Ok: break;
+        case BuildResult::NoProc: return ERROR_PATH_NOT_FOUND;
+        case BuildResult::NoHandles: return ERROR_TOO_MANY_HANDLES;
+        case BuildResult::Ok: break;
         }
         return layoutSnapshot(snapshot, buffer, cb);
     }
@@ -46,7 +46,9 @@ private:
 
 }  // namespace
 
-APIRET DosQProcStatus(PVOID pBuf, ULONG cbBuf) { return ProcStatusService::instance().query(pBuf, cbBuf); }
+APIRET DosQProcStatus(PVOID pBuf, ULONG cbBuf) {
+    return ProcStatusService::instance().query(pBuf, cbBuf);
+}
 
 APIRET DosKillProcess(ULONG action, PID pid) {
     if (action != DKP_PROCESS) return ERROR_INVALID_PARAMETER;

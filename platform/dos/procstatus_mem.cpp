@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::uint64_t kLimit = 1ULL << 32;
-constexpr std::uint64_t kFirstHint = 0x10000000;     // above the program's usual low mappings
+constexpr std::uint64_t kFirstHint = 0x10000000;  // above the program's usual low mappings
 constexpr std::uint64_t kHintStep = 0x01000000;
 
 bool below4G(const void* p, size_t len) {
@@ -23,7 +23,8 @@ bool below4G(const void* p, size_t len) {
 
 void* mapLow(size_t len) {
 #ifdef MAP_32BIT
-    void* p = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+    void* p = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT,
+                     -1, 0);
     if (p != MAP_FAILED) {
         if (below4G(p, len)) return p;
         ::munmap(p, len);
@@ -32,7 +33,8 @@ void* mapLow(size_t len) {
     // hints below 4 GB until the kernel takes one
     const std::uint64_t step = len > kHintStep ? len : kHintStep;
     for (std::uint64_t hint = kFirstHint; hint + len <= kLimit; hint += step) {
-        void* p = ::mmap(reinterpret_cast<void*>(hint), len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* p = ::mmap(reinterpret_cast<void*>(hint), len, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) return nullptr;
         if (below4G(p, len)) return p;
         ::munmap(p, len);

@@ -21,7 +21,8 @@ constexpr PlatformProgram kPrograms[] = {
 bool equalNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -30,7 +31,8 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 
 std::optional<std::string_view> platformProgramName(std::string_view os2Name) {
     constexpr std::string_view kExe = ".EXE";
-    if (os2Name.size() > kExe.size() && equalNoCase(os2Name.substr(os2Name.size() - kExe.size()), kExe))
+    if (os2Name.size() > kExe.size() &&
+        equalNoCase(os2Name.substr(os2Name.size() - kExe.size()), kExe))
         os2Name.remove_suffix(kExe.size());
     for (const PlatformProgram& p : kPrograms)
         if (equalNoCase(os2Name, p.os2Name)) return p.hostName;

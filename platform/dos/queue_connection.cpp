@@ -26,14 +26,15 @@ APIRET sendError(int error) {
 
 }  // namespace
 
-APIRET QueueConnection::connect(const std::string& upperName, std::shared_ptr<QueueConnection>& out) {
+APIRET QueueConnection::connect(const std::string& upperName,
+                                std::shared_ptr<QueueConnection>& out) {
     auto dir = queueDirectory(false);
     if (!dir) return ERROR_QUE_NAME_NOT_EXIST;
     auto path = queueSocketPath(*dir, upperName);
     if (!path) return ERROR_QUE_NAME_NOT_EXIST;
     UniqueFd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
     if (!fd) return ERROR_QUE_NO_MEMORY;
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path->c_str(), path->size() + 1);
     int rc;
@@ -41,9 +42,10 @@ APIRET QueueConnection::connect(const std::string& upperName, std::shared_ptr<Qu
         rc = ::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) return ERROR_QUE_NAME_NOT_EXIST;
-    ucred cred {};
+    ucred cred{};
     socklen_t len = sizeof cred;
-    if (getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return ERROR_QUE_NAME_NOT_EXIST;
+    if (getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return ERROR_QUE_NAME_NOT_EXIST;
     if (cred.uid != geteuid() && cred.uid != 0) return ERROR_QUE_PROC_NO_ACCESS;
     out.reset(new QueueConnection(std::move(fd), static_cast<PID>(cred.pid)));
     return NO_ERROR;
@@ -51,7 +53,7 @@ APIRET QueueConnection::connect(const std::string& upperName, std::shared_ptr<Qu
 
 bool QueueConnection::alive() {
     std::lock_guard lock(mutex_);
-    pollfd p {fd_.get(), POLLRDHUP, 0};
+    pollfd p{fd_.get(), POLLRDHUP, 0};
     if (poll(&p, 1, 0) < 0) return false;
     return !(p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL));
 }
@@ -78,8 +80,9 @@ APIRET QueueConnection::write(ULONG request, ULONG cbData, void* data, ULONG pri
             // Memory the owner may not see: it gets a copy of the bytes the
             // length names (its magnitude: a negative length is a mark).
             auto signedLength = static_cast<LONG>(cbData);
-            std::size_t bytes = signedLength < 0 ? static_cast<std::size_t>(-static_cast<int64_t>(signedLength))
-                                                 : static_cast<std::size_t>(signedLength);
+            std::size_t bytes = signedLength < 0
+                                    ? static_cast<std::size_t>(-static_cast<int64_t>(signedLength))
+                                    : static_cast<std::size_t>(signedLength);
             if (auto copy = table.copyToSealedFile(data, bytes)) {
                 message.blockBase = message.address;
                 message.blockSize = bytes;
@@ -99,7 +102,7 @@ APIRET QueueConnection::count(ULONG* entries) {
     WireMessage query;
     query.kind = WireKind::QueryCount;
     if (int error = sendWire(fd_.get(), query, -1)) return sendError(error);
-    pollfd p {fd_.get(), POLLIN, 0};
+    pollfd p{fd_.get(), POLLIN, 0};
     if (poll(&p, 1, kReplyTimeoutMs) <= 0) return ERROR_QUE_INVALID_HANDLE;
     WireMessage reply;
     UniqueFd ignored;

@@ -23,7 +23,7 @@ namespace {
 constexpr ULONG kMaxElementPriority = 15;
 
 sockaddr_un socketAddress(const std::string& path) {
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     return addr;
@@ -40,7 +40,8 @@ bool acceptablePeer(uid_t uid) { return uid == geteuid() || uid == 0; }
 
 }  // namespace
 
-APIRET QueueServer::create(const std::string& upperName, ULONG order, std::shared_ptr<QueueServer>& out) {
+APIRET QueueServer::create(const std::string& upperName, ULONG order,
+                           std::shared_ptr<QueueServer>& out) {
     auto dir = queueDirectory(true);
     if (!dir) return ERROR_ACCESS_DENIED;
     auto path = queueSocketPath(*dir, upperName);
@@ -76,8 +77,11 @@ APIRET QueueServer::create(const std::string& upperName, ULONG order, std::share
 }
 
 QueueServer::QueueServer(UniqueFd listener, std::string path, ino_t inode, ULONG order)
-    : order_(order & 3), listener_(std::move(listener)), wake_(eventfd(0, EFD_CLOEXEC)),
-      path_(std::move(path)), inode_(inode) {
+    : order_(order & 3),
+      listener_(std::move(listener)),
+      wake_(eventfd(0, EFD_CLOEXEC)),
+      path_(std::move(path)),
+      inode_(inode) {
     if (wake_) io_ = std::thread([this] { run(); });
 }
 
@@ -95,8 +99,10 @@ void QueueServer::close() {
         (void)ignored;
     }
     if (io_.joinable()) {
-        if (io_.get_id() == std::this_thread::get_id()) io_.detach();
-        else io_.join();
+        if (io_.get_id() == std::this_thread::get_id())
+            io_.detach();
+        else
+            io_.join();
     }
     // Remove the socket only if it is still ours.
     struct stat st {};
@@ -195,7 +201,8 @@ void QueueServer::run() {
         std::vector<Client> kept;
         for (std::size_t i = 0; i < clients.size(); ++i) {
             bool keep = true;
-            if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) receive(clients[i].fd.get(), clients[i].pid, keep);
+            if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR))
+                receive(clients[i].fd.get(), clients[i].pid, keep);
             if (keep) kept.push_back(std::move(clients[i]));
         }
         clients = std::move(kept);
@@ -208,19 +215,22 @@ void QueueServer::acceptClient(std::vector<Client>& clients, AcceptPause& pause)
     if (!conn) {
         // Out of descriptors the listener stays readable: wait before trying
         // again instead of spinning. Other errors (a writer that gave up) pass.
-        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pause.lengthen();
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            pause.lengthen();
         return;
     }
     pause.clear();
-    ucred cred {};
+    ucred cred{};
     socklen_t len = sizeof cred;
-    if (getsockopt(conn.get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && acceptablePeer(cred.uid))
+    if (getsockopt(conn.get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 &&
+        acceptablePeer(cred.uid))
         clients.push_back({std::move(conn), cred.pid});
 }
 
 int QueueServer::AcceptPause::remainingMs() const {
     if (length_.count() == 0) return 0;
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(until_ - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until_ - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -258,9 +268,9 @@ void QueueServer::receive(int socket, pid_t peer, bool& keep) {
         // A block that cannot be mapped still delivers the element, without data.
         bool inside = message.address >= message.blockBase &&
                       message.address - message.blockBase < message.blockSize;
-        auto base = fd && inside ? MemoryTable::instance().adopt(std::move(fd), message.blockBase,
-                                                                message.blockSize, message.allocFlags,
-                                                                message.grantFlags)
+        auto base = fd && inside ? MemoryTable::instance().adopt(
+                                       std::move(fd), message.blockBase, message.blockSize,
+                                       message.allocFlags, message.grantFlags)
                                  : std::nullopt;
         if (base) {
             e.data = reinterpret_cast<void*>(*base + (message.address - message.blockBase));

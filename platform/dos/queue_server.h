@@ -22,7 +22,8 @@ namespace os2::dos {
 class QueueServer {
 public:
     // order: QUE_FIFO, QUE_LIFO or QUE_PRIORITY (QUE_CONVERT_ADDRESS ignored).
-    static APIRET create(const std::string& upperName, ULONG order, std::shared_ptr<QueueServer>& out);
+    static APIRET create(const std::string& upperName, ULONG order,
+                         std::shared_ptr<QueueServer>& out);
     ~QueueServer();
     QueueServer(const QueueServer&) = delete;
     QueueServer& operator=(const QueueServer&) = delete;
@@ -31,7 +32,8 @@ public:
     void close();
 
     APIRET write(PID pid, ULONG request, ULONG cbData, void* data, ULONG priority);
-    APIRET read(REQUESTDATA* request, ULONG* cbData, void** data, ULONG element, bool wait, BYTE* priority);
+    APIRET read(REQUESTDATA* request, ULONG* cbData, void** data, ULONG element, bool wait,
+                BYTE* priority);
     ULONG count();
     void purge();
 
@@ -59,9 +61,9 @@ private:
         void clear();
 
     private:
-        static constexpr std::chrono::milliseconds kFirst {10};
-        static constexpr std::chrono::milliseconds kLongest {250};
-        std::chrono::milliseconds length_ {0};
+        static constexpr std::chrono::milliseconds kFirst{10};
+        static constexpr std::chrono::milliseconds kLongest{250};
+        std::chrono::milliseconds length_{0};
         std::chrono::steady_clock::time_point until_;
     };
 

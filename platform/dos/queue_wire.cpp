@@ -22,17 +22,18 @@ bool safeDirectory(const std::string& path) {
 
 bool ownedDirectory(const char* path) {
     struct stat st {};
-    return path && path[0] == '/' && stat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+    return path && path[0] == '/' && stat(path, &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == geteuid();
 }
 
 }  // namespace
 
 int sendWire(int socket, const WireMessage& message, int passFd) {
-    iovec iov {const_cast<WireMessage*>(&message), sizeof message};
-    msghdr msg {};
+    iovec iov{const_cast<WireMessage*>(&message), sizeof message};
+    msghdr msg{};
     msg.msg_iov = &iov;
     msg.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))]{};
     if (passFd >= 0) {
         msg.msg_control = control;
         msg.msg_controllen = sizeof control;
@@ -52,11 +53,11 @@ int sendWire(int socket, const WireMessage& message, int passFd) {
 
 int receiveWire(int socket, WireMessage& message, UniqueFd& passedFd) {
     passedFd.reset();
-    iovec iov {&message, sizeof message};
-    msghdr msg {};
+    iovec iov{&message, sizeof message};
+    msghdr msg{};
     msg.msg_iov = &iov;
     msg.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)] {};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)]{};
     msg.msg_control = control;
     msg.msg_controllen = sizeof control;
     ssize_t got;
@@ -70,8 +71,10 @@ int receiveWire(int socket, WireMessage& message, UniqueFd& passedFd) {
         for (std::size_t i = 0; i < n; ++i) {
             int fd;
             std::memcpy(&fd, CMSG_DATA(cmsg) + i * sizeof(int), sizeof fd);
-            if (i == 0 && !passedFd) passedFd.reset(fd);
-            else close(fd);
+            if (i == 0 && !passedFd)
+                passedFd.reset(fd);
+            else
+                close(fd);
         }
     }
     if (got == 0) return 0;
@@ -101,7 +104,8 @@ std::optional<std::string> queueDirectory(bool create) {
     return dir;
 }
 
-std::optional<std::string> queueSocketPath(const std::string& directory, const std::string& upperName) {
+std::optional<std::string> queueSocketPath(const std::string& directory,
+                                           const std::string& upperName) {
     constexpr std::size_t kPathMax = sizeof(sockaddr_un::sun_path) - 1;
     std::size_t fixed = directory.size() + 3;  // "/q-"
     if (fixed + 18 > kPathMax) return std::nullopt;

@@ -24,15 +24,15 @@ struct WireMessage {
     std::uint32_t magic = kMagic;
     WireKind kind = WireKind::Element;
     std::uint32_t request = 0;
-    std::uint32_t cbData = 0;      // passed through bit for bit, negative lengths too
+    std::uint32_t cbData = 0;  // passed through bit for bit, negative lengths too
     std::uint32_t priority = 0;
-    std::uint32_t hasBlock = 0;    // a descriptor comes with the packet
+    std::uint32_t hasBlock = 0;  // a descriptor comes with the packet
     std::uint32_t allocFlags = 0;
     std::uint32_t grantFlags = 0;
-    std::uint64_t address = 0;     // the writer's data pointer
-    std::uint64_t blockBase = 0;   // the writer's address of the block's start
+    std::uint64_t address = 0;    // the writer's data pointer
+    std::uint64_t blockBase = 0;  // the writer's address of the block's start
     std::uint64_t blockSize = 0;
-    std::uint64_t count = 0;       // CountReply
+    std::uint64_t count = 0;  // CountReply
 
     static constexpr std::uint32_t kMagic = 0x3151584Bu;  // "KXQ1"
 };
@@ -47,6 +47,7 @@ int receiveWire(int socket, WireMessage& message, UniqueFd& passedFd);
 // exist or is not safe to use.
 std::optional<std::string> queueDirectory(bool create);
 // The socket path of an upper-cased queue name (the part after "\QUEUES\").
-std::optional<std::string> queueSocketPath(const std::string& directory, const std::string& upperName);
+std::optional<std::string> queueSocketPath(const std::string& directory,
+                                           const std::string& upperName);
 
 }  // namespace os2::dos

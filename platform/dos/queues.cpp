@@ -96,7 +96,8 @@ public:
 private:
     std::optional<HQUEUE> findLocked(const std::string& name, bool owned) {
         for (auto& [hq, h] : handles_)
-            if (h.name == name && (owned ? h.server != nullptr : h.connection != nullptr)) return hq;
+            if (h.name == name && (owned ? h.server != nullptr : h.connection != nullptr))
+                return hq;
         return std::nullopt;
     }
 
@@ -137,13 +138,15 @@ APIRET DosOpenQueue(PPID ppid, PHQUEUE phq, PCSZ pszName) {
 APIRET DosWriteQueue(HQUEUE hq, ULONG request, ULONG cbData, PVOID pbData, ULONG priority) {
     auto h = QueueHandles::instance().get(hq);
     if (!h) return ERROR_QUE_INVALID_HANDLE;
-    if (h->server) return h->server->write(static_cast<PID>(getpid()), request, cbData, pbData, priority);
+    if (h->server)
+        return h->server->write(static_cast<PID>(getpid()), request, cbData, pbData, priority);
     return h->connection->write(request, cbData, pbData, priority);
 }
 
-APIRET DosReadQueue(HQUEUE hq, PREQUESTDATA pRequest, PULONG pcbData, PPVOID ppbuf, ULONG element, ULONG wait,
-                    PBYTE ppriority, HEV hsem) {
-    if (!pRequest || !pcbData || !ppbuf || wait > DCWW_NOWAIT || hsem != 0) return ERROR_INVALID_PARAMETER;
+APIRET DosReadQueue(HQUEUE hq, PREQUESTDATA pRequest, PULONG pcbData, PPVOID ppbuf, ULONG element,
+                    ULONG wait, PBYTE ppriority, HEV hsem) {
+    if (!pRequest || !pcbData || !ppbuf || wait > DCWW_NOWAIT || hsem != 0)
+        return ERROR_INVALID_PARAMETER;
     auto h = QueueHandles::instance().get(hq);
     if (!h) return ERROR_QUE_INVALID_HANDLE;
     if (!h->server) return ERROR_QUE_PROC_NOT_OWNED;

@@ -56,13 +56,9 @@ void registerResources(const ResourceEntry* entries, size_t count) {
     registry().add(entries, count);
 }
 
-const ResourceEntry* findResource(ULONG type, ULONG id) {
-    return registry().find(type, id);
-}
+const ResourceEntry* findResource(ULONG type, ULONG id) { return registry().find(type, id); }
 
-const ResourceEntry* findResourceByData(const void* data) {
-    return registry().byData(data);
-}
+const ResourceEntry* findResourceByData(const void* data) { return registry().byData(data); }
 
 }  // namespace os2::dos
 

@@ -8,7 +8,7 @@
 namespace os2::dos {
 
 struct ResourceEntry {
-    ULONG type;                 // RT_* value
+    ULONG type;  // RT_* value
     ULONG id;
     const unsigned char* data;
     ULONG size;

@@ -31,7 +31,8 @@ int rt_open(const char* pszName, int oflag, int pmode) {
     if (how.createIfNew && (oflag & RT_O_EXCL))
         how.ifExists = FileOpen::IfExists::Fail;
     else
-        how.ifExists = (oflag & RT_O_TRUNC) ? FileOpen::IfExists::Replace : FileOpen::IfExists::Open;
+        how.ifExists =
+            (oflag & RT_O_TRUNC) ? FileOpen::IfExists::Replace : FileOpen::IfExists::Open;
     how.append = (oflag & RT_O_APPEND) != 0;
     how.createMode = (pmode & RT_S_IWRITE) ? 0666 : 0444;
     HFILE handle = 0;
@@ -42,7 +43,8 @@ int rt_open(const char* pszName, int oflag, int pmode) {
 }
 
 int64_t rt_lseek(int handle, int64_t offset, int origin) {
-    static_assert(RT_SEEK_SET == FILE_BEGIN && RT_SEEK_CUR == FILE_CURRENT && RT_SEEK_END == FILE_END);
+    static_assert(RT_SEEK_SET == FILE_BEGIN && RT_SEEK_CUR == FILE_CURRENT &&
+                  RT_SEEK_END == FILE_END);
     if (origin < RT_SEEK_SET || origin > RT_SEEK_END) return failedWith(EINVAL);
     std::int64_t result = 0;
     int hostErrno = 0;
@@ -54,7 +56,8 @@ int64_t rt_lseek(int handle, int64_t offset, int origin) {
 int rt_read(int handle, void* buffer, unsigned count) {
     std::size_t got = 0;
     int hostErrno = 0;
-    APIRET rc = readHandle(static_cast<HFILE>(handle), buffer, count > INT_MAX ? INT_MAX : count, got, hostErrno);
+    APIRET rc = readHandle(static_cast<HFILE>(handle), buffer, count > INT_MAX ? INT_MAX : count,
+                           got, hostErrno);
     if (rc != NO_ERROR && got == 0) return failedWith(hostErrno);
     return static_cast<int>(got);
 }
@@ -62,9 +65,12 @@ int rt_read(int handle, void* buffer, unsigned count) {
 int rt_write(int handle, const void* buffer, unsigned count) {
     std::size_t put = 0;
     int hostErrno = 0;
-    APIRET rc = writeHandle(static_cast<HFILE>(handle), buffer, count > INT_MAX ? INT_MAX : count, put, hostErrno);
+    APIRET rc = writeHandle(static_cast<HFILE>(handle), buffer, count > INT_MAX ? INT_MAX : count,
+                            put, hostErrno);
     if (rc != NO_ERROR && put == 0) return failedWith(hostErrno);
     return static_cast<int>(put);
 }
 
-int rt_close(int handle) { return closeHandle(static_cast<HFILE>(handle)) == NO_ERROR ? 0 : failedWith(EBADF); }
+int rt_close(int handle) {
+    return closeHandle(static_cast<HFILE>(handle)) == NO_ERROR ? 0 : failedWith(EBADF);
+}

@@ -32,7 +32,8 @@ BuildResult buildSnapshot(const Sources& sources, ModuleCatalog& catalog, Snapsh
     countMappers(objects, samples);
 
     std::vector<ProcessModules> modules;
-    if (!catalog.build(samples, sources.procRoot, out.modules, modules)) return BuildResult::NoHandles;
+    if (!catalog.build(samples, sources.procRoot, out.modules, modules))
+        return BuildResult::NoHandles;
     out.sems = std::move(objects.sems);
     out.shrMems = std::move(objects.shrMems);
 
@@ -50,7 +51,8 @@ BuildResult buildSnapshot(const Sources& sources, ModuleCatalog& catalog, Snapsh
         p.cLibs = modules[i].cLibs;
         objects.countFor(s, p.c16Sem, p.cShrMem);
         std::uint32_t slot = 0;
-        for (const proc::ThreadSample& t : s.threads) p.threads.push_back(threadRecordOf(t, ++slot));
+        for (const proc::ThreadSample& t : s.threads)
+            p.threads.push_back(threadRecordOf(t, ++slot));
         out.processes.push_back(std::move(p));
     }
     return BuildResult::Ok;

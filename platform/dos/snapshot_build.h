@@ -12,8 +12,8 @@ namespace os2::dos::snapshot {
 
 struct Sources {
     std::string procRoot = "/proc";
-    IpcSources ipc;              // its procRoot follows procRoot
-    std::uint32_t selfPid = 0;   // the calling program, shown as a PM process
+    IpcSources ipc;             // its procRoot follows procRoot
+    std::uint32_t selfPid = 0;  // the calling program, shown as a PM process
 };
 
 enum class BuildResult { Ok, NoProc, NoHandles };

@@ -11,7 +11,8 @@ namespace os2::dos::snapshot {
 namespace {
 
 static_assert(sizeof(QPSHEADER) == 24 && sizeof(QPSGLOBAL) == 16 && sizeof(QPSSEMSECTION) == 16);
-static_assert(sizeof(QPSPROCESS) == 48 && offsetof(QPSPROCESS, hModule) == 28 && offsetof(QPSPROCESS, cThreads) == 32);
+static_assert(sizeof(QPSPROCESS) == 48 && offsetof(QPSPROCESS, hModule) == 28 &&
+              offsetof(QPSPROCESS, cThreads) == 32);
 static_assert(sizeof(QPSTHREAD) == 32 && offsetof(QPSTHREAD, bState) == 28);
 static_assert(sizeof(QPSSEM) == 20 && offsetof(QPSSEM, ulIndex) == 16);
 static_assert(sizeof(QPSSHRMEM) == 16);
@@ -124,8 +125,10 @@ void putShrMems(Image& img, const Snapshot& s, QPSHEADER& header) {
         r.cRefs = m.refs;
         size_t at = img.put(r, m.name.size() + 1);
         img.putBytes(at + sizeof(QPSSHRMEM), m.name.c_str(), m.name.size() + 1);
-        if (i == 0) header.pShrMem = img.addressOf(at);
-        else img.link(previous, offsetof(QPSSHRMEM, pNext), at);
+        if (i == 0)
+            header.pShrMem = img.addressOf(at);
+        else
+            img.link(previous, offsetof(QPSSHRMEM, pNext), at);
         previous = at;
     }
 }
@@ -143,8 +146,10 @@ void putModules(Image& img, const Snapshot& s, QPSHEADER& header) {
         size_t at = img.put(r, cbRefs);
         if (cbRefs) img.putBytes(at + sizeof(QPSMODULE), m.refs.data(), cbRefs);
         img.link(at, offsetof(QPSMODULE, pName), img.putString(m.name));
-        if (i == 0) header.pModule = img.addressOf(at);
-        else img.link(previous, offsetof(QPSMODULE, pNext), at);
+        if (i == 0)
+            header.pModule = img.addressOf(at);
+        else
+            img.link(previous, offsetof(QPSMODULE, pNext), at);
         previous = at;
     }
 }

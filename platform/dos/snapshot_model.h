@@ -22,14 +22,14 @@ struct ProcessRec {
 
 struct ModuleRec {
     std::uint16_t handle = 0;
-    std::uint16_t type = 1;          // 32 bit
+    std::uint16_t type = 1;  // 32 bit
     std::uint32_t segments = 0;
     std::string name;
     std::vector<std::uint16_t> refs;
 };
 
 struct SemRec {
-    std::string name;                // without the "\S" the pages add
+    std::string name;  // without the "\S" the pages add
     std::uint32_t requests = 0, refs = 0, index = 0;
     std::uint8_t flags = 0;
 };

@@ -51,7 +51,7 @@ std::uint64_t pathLimit(int name, std::uint64_t fallback) {
 }
 
 std::uint64_t softLimit(int resource) {
-    rlimit lim {};
+    rlimit lim{};
     if (getrlimit(resource, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return kUnlimited;
     return static_cast<std::uint64_t>(lim.rlim_cur);
 }
@@ -84,7 +84,8 @@ std::uint64_t remaining(std::uint64_t limit, std::uint64_t used) {
 }
 
 std::uint64_t minSliceMs() {
-    const char* sources[] = {"/sys/kernel/debug/sched/base_slice_ns", "/proc/sys/kernel/sched_min_granularity_ns",
+    const char* sources[] = {"/sys/kernel/debug/sched/base_slice_ns",
+                             "/proc/sys/kernel/sched_min_granularity_ns",
                              "/sys/kernel/debug/sched/min_granularity_ns"};
     double ns = 0;
     for (const char* s : sources)
@@ -103,14 +104,16 @@ std::uint64_t maxWaitSeconds() {
     std::uint64_t us = 0;
     if (readSigned("/proc/sys/kernel/sched_rt_runtime_us").value_or(-1) >= 0)
         us = readNumber("/proc/sys/kernel/sched_rt_period_us").value_or(0);
-    if (auto latency = readNumber("/proc/sys/kernel/sched_latency_ns")) us = std::max(us, *latency / 1000);
+    if (auto latency = readNumber("/proc/sys/kernel/sched_latency_ns"))
+        us = std::max(us, *latency / 1000);
     return std::max<std::uint64_t>(1, (us + 999999) / 1000000);
 }
 
 std::uint64_t timerTenthsOfMs() {
-    timespec res {};
+    timespec res{};
     if (clock_getres(CLOCK_MONOTONIC_COARSE, &res) != 0) return 10;
-    std::uint64_t ns = static_cast<std::uint64_t>(res.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(res.tv_nsec);
+    std::uint64_t ns = static_cast<std::uint64_t>(res.tv_sec) * 1000000000ull +
+                       static_cast<std::uint64_t>(res.tv_nsec);
     return std::max<std::uint64_t>(1, (ns + 50000) / 100000);
 }
 
@@ -122,7 +125,8 @@ KernelVersion parseKernelRelease(std::string_view release) {
     std::size_t i = 0;
     for (unsigned* part : parts) {
         if (i >= release.size() || release[i] < '0' || release[i] > '9') break;
-        while (i < release.size() && release[i] >= '0' && release[i] <= '9') *part = *part * 10 + (release[i++] - '0');
+        while (i < release.size() && release[i] >= '0' && release[i] <= '9')
+            *part = *part * 10 + (release[i++] - '0');
         if (i >= release.size() || release[i] != '.') break;
         ++i;
     }
@@ -131,7 +135,7 @@ KernelVersion parseKernelRelease(std::string_view release) {
 
 std::map<std::string, std::uint64_t> parseMeminfo(std::string_view text) {
     std::map<std::string, std::uint64_t> result;
-    std::istringstream in {std::string(text)};
+    std::istringstream in{std::string(text)};
     std::string line;
     while (std::getline(in, line)) {
         auto colon = line.find(':');
@@ -163,8 +167,8 @@ private:
 
 KernelVersion runningKernel() {
     static const KernelVersion kernel = [] {
-        utsname uts {};
-        return uname(&uts) == 0 ? parseKernelRelease(uts.release) : KernelVersion {};
+        utsname uts{};
+        return uname(&uts) == 0 ? parseKernelRelease(uts.release) : KernelVersion{};
     }();
     return kernel;
 }
@@ -174,9 +178,11 @@ std::uint64_t systemValue(unsigned index, HostSnapshot& host) {
     case QSV_MAX_PATH_LENGTH: return pathLimit(_PC_PATH_MAX, 4096);
     case QSV_MAX_TEXT_SESSIONS: return readNumber("/proc/sys/kernel/pty/max").value_or(63);
     case QSV_MAX_PM_SESSIONS:
-        return std::min(softLimit(RLIMIT_NPROC), readNumber("/proc/sys/kernel/pid_max").value_or(32768));
+        return std::min(softLimit(RLIMIT_NPROC),
+                        readNumber("/proc/sys/kernel/pid_max").value_or(32768));
     case QSV_MAX_VDM_SESSIONS: return 0;
-    case QSV_BOOT_DRIVE: return static_cast<std::uint64_t>(currentDriveSettings().bootDrive.value_or('C') - 'A' + 1);
+    case QSV_BOOT_DRIVE:
+        return static_cast<std::uint64_t>(currentDriveSettings().bootDrive.value_or('C') - 'A' + 1);
     case QSV_DYN_PRI_VARIATION: return 1;
     case QSV_MAX_WAIT: return maxWaitSeconds();
     case QSV_MIN_SLICE: return minSliceMs();
@@ -190,12 +196,14 @@ std::uint64_t systemValue(unsigned index, HostSnapshot& host) {
     case QSV_TIME_HIGH: return static_cast<std::uint64_t>(time(nullptr)) >> 32;
     case QSV_TOTPHYSMEM: {
         long pages = sysconf(_SC_PHYS_PAGES);
-        return pages > 0 ? static_cast<std::uint64_t>(pages) : field(host.meminfo(), "MemTotal") / pageBytes();
+        return pages > 0 ? static_cast<std::uint64_t>(pages)
+                         : field(host.meminfo(), "MemTotal") / pageBytes();
     }
     case QSV_TOTRESMEM: {
         const auto& info = host.meminfo();
-        return (field(info, "Unevictable") + field(info, "SUnreclaim") + field(info, "KernelStack") +
-                field(info, "PageTables")) / pageBytes();
+        return (field(info, "Unevictable") + field(info, "SUnreclaim") +
+                field(info, "KernelStack") + field(info, "PageTables")) /
+               pageBytes();
     }
     case QSV_TOTAVAILMEM: return host.available() / pageBytes();
     case QSV_MAXPRMEM: {
@@ -207,7 +215,8 @@ std::uint64_t systemValue(unsigned index, HostSnapshot& host) {
         std::uint64_t shm = host.available();
         struct statvfs fs {};
         if (statvfs("/dev/shm", &fs) == 0)
-            shm = std::min(shm, static_cast<std::uint64_t>(fs.f_bavail) * static_cast<std::uint64_t>(fs.f_frsize));
+            shm = std::min(shm, static_cast<std::uint64_t>(fs.f_bavail) *
+                                    static_cast<std::uint64_t>(fs.f_frsize));
         return shm;
     }
     case QSV_TIMER_INTERVAL: return timerTenthsOfMs();
@@ -219,9 +228,10 @@ std::uint64_t systemValue(unsigned index, HostSnapshot& host) {
 }  // namespace
 
 std::array<std::uint64_t, 24> querySystemValues(unsigned first, unsigned last) {
-    std::array<std::uint64_t, 24> v {};
+    std::array<std::uint64_t, 24> v{};
     HostSnapshot host;
-    for (unsigned i = std::max(first, 1u); i <= std::min(last, 23u); ++i) v[i] = systemValue(i, host);
+    for (unsigned i = std::max(first, 1u); i <= std::min(last, 23u); ++i)
+        v[i] = systemValue(i, host);
     return v;
 }
 

@@ -27,7 +27,8 @@ namespace os2::dos::test_clock {
 
 // Starts the test clock at `startNanos` (as a monotonic reading) with the given step
 // and growth of the step.
-void install(std::uint64_t startNanos = 0, std::uint64_t stepNanos = 0, std::uint64_t growthNanos = 0);
+void install(std::uint64_t startNanos = 0, std::uint64_t stepNanos = 0,
+             std::uint64_t growthNanos = 0);
 // Back to the host clock.
 void uninstall();
 bool installed();
@@ -42,7 +43,8 @@ std::uint64_t peek();
 // RAII form for tests.
 class Scope {
 public:
-    explicit Scope(std::uint64_t startNanos = 0, std::uint64_t stepNanos = 0, std::uint64_t growthNanos = 0) {
+    explicit Scope(std::uint64_t startNanos = 0, std::uint64_t stepNanos = 0,
+                   std::uint64_t growthNanos = 0) {
         install(startNanos, stepNanos, growthNanos);
     }
     ~Scope() { uninstall(); }

@@ -8,10 +8,10 @@
 namespace os2::dos {
 
 struct TestClockState {
-    std::atomic<bool> installed {false};
+    std::atomic<bool> installed{false};
     std::mutex mutex;
-    std::uint64_t now = 0;   // the reading, in nanoseconds
-    std::uint64_t step = 0;  // added after every reading
+    std::uint64_t now = 0;     // the reading, in nanoseconds
+    std::uint64_t step = 0;    // added after every reading
     std::uint64_t growth = 0;  // added to the step after every reading
 
     // The reading, stepping the clock on.

@@ -51,17 +51,17 @@ ThreadTable& ThreadTable::instance() {
 }
 
 ThreadTable::ThreadTable() {
-    pthread_atfork(
-        [] { ThreadTable::instance().mutex_.lock(); },
-        [] { ThreadTable::instance().mutex_.unlock(); },
-        [] {
-            // Only the forking thread lives on in the child.
-            ThreadTable& table = ThreadTable::instance();
-            for (auto& [ordinal, record] : table.threads_)
-                if (record != tlsGuard.record) record->state = ThreadRecord::State::Ended;
-            if (tlsGuard.record) tlsGuard.record->kernelTid = gettid();
-            table.mutex_.unlock();
-        });
+    pthread_atfork([] { ThreadTable::instance().mutex_.lock(); },
+                   [] { ThreadTable::instance().mutex_.unlock(); },
+                   [] {
+                       // Only the forking thread lives on in the child.
+                       ThreadTable& table = ThreadTable::instance();
+                       for (auto& [ordinal, record] : table.threads_)
+                           if (record != tlsGuard.record)
+                               record->state = ThreadRecord::State::Ended;
+                       if (tlsGuard.record) tlsGuard.record->kernelTid = gettid();
+                       table.mutex_.unlock();
+                   });
 }
 
 TID ThreadTable::freeOrdinalLocked() {
@@ -170,7 +170,8 @@ APIRET ThreadTable::wait(TID* ordinal, bool block) {
 std::optional<pid_t> ThreadTable::kernelTid(TID ordinal) {
     std::lock_guard lock(mutex_);
     auto it = threads_.find(ordinal);
-    if (it == threads_.end() || it->second->state == ThreadRecord::State::Ended) return std::nullopt;
+    if (it == threads_.end() || it->second->state == ThreadRecord::State::Ended)
+        return std::nullopt;
     return it->second->kernelTid;
 }
 
@@ -192,7 +193,8 @@ std::vector<std::shared_ptr<ThreadRecord>> ThreadTable::liveThreads() {
 void ThreadTable::ended(TID ordinal) {
     std::lock_guard lock(mutex_);
     auto it = threads_.find(ordinal);
-    if (it != threads_.end() && it->second == tlsGuard.record) it->second->state = ThreadRecord::State::Ended;
+    if (it != threads_.end() && it->second == tlsGuard.record)
+        it->second->state = ThreadRecord::State::Ended;
     changed_.notify_all();
 }
 

@@ -23,10 +23,10 @@ struct ThreadRecord {
     TID ordinal = 0;
     pid_t kernelTid = 0;
     State state = State::Starting;
-    bool released = true;  // false while created suspended
+    bool released = true;      // false while created suspended
     ULONG stackRequested = 0;  // the stack size its creator asked for (0: not created here)
-    TIB tib {};
-    TIB2 tib2 {};
+    TIB tib{};
+    TIB2 tib2{};
 };
 
 class ThreadTable {

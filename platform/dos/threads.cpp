@@ -49,7 +49,8 @@ size_t staticTlsBytes() {
             [](dl_phdr_info* info, size_t, void* data) {
                 for (int i = 0; i < info->dlpi_phnum; ++i)
                     if (info->dlpi_phdr[i].p_type == PT_TLS)
-                        *static_cast<size_t*>(data) += info->dlpi_phdr[i].p_memsz + info->dlpi_phdr[i].p_align;
+                        *static_cast<size_t*>(data) +=
+                            info->dlpi_phdr[i].p_memsz + info->dlpi_phdr[i].p_align;
                 return 0;
             },
             &total);
@@ -70,7 +71,7 @@ APIRET startThread(std::function<void()> body, ULONG cbStack, bool suspended, TI
     ThreadTable& table = ThreadTable::instance();
     auto record = table.reserve(suspended);
     record->stackRequested = cbStack;
-    auto* start = new StartBlock {record, std::move(body)};
+    auto* start = new StartBlock{record, std::move(body)};
 
     pthread_attr_t attr;
     pthread_attr_init(&attr);
@@ -94,7 +95,8 @@ std::string commandBlock() {
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string program = raw.substr(0, raw.find('\0'));
-    std::string args = raw.size() > program.size() + 1 ? raw.substr(program.size() + 1) : std::string();
+    std::string args =
+        raw.size() > program.size() + 1 ? raw.substr(program.size() + 1) : std::string();
     while (!args.empty() && args.back() == '\0') args.pop_back();
     std::replace(args.begin(), args.end(), '\0', ' ');
     return program + '\0' + args + '\0' + '\0';
@@ -111,7 +113,7 @@ std::string environmentBlock() {
 }
 
 struct ProcessBlock {
-    PIB pib {};
+    PIB pib{};
     std::string command;
     std::string environment;
 };
@@ -146,9 +148,10 @@ using os2::dos::ThreadTable;
 
 APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG cbStack) {
     if (!ptid || !pfn) return ERROR_INVALID_PARAMETER;
-    if (flag & ~static_cast<ULONG>(CREATE_SUSPENDED | STACK_COMMITTED)) return ERROR_INVALID_PARAMETER;
-    return os2::dos::startThread([pfn, param] { pfn(param); }, cbStack, (flag & CREATE_SUSPENDED) != 0,
-                                 ptid);
+    if (flag & ~static_cast<ULONG>(CREATE_SUSPENDED | STACK_COMMITTED))
+        return ERROR_INVALID_PARAMETER;
+    return os2::dos::startThread([pfn, param] { pfn(param); }, cbStack,
+                                 (flag & CREATE_SUSPENDED) != 0, ptid);
 }
 
 APIRET DosResumeThread(TID tid) { return ThreadTable::instance().resume(tid); }
@@ -162,7 +165,8 @@ APIRET DosWaitThread(PTID ptid, ULONG option) {
 int _beginthread(void (*start)(void*), void* /*pStack*/, unsigned cbStack, void* arg) {
     if (!start) return -1;
     TID ordinal = 0;
-    if (os2::dos::startThread([start, arg] { start(arg); }, cbStack, false, &ordinal) != NO_ERROR) return -1;
+    if (os2::dos::startThread([start, arg] { start(arg); }, cbStack, false, &ordinal) != NO_ERROR)
+        return -1;
     return static_cast<int>(ordinal);
 }
 
@@ -170,7 +174,8 @@ void _endthread(void) { DosExit(EXIT_THREAD, 0); }
 
 VOID DosExit(ULONG action, ULONG result) {
     // Thread 1 ending ends the process, as on OS/2.
-    if (action == EXIT_THREAD && ThreadTable::instance().current().ordinal != 1) pthread_exit(nullptr);
+    if (action == EXIT_THREAD && ThreadTable::instance().current().ordinal != 1)
+        pthread_exit(nullptr);
     std::exit(static_cast<int>(result));
 }
 

@@ -16,17 +16,20 @@ bool TrackStream::fill(std::uint64_t offset, APIRET& rc) {
     if (!piece_) {
         void* mem = nullptr;
         if (posix_memalign(&mem, alignment_, kPiece) != 0) return false;
-        piece_ = std::unique_ptr<std::byte, void (*)(void*)>(static_cast<std::byte*>(mem), std::free);
+        piece_ =
+            std::unique_ptr<std::byte, void (*)(void*)>(static_cast<std::byte*>(mem), std::free);
     }
     pieceStart_ = offset / alignment_ * alignment_;
-    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size_ - pieceStart_));
+    const std::size_t length =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size_ - pieceStart_));
     pieceLength_ = 0;
     rc = raw_(pieceStart_, piece_.get(), length, pieceLength_);
     ++piecesRead_;
     return rc == NO_ERROR && offset < pieceStart_ + pieceLength_;
 }
 
-APIRET TrackStream::read(std::uint64_t offset, std::byte* out, std::size_t length, std::size_t& got) {
+APIRET TrackStream::read(std::uint64_t offset, std::byte* out, std::size_t length,
+                         std::size_t& got) {
     got = 0;
     inOrder_ = offset == next_ ? inOrder_ + 1 : 0;
     next_ = offset + length;

@@ -43,7 +43,7 @@ private:
     std::size_t alignment_;
     std::uint64_t next_ = ~0ull;  // where the request after the last one starts
     int inOrder_ = 0;
-    std::unique_ptr<std::byte, void (*)(void*)> piece_ {nullptr, nullptr};
+    std::unique_ptr<std::byte, void (*)(void*)> piece_{nullptr, nullptr};
     std::uint64_t pieceStart_ = 0;
     std::size_t pieceLength_ = 0;  // 0: the piece holds nothing
     std::uint64_t piecesRead_ = 0, directReads_ = 0;

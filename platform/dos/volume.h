@@ -18,16 +18,17 @@ struct VolumeInfo {
     std::string fsType;     // "ext4", "nfs4"; empty when no mount holds the directory
     std::string source;     // the mount's source
     bool remote = false;
-    std::string devicePath;            // what a DASD open reads; empty when there is none
-    bool image = false;                // devicePath is the setting's image file
+    std::string devicePath;                // what a DASD open reads; empty when there is none
+    bool image = false;                    // devicePath is the setting's image file
     std::optional<DiskGeometry> geometry;  // the setting's
-    std::optional<dev_t> blockDevice;  // the block device's number
+    std::optional<dev_t> blockDevice;      // the block device's number
 };
 
 VolumeInfo volumeOf(const DriveTable& table, const Drive& drive);
 
 // The label of the volume's block device from the links of `byLabel`
 // (/dev/disk/by-label, names escaped as udev does: "\x20"); empty if it has none.
-std::string volumeLabel(const VolumeInfo& volume, const std::filesystem::path& byLabel = "/dev/disk/by-label");
+std::string volumeLabel(const VolumeInfo& volume,
+                        const std::filesystem::path& byLabel = "/dev/disk/by-label");
 
 }  // namespace os2::dos

@@ -60,8 +60,8 @@ Region& userClip(PresentationSpace& ps) {
 }
 
 RECTL normalized(const RECTL& r) {
-    return {std::min(r.xLeft, r.xRight), std::min(r.yBottom, r.yTop),
-            std::max(r.xLeft, r.xRight), std::max(r.yBottom, r.yTop)};
+    return {std::min(r.xLeft, r.xRight), std::min(r.yBottom, r.yTop), std::max(r.xLeft, r.xRight),
+            std::max(r.yBottom, r.yTop)};
 }
 
 }  // namespace
@@ -328,8 +328,10 @@ LONG GpiSetClipRegion(HPS hps, HRGN hrgn, HRGN* phrgnOld) {
     return withPS(hps, LONG(RGN_ERROR), [&](PresentationSpace& ps) {
         if (phrgnOld) *phrgnOld = ps.clipRegion;
         ps.clipRegion = hrgn;
-        if (rgn) ps.userClip = *rgn;
-        else ps.userClip.reset();
+        if (rgn)
+            ps.userClip = *rgn;
+        else
+            ps.userClip.reset();
         ps.invalidateClip();
         return clipComplexity(ps);
     });

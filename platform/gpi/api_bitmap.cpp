@@ -58,8 +58,8 @@ BlitOptions blitOptions(PresentationSpace& target, const Canvas& c, LONG rop) {
 
 // Pixel rectangle of a PS rectangle given by its lower-left (included)
 // and upper-right (excluded) corners, normalised; reports flips.
-PixelRect pixelRect(const PresentationSpace& ps, const Canvas& c, POINTL a, POINTL b,
-                    bool& flipX, bool& flipY) {
+PixelRect pixelRect(const PresentationSpace& ps, const Canvas& c, POINTL a, POINTL b, bool& flipX,
+                    bool& flipY) {
     flipX = a.x > b.x;
     flipY = a.y > b.y;
     const LONG x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
@@ -280,8 +280,7 @@ BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmp) {
     return TRUE;
 }
 
-LONG GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer,
-                        PBITMAPINFO2 pbmi) {
+LONG GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, PBITMAPINFO2 pbmi) {
     return withPS(hps, LONG(BMB_ERROR), [&](PresentationSpace& ps) -> LONG {
         std::optional<BitsFormat> f = parseBitsFormat(pbmi);
         if (!ps.bitmap || !f || !pbBuffer || lScanStart < 0 || lScans < 0) {
@@ -313,8 +312,7 @@ LONG GpiSetBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, PBI
     });
 }
 
-LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptl, LONG lRop,
-               ULONG) {
+LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptl, LONG lRop, ULONG) {
     if (!validBlitArgs(lCount, aptl, lRop)) return GPI_ERROR;
     std::shared_ptr<PresentationSpace> target = Objects::get().ps(hpsTarget);
     if (!target) {
@@ -405,8 +403,7 @@ LONG GpiDrawBits(HPS hps, PVOID pBits, PBITMAPINFO2 pbmi, LONG lCount, PPOINTL a
     });
 }
 
-BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LONG, LONG,
-                   ULONG fl) {
+BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LONG, LONG, ULONG fl) {
     std::shared_ptr<Bitmap> bm = Objects::get().bitmap(hbm);
     if (!bm) {
         reportError(err::kInvalidHbitmap);

@@ -39,8 +39,8 @@ bool validControl(LONG control) {
 }
 
 bool fillRectWithColor(PresentationSpace& ps, const RECTL& rc, LONG color, bool invert) {
-    std::optional<uint32_t> rgb = invert ? std::optional<uint32_t>(0xFFFFFF)
-                                         : ps.colors.resolve(color, false);
+    std::optional<uint32_t> rgb =
+        invert ? std::optional<uint32_t>(0xFFFFFF) : ps.colors.resolve(color, false);
     if (!rgb) {
         reportError(err::kInvalidColorAttr);
         return false;
@@ -214,14 +214,16 @@ LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier) {
         if (!ca.valid()) return LONG(GPI_OK);
         const double m = fxMultiplier / 65536.0;
         const ARCPARAMS& a = ps.arc;
-        const std::vector<Span> spans = ellipseSpans(ps.position.x, ps.position.y, a.lP * m,
-                                                     a.lQ * m, a.lR * m, a.lS * m);
+        const std::vector<Span> spans =
+            ellipseSpans(ps.position.x, ps.position.y, a.lP * m, a.lQ * m, a.lR * m, a.lS * m);
         if (spans.empty()) {
             // Degenerate: a line through the centre.
-            const double vx = (std::abs(a.lP) + std::abs(a.lS) >= std::abs(a.lR) + std::abs(a.lQ)
-                                   ? a.lP : a.lR) * m;
-            const double vy = (std::abs(a.lP) + std::abs(a.lS) >= std::abs(a.lR) + std::abs(a.lQ)
-                                   ? a.lS : a.lQ) * m;
+            const double vx =
+                (std::abs(a.lP) + std::abs(a.lS) >= std::abs(a.lR) + std::abs(a.lQ) ? a.lP : a.lR) *
+                m;
+            const double vy =
+                (std::abs(a.lP) + std::abs(a.lS) >= std::abs(a.lR) + std::abs(a.lQ) ? a.lS : a.lQ) *
+                m;
             const POINTL c = ps.position;
             LineStyle solid;
             drawLine(ca.canvas(), ca.clip(), ca.px(c.x - LONG(std::lround(vx))),
@@ -230,7 +232,8 @@ LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier) {
                      false, ca.touched());
             return LONG(GPI_OK);
         }
-        if (lControl == DRO_FILL || lControl == DRO_OUTLINEFILL) fillSpans(ca, spans, areaPaint(ps, ca));
+        if (lControl == DRO_FILL || lControl == DRO_OUTLINEFILL)
+            fillSpans(ca, spans, areaPaint(ps, ca));
         if (lControl == DRO_OUTLINE || lControl == DRO_OUTLINEFILL)
             outlineSpans(ca, spans, foreground(ps), foregroundMix(ps));
         return LONG(GPI_OK);

@@ -126,7 +126,8 @@ BOOL GpiDestroyPS(HPS hps) {
 BOOL GpiAssociate(HPS hps, HDC hdc) {
     return withPS(hps, BOOL(FALSE), [&](PresentationSpace& ps) -> BOOL {
         if (!hdc) {
-            if (auto old = Objects::get().dc(ps.hdc); old && old->associated == hps) old->associated = 0;
+            if (auto old = Objects::get().dc(ps.hdc); old && old->associated == hps)
+                old->associated = 0;
             dropBitmap(ps);
             ps.hdc = 0;
             ps.kind = PresentationSpace::Kind::Unbound;

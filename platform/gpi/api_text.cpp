@@ -24,8 +24,8 @@ LONG charString(PresentationSpace& ps, LONG count, const char* text) {
     // Render missing glyphs before the canvas is locked.
     font.instance->textWidth(text, size_t(count), font.codePage);
     CanvasAccess ca(ps);
-    const int w = drawString(ca, font, ps.position.x, ps.position.y, text, size_t(count),
-                             textStyleOf(ps));
+    const int w =
+        drawString(ca, font, ps.position.x, ps.position.y, text, size_t(count), textStyleOf(ps));
     ps.position.x += w;
     return GPI_OK;
 }
@@ -89,7 +89,8 @@ BOOL GpiQueryCharStringPos(HPS hps, ULONG flOptions, LONG lCount, PCCH pchString
             aptlPositions[i] = p;
             p.x += (flOptions & QCSP_INCREMENTS)
                        ? alXincrements[i]
-                       : f.instance->glyph(static_cast<unsigned char>(pchString[i]), f.codePage).advance;
+                       : f.instance->glyph(static_cast<unsigned char>(pchString[i]), f.codePage)
+                             .advance;
         }
         aptlPositions[lCount] = p;
         return BOOL(TRUE);

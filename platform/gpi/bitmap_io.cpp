@@ -43,27 +43,28 @@ void decodeRow(const uint8_t* row, int bitCount, const std::vector<uint32_t>& pa
         for (int x = 0; x < width; ++x) {
             const uint32_t v = u16(row + 2 * x);
             if (masks)
-                out[x] = (field(v, masks[0]) << 16) | (field(v, masks[1]) << 8) | field(v, masks[2]);
+                out[x] =
+                    (field(v, masks[0]) << 16) | (field(v, masks[1]) << 8) | field(v, masks[2]);
             else
                 out[x] = (field(v, 0x7C00) << 16) | (field(v, 0x03E0) << 8) | field(v, 0x001F);
         }
         break;
     case 24:
         for (int x = 0; x < width; ++x)
-            out[x] = (uint32_t(row[3 * x + 2]) << 16) | (uint32_t(row[3 * x + 1]) << 8) | row[3 * x];
+            out[x] =
+                (uint32_t(row[3 * x + 2]) << 16) | (uint32_t(row[3 * x + 1]) << 8) | row[3 * x];
         break;
     case 32:
         for (int x = 0; x < width; ++x) {
             const uint32_t v = u32(row + 4 * x);
             if (masks)
-                out[x] = (field(v, masks[0]) << 16) | (field(v, masks[1]) << 8) | field(v, masks[2]);
+                out[x] =
+                    (field(v, masks[0]) << 16) | (field(v, masks[1]) << 8) | field(v, masks[2]);
             else
                 out[x] = v & 0xFFFFFF;
         }
         break;
-    default:
-        std::fill_n(out, width, 0u);
-        break;
+    default: std::fill_n(out, width, 0u); break;
     }
 }
 
@@ -196,8 +197,8 @@ std::optional<BitsFormat> parseBitsFormat(const void* info, PaletteFrom palette)
     return f;
 }
 
-void decodeScans(const BitsFormat& f, const uint8_t* bits, int first, int count,
-                 uint32_t* pixels, int width, int height) {
+void decodeScans(const BitsFormat& f, const uint8_t* bits, int first, int count, uint32_t* pixels,
+                 int width, int height) {
     const size_t rowBytes = f.rowBytes();
     const int w = std::min(width, f.width);
     std::vector<uint32_t> row(size_t(f.width));
@@ -241,7 +242,8 @@ void writePalette(void* info, const std::vector<uint32_t>& palette) {
 void encodeScans(const BitsFormat& f, const uint32_t* pixels, int width, int height, int first,
                  int count, uint8_t* bits) {
     const size_t rowBytes = f.rowBytes();
-    std::vector<uint32_t> pal = f.bitCount <= 8 ? standardPalette(f.bitCount) : std::vector<uint32_t>{};
+    std::vector<uint32_t> pal =
+        f.bitCount <= 8 ? standardPalette(f.bitCount) : std::vector<uint32_t>{};
     for (int i = 0; i < count; ++i) {
         const int scan = first + i;
         uint8_t* out = bits + rowBytes * size_t(i);
@@ -256,7 +258,8 @@ void encodeScans(const BitsFormat& f, const uint32_t* pixels, int width, int hei
             case 4: out[x >> 1] |= uint8_t(nearest(pal, c) << ((x & 1) ? 0 : 4)); break;
             case 8: out[x] = uint8_t(nearest(pal, c)); break;
             case 16: {
-                const uint16_t v = uint16_t(((c >> 19) & 31) << 10 | ((c >> 11) & 31) << 5 | ((c >> 3) & 31));
+                const uint16_t v =
+                    uint16_t(((c >> 19) & 31) << 10 | ((c >> 11) & 31) << 5 | ((c >> 3) & 31));
                 out[2 * x] = uint8_t(v);
                 out[2 * x + 1] = uint8_t(v >> 8);
                 break;

@@ -34,11 +34,12 @@ struct BitsFormat {
 // (a BITMAPINFO2), or, for a bare BITMAPINFOHEADER2 that has none, the
 // standard palette of the depth; nothing after a bare header is read.
 enum class PaletteFrom { Table, Standard };
-std::optional<BitsFormat> parseBitsFormat(const void* info, PaletteFrom palette = PaletteFrom::Table);
+std::optional<BitsFormat> parseBitsFormat(const void* info,
+                                          PaletteFrom palette = PaletteFrom::Table);
 
 // Rows of scan lines, bottom-up from scan line `first`; top-down pixels.
-void decodeScans(const BitsFormat& f, const uint8_t* bits, int first, int count,
-                 uint32_t* pixels, int width, int height);
+void decodeScans(const BitsFormat& f, const uint8_t* bits, int first, int count, uint32_t* pixels,
+                 int width, int height);
 // Writes scan lines in format f, filling the palette entries of an info
 // table with 1, 4 or 8 bits.
 void encodeScans(const BitsFormat& f, const uint32_t* pixels, int width, int height, int first,

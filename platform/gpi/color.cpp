@@ -121,9 +121,7 @@ bool ColorTable::load(ULONG options, LONG format, LONG start, LONG count, const 
     if (options & ~kKnown) return false;
     if (count < 0 || (count > 0 && !table)) return false;
     switch (format) {
-    case LCOLF_DEFAULT:
-        reset();
-        return true;
+    case LCOLF_DEFAULT: reset(); return true;
     case LCOLF_RGB:
         if (options & LCOL_RESET) reset();
         rgbMode_ = true;
@@ -133,7 +131,8 @@ bool ColorTable::load(ULONG options, LONG format, LONG start, LONG count, const 
         if (options & LCOL_RESET) reset();
         rgbMode_ = false;
         if (size_t(start + count) > entries_.size()) entries_.resize(size_t(start + count), 0);
-        for (LONG i = 0; i < count; ++i) entries_[size_t(start + i)] = uint32_t(table[i]) & 0xFFFFFF;
+        for (LONG i = 0; i < count; ++i)
+            entries_[size_t(start + i)] = uint32_t(table[i]) & 0xFFFFFF;
         return true;
     }
     case LCOLF_INDRGB: {
@@ -149,8 +148,7 @@ bool ColorTable::load(ULONG options, LONG format, LONG start, LONG count, const 
         }
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

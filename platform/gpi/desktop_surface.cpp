@@ -8,13 +8,34 @@
 namespace os2::gpi {
 
 DesktopSurface::DesktopSurface(int width, int height)
-    : width_(width), height_(height), stride_(width + 16),
+    : width_(width),
+      height_(height),
+      stride_(width + 16),
       pixels_(size_t(stride_) * size_t(height), 0) {}
+
+namespace {
+
+// A rectangle of the desktop (at most 8192 pixels a side) in one word.
+uint64_t pack(const PixelRect& r) {
+    return uint64_t(uint16_t(r.x0)) | uint64_t(uint16_t(r.y0)) << 16 |
+           uint64_t(uint16_t(r.x1)) << 32 | uint64_t(uint16_t(r.y1)) << 48;
+}
+
+bool covers(uint64_t packed, const PixelRect& r) {
+    return int(packed & 0xFFFF) <= r.x0 && int((packed >> 16) & 0xFFFF) <= r.y0 &&
+           int((packed >> 32) & 0xFFFF) >= r.x1 && int(packed >> 48) >= r.y1;
+}
+
+}  // namespace
 
 void DesktopSurface::addDirty(const PixelRect& r) {
     PixelRect c{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width_),
                 std::min(r.y1, height_)};
     if (c.empty()) return;
+    // Inside what waits for the presenter already: it has been told, and it
+    // takes the rectangle before it copies the pixels, which are drawn by now.
+    const uint64_t waiting = waiting_.load();
+    if (waiting && covers(waiting, c)) return;
     {
         std::lock_guard lock(dirtyMutex_);
         if (dirty_.empty()) {
@@ -26,6 +47,7 @@ void DesktopSurface::addDirty(const PixelRect& r) {
             dirty_.y1 = std::max(dirty_.y1, c.y1);
         }
         ++generation_;
+        waiting_.store(pack(dirty_));
     }
     if (DirtyListener listener = listener_.load()) listener();
 }
@@ -35,6 +57,7 @@ std::optional<PixelRect> DesktopSurface::takeDirty() {
     if (dirty_.empty()) return std::nullopt;
     PixelRect r = dirty_;
     dirty_ = PixelRect{};
+    waiting_.store(0);
     return r;
 }
 

@@ -56,6 +56,7 @@ private:
     std::mutex mutex_;
     mutable std::mutex dirtyMutex_;
     PixelRect dirty_{};
+    std::atomic<uint64_t> waiting_{0};  // dirty_ packed, 0 when taken
     uint64_t generation_ = 0;
     std::atomic<DirtyListener> listener_{nullptr};
 };

@@ -75,14 +75,16 @@ LONG imageFontCount() {
 // What the engine does: every one of the 16 boolean mixes, and for the
 // background also the two transparent ones; bit maps of 1, 4, 8, 16, 24 and
 // 32 bits per pel; GpiBitBlt with and without stretching, GpiSetPel and text.
-constexpr LONG kForegroundMixes =
-    CAPS_FM_OR | CAPS_FM_OVERPAINT | CAPS_FM_XOR | CAPS_FM_LEAVEALONE | CAPS_FM_AND | CAPS_FM_GENERAL_BOOLEAN;
-constexpr LONG kBackgroundMixes = CAPS_BM_OR | CAPS_BM_OVERPAINT | CAPS_BM_XOR | CAPS_BM_LEAVEALONE | CAPS_BM_AND |
-                                  CAPS_BM_GENERAL_BOOLEAN | CAPS_BM_SRCTRANSPARENT | CAPS_BM_DESTTRANSPARENT;
+constexpr LONG kForegroundMixes = CAPS_FM_OR | CAPS_FM_OVERPAINT | CAPS_FM_XOR |
+                                  CAPS_FM_LEAVEALONE | CAPS_FM_AND | CAPS_FM_GENERAL_BOOLEAN;
+constexpr LONG kBackgroundMixes = CAPS_BM_OR | CAPS_BM_OVERPAINT | CAPS_BM_XOR |
+                                  CAPS_BM_LEAVEALONE | CAPS_BM_AND | CAPS_BM_GENERAL_BOOLEAN |
+                                  CAPS_BM_SRCTRANSPARENT | CAPS_BM_DESTTRANSPARENT;
 constexpr LONG kBitmapFormats = 6;
-constexpr LONG kRasterCaps = CAPS_RASTER_BITBLT | CAPS_RASTER_BITBLT_SCALING | CAPS_RASTER_SET_PEL | CAPS_RASTER_FONTS;
-constexpr LONG kFontSimulations =
-    CAPS_DEV_FONT_SIM_BOLD | CAPS_DEV_FONT_SIM_ITALIC | CAPS_DEV_FONT_SIM_UNDERSCORE | CAPS_DEV_FONT_SIM_STRIKEOUT;
+constexpr LONG kRasterCaps =
+    CAPS_RASTER_BITBLT | CAPS_RASTER_BITBLT_SCALING | CAPS_RASTER_SET_PEL | CAPS_RASTER_FONTS;
+constexpr LONG kFontSimulations = CAPS_DEV_FONT_SIM_BOLD | CAPS_DEV_FONT_SIM_ITALIC |
+                                  CAPS_DEV_FONT_SIM_UNDERSCORE | CAPS_DEV_FONT_SIM_STRIKEOUT;
 
 }  // namespace
 
@@ -135,7 +137,8 @@ LONG deviceCaps(LONG index, LONG dcType) {
     case CAPS_GRAPHICS_VECTOR_SUBSET: return 0;
     case CAPS_DEVICE_WINDOWING: return CAPS_DEV_WINDOWING_SUPPORT;
     case CAPS_ADDITIONAL_GRAPHICS: return CAPS_FONT_OUTLINE_DEFAULT | CAPS_FONT_IMAGE_DEFAULT;
-    case CAPS_PHYS_COLORS: return colorsOf(std::min(DesktopSurface::kColorBits, displayFacts().bitsPerPel));
+    case CAPS_PHYS_COLORS:
+        return colorsOf(std::min(DesktopSurface::kColorBits, displayFacts().bitsPerPel));
     case CAPS_COLOR_INDEX: return ColorTable::kMaxIndex;
     case CAPS_GRAPHICS_CHAR_WIDTH: return systemCharBox().cx;
     case CAPS_GRAPHICS_CHAR_HEIGHT: return systemCharBox().cy;

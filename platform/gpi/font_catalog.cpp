@@ -73,7 +73,8 @@ std::vector<CatalogFont> buildCatalog() {
     };
     add("System Proportional", pxSpec(FaceStyle::Sans, pixelsFromPoints(100)), false, 100);
     add("System Monospaced", cellSpec(8, 16), false, 100);
-    static constexpr int kVio[][2] = {{8, 8}, {8, 10}, {8, 12}, {8, 14}, {8, 16}, {8, 18}, {10, 18}, {12, 20}};
+    static constexpr int kVio[][2] = {{8, 8},  {8, 10}, {8, 12},  {8, 14},
+                                      {8, 16}, {8, 18}, {10, 18}, {12, 20}};
     for (const auto& c : kVio) add("System VIO", cellSpec(c[0], c[1]), false, cellPoints(c[1]));
     for (int pt : {8, 10, 12, 14, 18, 24})
         add("Helv", pxSpec(FaceStyle::Sans, pixelsFromPoints(pt * 10)), false, pt * 10);
@@ -172,11 +173,16 @@ bool fontFromName(std::string_view text, SelectedFont& out) {
         while (!attrs.empty()) {
             const size_t d = attrs.find('.');
             const std::string_view a = trim(attrs.substr(0, d));
-            if (equalNoCase(a, "Bold")) bold = true;
-            else if (equalNoCase(a, "Italic")) italic = true;
-            else if (equalNoCase(a, "Underscore")) selection |= FATTR_SEL_UNDERSCORE;
-            else if (equalNoCase(a, "Strikeout")) selection |= FATTR_SEL_STRIKEOUT;
-            else if (equalNoCase(a, "Outline")) selection |= FATTR_SEL_OUTLINE;
+            if (equalNoCase(a, "Bold"))
+                bold = true;
+            else if (equalNoCase(a, "Italic"))
+                italic = true;
+            else if (equalNoCase(a, "Underscore"))
+                selection |= FATTR_SEL_UNDERSCORE;
+            else if (equalNoCase(a, "Strikeout"))
+                selection |= FATTR_SEL_STRIKEOUT;
+            else if (equalNoCase(a, "Outline"))
+                selection |= FATTR_SEL_OUTLINE;
             if (d == std::string_view::npos) break;
             attrs.remove_prefix(d + 1);
         }
@@ -203,7 +209,8 @@ bool fontFromName(std::string_view text, SelectedFont& out) {
     req.bold = bold;
     req.italic = italic;
     out = make(face, req, !face->image, points * 10, match);
-    out.selection = USHORT(selection | (bold ? FATTR_SEL_BOLD : 0) | (italic ? FATTR_SEL_ITALIC : 0));
+    out.selection =
+        USHORT(selection | (bold ? FATTR_SEL_BOLD : 0) | (italic ? FATTR_SEL_ITALIC : 0));
     return true;
 }
 
@@ -252,7 +259,8 @@ SelectedFont fontFromAttrs(const FATTRS& a, const SIZEF* charBox, bool* exact) {
         points = chosen->pointSize;
         match = chosen->match;
     } else if (wantOutline && face->outline) {
-        req = pxSpec(face->style == FaceStyle::Cell ? FaceStyle::Mono : face->style, kDefaultOutlinePx);
+        req = pxSpec(face->style == FaceStyle::Cell ? FaceStyle::Mono : face->style,
+                     kDefaultOutlinePx);
         outline = true;
         points = 120;
     } else if (a.lMaxBaselineExt <= 0 && a.lAveCharWidth <= 0) {
@@ -334,7 +342,9 @@ void fillFontMetrics(const SelectedFont& font, FONTMETRICS& fm) {
     fm.lStrikeoutSize = m.strikeoutSize;
     fm.lStrikeoutPosition = m.strikeoutPosition;
     fm.sKerningPairs = 0;
-    fm.sFamilyClass = SHORT(req.style == FaceStyle::Sans ? (8 << 8) : req.style == FaceStyle::Serif ? (1 << 8) : 0);
+    fm.sFamilyClass = SHORT(req.style == FaceStyle::Sans    ? (8 << 8)
+                            : req.style == FaceStyle::Serif ? (1 << 8)
+                                                            : 0);
     fm.lMatch = font.match;
     fm.panose.bFamilyType = 2;
     fm.panose.bSerifStyle = req.style == FaceStyle::Serif ? 2 : 11;

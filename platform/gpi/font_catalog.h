@@ -27,11 +27,11 @@ const FaceDef& systemFace();  // "System Proportional"
 struct SelectedFont {
     const FaceDef* face = nullptr;
     std::shared_ptr<const FontInstance> instance;
-    LONG match = 0;          // lMatch of a listed font, 0 for others
+    LONG match = 0;  // lMatch of a listed font, 0 for others
     bool outline = false;
-    int pointSize = 0;       // decipoints
+    int pointSize = 0;  // decipoints
     USHORT codePage = 850;
-    USHORT selection = 0;    // FATTR_SEL_* as requested
+    USHORT selection = 0;  // FATTR_SEL_* as requested
 };
 
 struct CatalogFont {

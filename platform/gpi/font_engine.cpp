@@ -25,8 +25,8 @@ struct FaceFile {
     std::string path;
     int index = 0;
     std::string family;
-    bool bold = false;    // the file itself is bold
-    bool italic = false;  // the file itself is slanted
+    bool bold = false;       // the file itself is bold
+    bool italic = false;     // the file itself is slanted
     double ascender = 0.9;   // per em, from the face (typical sans)
     double descender = 0.2;  // per em, positive
 };
@@ -202,7 +202,8 @@ std::shared_ptr<const FontInstance> FontInstance::get(const FontSpec& req) {
 
 int FontInstance::pixelHeightForLine(FaceStyle style, int lineHeight) {
     auto f = Library::instance().find(style, false, false, false);
-    const double asc = f ? f->ascender : kFallbackAscender, desc = f ? f->descender : kFallbackDescender;
+    const double asc = f ? f->ascender : kFallbackAscender,
+                 desc = f ? f->descender : kFallbackDescender;
     int best = std::max(1, int(lineHeight / (asc + desc)));
     int bestDiff = 1 << 30;
     for (int px = std::max(1, best - 4); px <= best + 4; ++px) {
@@ -314,9 +315,9 @@ FontInstance::FontInstance(const FontSpec& req) : spec_(req), faces_(std::make_u
             metrics_.underscoreSize =
                 std::max(1, int(std::lround(face->underline_thickness * perEm)));
         if (face->underline_position < 0)
-            metrics_.underscorePosition = std::clamp(
-                int(std::lround(-face->underline_position * perEm)), 1,
-                std::max(1, metrics_.descent));
+            metrics_.underscorePosition =
+                std::clamp(int(std::lround(-face->underline_position * perEm)), 1,
+                           std::max(1, metrics_.descent));
     }
     if (req.bold && metrics_.weightClass < 700) metrics_.weightClass = 700;
 }
@@ -338,7 +339,8 @@ const Glyph& FontInstance::glyph(unsigned char byte, unsigned codePage) const {
 
 int FontInstance::textWidth(const char* text, size_t length, unsigned codePage) const {
     int w = 0;
-    for (size_t i = 0; i < length; ++i) w += glyph(static_cast<unsigned char>(text[i]), codePage).advance;
+    for (size_t i = 0; i < length; ++i)
+        w += glyph(static_cast<unsigned char>(text[i]), codePage).advance;
     return w;
 }
 
@@ -368,7 +370,8 @@ const Glyph* FontInstance::render(unsigned char byte, unsigned codePage) const {
         FT_Pos extra = 0;
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
             if (faces_->synthBold) {
-                const FT_Pos strength = std::max<FT_Pos>(32, FT_Pos(metrics_.emHeight) * 64 / kBoldStrengthPerEm);
+                const FT_Pos strength =
+                    std::max<FT_Pos>(32, FT_Pos(metrics_.emHeight) * 64 / kBoldStrengthPerEm);
                 FT_Outline_Embolden(&slot->outline, strength);
                 extra = strength;
             }
@@ -420,13 +423,14 @@ const Glyph* FontInstance::render(unsigned char byte, unsigned codePage) const {
             const int cols = std::max(0, r - l);
             std::vector<uint8_t> kept(size_t(cols) * size_t(g->height));
             for (int y = 0; y < g->height && cols > 0; ++y)
-                std::memcpy(&kept[size_t(y) * cols], &g->coverage[size_t(y) * g->width + (l - g->left)],
-                            size_t(cols));
+                std::memcpy(&kept[size_t(y) * cols],
+                            &g->coverage[size_t(y) * g->width + (l - g->left)], size_t(cols));
             g->coverage.swap(kept);
             g->left = l;
             g->width = cols;
         }
     }
+    g->runs = CoverageRuns::of(g->coverage.data(), g->width, g->height, g->width);
     const Glyph* out = g.get();
     store_.push_back(std::move(g));
     return out;

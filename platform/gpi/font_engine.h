@@ -2,6 +2,8 @@
 // instances with their metrics and a glyph cache indexed by code-page byte.
 #pragma once
 
+#include "gpi/coverage_runs.h"
+
 #include <array>
 #include <atomic>
 #include <compare>
@@ -34,6 +36,7 @@ struct Glyph {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> coverage;  // width * height, 0..255
+    CoverageRuns runs;              // of the coverage
 };
 
 struct FontMetricsPx {
@@ -47,7 +50,7 @@ struct FontMetricsPx {
     int underscoreSize = 1;
     int underscorePosition = 1;  // below the baseline
     int strikeoutSize = 1;
-    int strikeoutPosition = 0;   // above the baseline
+    int strikeoutPosition = 0;  // above the baseline
     int weightClass = 400;
     int widthClass = 5;
     bool fixedPitch = false;

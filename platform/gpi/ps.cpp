@@ -61,8 +61,8 @@ const ClipList& PresentationSpace::clipFor(const Canvas& c) {
     }
     clip.clear();
     for (const RECTL& q : r.rects())
-        clip.push_back({int(q.xLeft), int(c.height - q.yTop), int(q.xRight),
-                        int(c.height - q.yBottom)});
+        clip.push_back(
+            {int(q.xLeft), int(c.height - q.yTop), int(q.xRight), int(c.height - q.yBottom)});
     clipValid = true;
     clipCanvasHeight = c.height;
     return clip;
@@ -198,9 +198,46 @@ std::shared_ptr<PresentationSpace> Objects::ps(HPS h) {
     return findObject(ps_, h);
 }
 
+namespace {
+
+// The space a thread used last, and whether a call holds it now.
+struct LastPS {
+    HPS handle = 0;
+    uint64_t removals = 0;
+    std::shared_ptr<PresentationSpace> ps;
+    bool pinned = false;
+};
+thread_local LastPS t_lastPs;
+
+}  // namespace
+
+PinnedPS::PinnedPS(HPS hps) {
+    LastPS& last = t_lastPs;
+    if (last.pinned) {
+        own_ = Objects::get().ps(hps);
+        ps_ = own_.get();
+        return;
+    }
+    // read before the lookup: a removal after it makes the next call look again
+    const uint64_t removals = Objects::get().psRemovals();
+    if (!hps || last.handle != hps || last.removals != removals) {
+        last.ps = Objects::get().ps(hps);
+        last.handle = last.ps ? hps : 0;
+        last.removals = removals;
+    }
+    last.pinned = true;
+    pinned_ = true;
+    ps_ = last.ps.get();
+}
+
+PinnedPS::~PinnedPS() {
+    if (pinned_) t_lastPs.pinned = false;
+}
+
 void Objects::removePS(HPS h) {
     std::lock_guard lock(mutex_);
     ps_.erase(h);
+    psRemovals_.fetch_add(1, std::memory_order_release);
 }
 
 HDC Objects::add(std::shared_ptr<DeviceContext> dc) {

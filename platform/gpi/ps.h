@@ -9,6 +9,7 @@
 
 #include <os2/pmgpi.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,7 +24,10 @@ namespace os2::gpi {
 class Bitmap {
 public:
     Bitmap(int width, int height, int bitCount, int planes)
-        : width(width), height(height), bitCount(bitCount), planes(planes),
+        : width(width),
+          height(height),
+          bitCount(bitCount),
+          planes(planes),
           pixels(size_t(width) * size_t(height), 0xFFFFFF) {}
 
     Canvas canvas() { return {pixels.data(), width, height, width}; }
@@ -71,8 +75,8 @@ public:
 
     // Where PS point (0, 0) lies on the canvas, in PM coordinates.
     POINTL origin{0, 0};
-    std::vector<RECTL> deviceClip;     // window PS: visible region, canvas PM coordinates
-    std::optional<Region> userClip;    // PS coordinates; none means unlimited
+    std::vector<RECTL> deviceClip;   // window PS: visible region, canvas PM coordinates
+    std::optional<Region> userClip;  // PS coordinates; none means unlimited
     HRGN clipRegion = 0;
     ClipList clip;
     bool clipValid = false;
@@ -150,6 +154,8 @@ public:
     HPS add(std::shared_ptr<PresentationSpace> ps);
     std::shared_ptr<PresentationSpace> ps(HPS h);
     void removePS(HPS h);
+    // Rises on every removal of a space (see PinnedPS).
+    uint64_t psRemovals() const { return psRemovals_.load(std::memory_order_acquire); }
 
     HDC add(std::shared_ptr<DeviceContext> dc);
     std::shared_ptr<DeviceContext> dc(HDC h);
@@ -170,6 +176,7 @@ public:
 
 private:
     std::mutex mutex_;
+    std::atomic<uint64_t> psRemovals_{0};
     ULONG next_ = 1;
     std::unordered_map<HPS, std::shared_ptr<PresentationSpace>> ps_;
     std::unordered_map<HDC, std::shared_ptr<DeviceContext>> dc_;
@@ -180,10 +187,30 @@ private:
 
 void reportInvalidHps();
 
+// A space held for one call. Each thread keeps the space it used last, while
+// no space has been removed since, so that a drawing call needs neither the
+// table's lock nor a count of its own; a call made during another (a nested
+// one) holds its own reference.
+class PinnedPS {
+public:
+    explicit PinnedPS(HPS hps);
+    ~PinnedPS();
+    PinnedPS(const PinnedPS&) = delete;
+    PinnedPS& operator=(const PinnedPS&) = delete;
+
+    PresentationSpace* get() const { return ps_; }
+
+private:
+    std::shared_ptr<PresentationSpace> own_;
+    PresentationSpace* ps_ = nullptr;
+    bool pinned_ = false;
+};
+
 // Runs f on the locked PS, or reports an invalid handle and returns fail.
 template <class R, class F>
 R withPS(HPS hps, R fail, F&& f) {
-    std::shared_ptr<PresentationSpace> ps = Objects::get().ps(hps);
+    PinnedPS pinned(hps);
+    PresentationSpace* ps = pinned.get();
     if (!ps) {
         reportInvalidHps();
         return fail;

@@ -2,12 +2,13 @@
 // once per span, never per pixel through a call.
 #include "gpi/raster.h"
 
+#include "gpi/span_fill.h"
+
 #include <cstdlib>
 #include <cstring>
 
 namespace os2::gpi {
 namespace {
-
 
 inline uint8_t patternRow(const AreaPaint& a, int y) {
     return a.pattern[unsigned(y - a.patternY) & 7u];
@@ -33,15 +34,14 @@ void paintRow(uint32_t* row, int y, int x0, int x1, const AreaPaint& a) {
         return;
     }
     if (a.fgMix == FM_OVERPAINT && a.bgMix == FM_OVERPAINT) {
-        // One period of the row, then copies of what is already written.
-        uint32_t* p = row + x0;
-        const int first = std::min(n, 8);
-        for (int i = 0; i < first; ++i) p[i] = patternBit(bits, a, x0 + i) ? a.fg : a.bg;
-        for (int done = first; done < n;) {
-            const int chunk = std::min(done, n - done);
-            std::memcpy(p + done, p, size_t(chunk) * sizeof(uint32_t));
-            done += chunk;
+        if (a.fg == a.bg) {
+            fillPixels(row + x0, size_t(n), a.fg);
+            return;
         }
+        // Whole periods of 8 pixels, from the phase of x0.
+        uint32_t period[8];
+        for (int i = 0; i < 8; ++i) period[i] = patternBit(bits, a, x0 + i) ? a.fg : a.bg;
+        fillPeriod(row + x0, size_t(n), period);
         return;
     }
     for (int x = x0; x < x1; ++x) {
@@ -54,10 +54,50 @@ inline int64_t ceilDiv(int64_t a, int64_t b) {  // b > 0
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
 }
 
+// A solid slanted run without a per-pixel decision: the minor offset of
+// step t is floor((2tm + M) / 2M), here t * S + 1/2 in 32.32 fixed point
+// with S = m / M rounded up. The excess is below t / 2^32, and the exact
+// value is either a whole number or at least 1 / 2M short of one, so for
+// M < 2^15 (2Mt < 2^31) the floor is the same. Four steps at a time, on
+// four accumulators, so that the stores do not wait on one another.
+constexpr int64_t kDdaLimit = int64_t(1) << 15;
+
+template <int kMajor>  // the major step when it is +1 or -1, else 0 (given)
+inline void lineRunDdaOf(uint32_t* p, int64_t count, int64_t t0, int64_t m, int64_t M,
+                         ptrdiff_t majorStep, ptrdiff_t minorStep, uint32_t color) {
+    const ptrdiff_t major = kMajor ? kMajor : majorStep;
+    const uint64_t slope = ((uint64_t(m) << 32) + uint64_t(M) - 1) / uint64_t(M);
+    uint64_t f = uint64_t(t0) * slope + (uint64_t(1) << 31);
+    f &= 0xFFFFFFFF;  // the fraction only: offsets count from the first pixel
+    uint64_t f0 = f, f1 = f + slope, f2 = f + 2 * slope, f3 = f + 3 * slope;
+    const uint64_t slope4 = 4 * slope;
+    int64_t i = 0;
+    for (; i + 4 <= count; i += 4, p += 4 * major) {
+        p[ptrdiff_t(f0 >> 32) * minorStep] = color;
+        p[ptrdiff_t(f1 >> 32) * minorStep + major] = color;
+        p[ptrdiff_t(f2 >> 32) * minorStep + 2 * major] = color;
+        p[ptrdiff_t(f3 >> 32) * minorStep + 3 * major] = color;
+        f0 += slope4;
+        f1 += slope4;
+        f2 += slope4;
+        f3 += slope4;
+    }
+    for (; i < count; ++i, p += major, f0 += slope) p[ptrdiff_t(f0 >> 32) * minorStep] = color;
+}
+
+inline void lineRunDda(uint32_t* p, int64_t count, int64_t t0, int64_t m, int64_t M,
+                       ptrdiff_t majorStep, ptrdiff_t minorStep, uint32_t color) {
+    if (majorStep == 1)
+        lineRunDdaOf<1>(p, count, t0, m, M, majorStep, minorStep, color);
+    else if (majorStep == -1)
+        lineRunDdaOf<-1>(p, count, t0, m, M, majorStep, minorStep, color);
+    else
+        lineRunDdaOf<0>(p, count, t0, m, M, majorStep, minorStep, color);
+}
+
 template <class Op>
 void lineRun(uint32_t* p, int64_t count, int64_t rem, int64_t twoM, int64_t twoMinor,
-             ptrdiff_t majorStep, ptrdiff_t minorStep, const LineStyle& style, int64_t t0,
-             Op op) {
+             ptrdiff_t majorStep, ptrdiff_t minorStep, const LineStyle& style, int64_t t0, Op op) {
     if (style.solid()) {
         for (int64_t i = 0; i < count; ++i) {
             op(*p);
@@ -71,7 +111,7 @@ void lineRun(uint32_t* p, int64_t count, int64_t rem, int64_t twoM, int64_t twoM
         return;
     }
     for (int64_t i = 0; i < count; ++i) {
-        if (style.on(int(style.phase + t0 + i))) op(*p);
+        if (style.on(style.phase + t0 + i)) op(*p);
         rem += twoMinor;
         if (rem >= twoM) {
             rem -= twoM;
@@ -79,15 +119,6 @@ void lineRun(uint32_t* p, int64_t count, int64_t rem, int64_t twoM, int64_t twoM
         }
         p += majorStep;
     }
-}
-
-inline uint32_t blend(uint32_t c, uint32_t d, unsigned a) {
-    const unsigned ia = 255 - a;
-    uint32_t rb = (c & 0xFF00FF) * a + (d & 0xFF00FF) * ia;
-    rb = ((rb + 0x800080 + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-    uint32_t g = (c & 0xFF00) * a + (d & 0xFF00) * ia;
-    g = ((g + 0x8000 + ((g >> 8) & 0xFF00)) >> 8) & 0xFF00;
-    return rb | g;
 }
 
 inline uint32_t rop3(unsigned rop, uint32_t p, uint32_t s, uint32_t d) {
@@ -154,7 +185,13 @@ void mixSpan(uint32_t* p, int n, uint32_t color, LONG mix) {
     if (n <= 0) return;
     switch (mix) {
     case FM_DEFAULT:
-    case FM_OVERPAINT: std::fill_n(p, n, color); return;
+    case FM_OVERPAINT:
+        if (n < 8) {
+            for (int i = 0; i < n; ++i) p[i] = color;
+            return;
+        }
+        fillPixels(p, size_t(n), color);
+        return;
     case FM_LEAVEALONE: return;
     case FM_XOR:
         for (int i = 0; i < n; ++i) p[i] ^= color;
@@ -187,8 +224,8 @@ void fillRect(const Canvas& c, const ClipList& clip, const PixelRect& r, const A
     }
 }
 
-void fillSpan(const Canvas& c, const ClipList& clip, int y, int x0, int x1,
-              const AreaPaint& paint, Touched& touched) {
+void fillSpan(const Canvas& c, const ClipList& clip, int y, int x0, int x1, const AreaPaint& paint,
+              Touched& touched) {
     fillRect(c, clip, {x0, y, x1, y + 1}, paint, touched);
 }
 
@@ -205,8 +242,8 @@ void setPixel(const Canvas& c, const ClipList& clip, int x, int y, uint32_t colo
     }
 }
 
-void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int y1,
-              uint32_t color, LONG mix, LineStyle& style, bool skipLast, Touched& touched) {
+void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int y1, uint32_t color,
+              LONG mix, LineStyle& style, bool skipLast, Touched& touched) {
     const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
     const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
     const bool xMajor = adx >= ady;
@@ -218,11 +255,11 @@ void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int
     if (tLast < 0) return;
     if (M == 0) {
         if (style.on(style.phase)) setPixel(c, clip, x0, y0, color, mix, touched);
-        style.phase += 1;
+        style.advance(1);
         return;
     }
     if (mix == FM_LEAVEALONE) {
-        style.phase += int(tLast + 1);
+        style.advance(tLast + 1);
         return;
     }
     const int aM0 = xMajor ? x0 : y0, am0 = xMajor ? y0 : x0;
@@ -256,7 +293,8 @@ void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int
         }
         if (m == 0) {
             if (kMin > 0 || kMax < 0) continue;
-        } else {
+        } else if (kMin > 0 || kMax < m) {
+            // clipped across the minor axis too
             kMin = std::max<int64_t>(kMin, 0);
             kMax = std::min<int64_t>(kMax, m);
             if (kMin > kMax) continue;
@@ -267,10 +305,11 @@ void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int
             tb = std::min(tb, tk1);
             if (ta > tb) continue;
         }
+        // k(0) = 0 with remainder M, and k(M) = m, without dividing
         const int64_t num = 2 * ta * m + M;
-        const int64_t k = num / (2 * M);
-        const int64_t rem = num % (2 * M);
-        const int64_t kEnd = (2 * tb * m + M) / (2 * M);
+        const int64_t k = ta == 0 ? 0 : num / (2 * M);
+        const int64_t rem = ta == 0 ? M : num % (2 * M);
+        const int64_t kEnd = tb == M ? m : (2 * tb * m + M) / (2 * M);
         const int majA = int(aM0 + sM * ta), minA = int(am0 + sm * k);
         const int majB = int(aM0 + sM * tb), minB = int(am0 + sm * kEnd);
         const int px = xMajor ? majA : minA, py = xMajor ? minA : majA;
@@ -286,8 +325,13 @@ void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int
         switch (mix) {
         case FM_DEFAULT:
         case FM_OVERPAINT:
-            lineRun(p, count, rem, 2 * M, 2 * m, majorStep, minorStep, style, ta,
-                    [color](uint32_t& d) { d = color; });
+            // Axis-parallel and 45-degree runs predict their one branch
+            // perfectly; the others go without it.
+            if (style.solid() && m > 0 && m < M && M < kDdaLimit)
+                lineRunDda(p, count, ta, m, M, majorStep, minorStep, color);
+            else
+                lineRun(p, count, rem, 2 * M, 2 * m, majorStep, minorStep, style, ta,
+                        [color](uint32_t& d) { d = color; });
             break;
         case FM_XOR:
             lineRun(p, count, rem, 2 * M, 2 * m, majorStep, minorStep, style, ta,
@@ -298,14 +342,14 @@ void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int
                     [color, mix](uint32_t& d) { d = mixPixel(mix, color, d); });
             break;
         }
-        touched.add({std::min(px, qx), std::min(py, qy), std::max(px, qx) + 1,
-                     std::max(py, qy) + 1});
+        touched.add(
+            {std::min(px, qx), std::min(py, qy), std::max(px, qx) + 1, std::max(py, qy) + 1});
     }
-    style.phase += int(tLast + 1);
+    style.advance(tLast + 1);
 }
 
-void blit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn, const Canvas* src,
-          int sx, int sy, const BlitOptions& opt, Touched& touched) {
+void blit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn, const Canvas* src, int sx,
+          int sy, const BlitOptions& opt, Touched& touched) {
     const unsigned rop = unsigned(opt.rop) & 0xFF;
     if (!ropUsesSource(rop)) src = nullptr;
     PixelRect dr = intersect(drIn, dst.bounds());
@@ -359,9 +403,9 @@ void blit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn, const 
     }
 }
 
-void stretchBlit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn, const Canvas& srcIn,
-                 const PixelRect& srIn, bool flipX, bool flipY, const BlitOptions& opt,
-                 Touched& touched) {
+void stretchBlit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn,
+                 const Canvas& srcIn, const PixelRect& srIn, bool flipX, bool flipY,
+                 const BlitOptions& opt, Touched& touched) {
     const PixelRect sr = intersect(srIn, srcIn.bounds());
     if (sr.empty() || drIn.empty() || srIn.empty()) return;
     const int dw = drIn.x1 - drIn.x0, dh = drIn.y1 - drIn.y0;
@@ -415,7 +459,8 @@ void stretchBlit(const Canvas& dst, const ClipList& clip, const PixelRect& drIn,
 }
 
 void drawCoverage(const Canvas& c, const ClipList& clip, int x, int y, int w, int h,
-                  const uint8_t* coverage, int pitch, uint32_t color, LONG mix, Touched& touched) {
+                  const uint8_t* coverage, int pitch, const CoverageRuns& runs, uint32_t color,
+                  LONG mix, Touched& touched) {
     if (w <= 0 || h <= 0 || mix == FM_LEAVEALONE) return;
     const PixelRect box = intersect({x, y, x + w, y + h}, c.bounds());
     if (box.empty()) return;
@@ -427,10 +472,17 @@ void drawCoverage(const Canvas& c, const ClipList& clip, int x, int y, int w, in
             const uint8_t* cov = coverage + ptrdiff_t(yy - y) * pitch - x;
             uint32_t* row = c.row(yy);
             if (overpaint) {
-                for (int xx = r.x0; xx < r.x1; ++xx) {
-                    const unsigned a = cov[xx];
-                    if (a == 0) continue;
-                    row[xx] = a == 255 ? color : blend(color, row[xx], a);
+                const uint32_t end = runs.rowStart[size_t(yy - y) + 1];
+                for (uint32_t k = runs.rowStart[size_t(yy - y)]; k < end; ++k) {
+                    const CoverageRun& run = runs.runs[k];
+                    const int a = std::max(x + run.x, r.x0);
+                    const int b = std::min(x + run.x + run.length, r.x1);
+                    if (run.full) {
+                        for (int xx = a; xx < b; ++xx) row[xx] = color;
+                    } else {
+                        for (int xx = a; xx < b; ++xx)
+                            row[xx] = blendPixel(color, row[xx], cov[xx]);
+                    }
                 }
             } else {
                 for (int xx = r.x0; xx < r.x1; ++xx)

@@ -3,6 +3,7 @@
 // are surface pixels (x right, y down); callers hold the canvas lock.
 #pragma once
 
+#include "gpi/coverage_runs.h"
 #include "gpi/desktop_surface.h"
 
 #include <os2/os2def.h>
@@ -27,8 +28,7 @@ struct Canvas {
 using ClipList = std::vector<PixelRect>;
 
 inline PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
-            std::min(a.y1, b.y1)};
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
 // Grows to cover everything drawn by one call.
@@ -69,6 +69,16 @@ inline uint32_t mixPixel(LONG mix, uint32_t s, uint32_t d) {
     return r & 0xFFFFFF;
 }
 
+// c over d at coverage a (0..255), rounded.
+inline uint32_t blendPixel(uint32_t c, uint32_t d, unsigned a) {
+    const unsigned ia = 255 - a;
+    uint32_t rb = (c & 0xFF00FF) * a + (d & 0xFF00FF) * ia;
+    rb = ((rb + 0x800080 + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    uint32_t g = (c & 0xFF00) * a + (d & 0xFF00) * ia;
+    g = ((g + 0x8000 + ((g >> 8) & 0xFF00)) >> 8) & 0xFF00;
+    return rb | g;
+}
+
 // Applies a mix of one colour to n pixels.
 void mixSpan(uint32_t* p, int n, uint32_t color, LONG mix);
 
@@ -87,22 +97,29 @@ struct AreaPaint {
 void fillRect(const Canvas& c, const ClipList& clip, const PixelRect& r, const AreaPaint& paint,
               Touched& touched);
 // One horizontal span [x0, x1) on row y.
-void fillSpan(const Canvas& c, const ClipList& clip, int y, int x0, int x1,
-              const AreaPaint& paint, Touched& touched);
+void fillSpan(const Canvas& c, const ClipList& clip, int y, int x0, int x1, const AreaPaint& paint,
+              Touched& touched);
 
 // A dash pattern for lines: a bit per step, repeated over its length.
 struct LineStyle {
     uint32_t bits = 0xFFFFFFFF;
-    int length = 32;
-    int phase = 0;  // step counter carried between segments
+    int length = 32;  // 1 ... 32
+    int phase = 0;    // where the next segment starts in the pattern, below length
     bool solid() const { return bits == 0xFFFFFFFF; }
-    bool on(int step) const { return (bits >> (unsigned(step) % unsigned(length))) & 1u; }
+    bool on(int64_t step) const {
+        return (bits >> unsigned(uint64_t(step) % unsigned(length))) & 1u;
+    }
+    // Moves the phase on by the steps of a segment; it stays within the
+    // pattern however many segments follow one another.
+    void advance(int64_t steps) {
+        phase = int((uint64_t(phase) + uint64_t(steps)) % unsigned(length));
+    }
 };
 
 // Line from (x0, y0) to (x1, y1), both ends included unless skipLast.
 // The style's phase advances by the number of steps drawn.
-void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int y1,
-              uint32_t color, LONG mix, LineStyle& style, bool skipLast, Touched& touched);
+void drawLine(const Canvas& c, const ClipList& clip, int x0, int y0, int x1, int y1, uint32_t color,
+              LONG mix, LineStyle& style, bool skipLast, Touched& touched);
 
 void setPixel(const Canvas& c, const ClipList& clip, int x, int y, uint32_t color, LONG mix,
               Touched& touched);
@@ -111,8 +128,8 @@ void setPixel(const Canvas& c, const ClipList& clip, int x, int y, uint32_t colo
 // ROP3 code. Handles overlap when src and dst are the same canvas.
 struct BlitOptions {
     LONG rop = 0xCC;
-    AreaPaint pattern;           // the pattern operand
-    int transparency = 0;        // 0, 18 (source transparent), 19 (destination transparent)
+    AreaPaint pattern;     // the pattern operand
+    int transparency = 0;  // 0, 18 (source transparent), 19 (destination transparent)
     uint32_t transparentColor = 0;
 };
 void blit(const Canvas& dst, const ClipList& clip, const PixelRect& dr, const Canvas* src, int sx,
@@ -122,8 +139,11 @@ void stretchBlit(const Canvas& dst, const ClipList& clip, const PixelRect& dr, c
                  const PixelRect& sr, bool flipX, bool flipY, const BlitOptions& opt,
                  Touched& touched);
 
-// A coverage mask (0..255) with its top-left corner at (x, y).
+// A coverage mask (0..255) with its top-left corner at (x, y), and its runs.
+// An overpaint fills the full runs and blends only the partial ones; other
+// mixes apply to the pixels covered by half or more.
 void drawCoverage(const Canvas& c, const ClipList& clip, int x, int y, int w, int h,
-                  const uint8_t* coverage, int pitch, uint32_t color, LONG mix, Touched& touched);
+                  const uint8_t* coverage, int pitch, const CoverageRuns& runs, uint32_t color,
+                  LONG mix, Touched& touched);
 
 }  // namespace os2::gpi

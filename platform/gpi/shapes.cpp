@@ -39,8 +39,10 @@ std::vector<Span> roundedBoxSpans(LONG x0, LONG y0, LONG x1, LONG y1, LONG hRoun
         double inset = 0;
         if (rx > 0 && ry > 0) {
             double d = 0;
-            if (y > y1 - ry) d = y - (y1 - ry);
-            else if (y < y0 + ry) d = (y0 + ry) - y;
+            if (y > y1 - ry)
+                d = y - (y1 - ry);
+            else if (y < y0 + ry)
+                d = (y0 + ry) - y;
             if (d > 0) {
                 const double t = std::min(1.0, d / ry);
                 inset = rx - rx * std::sqrt(std::max(0.0, 1 - t * t));
@@ -78,7 +80,8 @@ void outlineSpans(CanvasAccess& ca, const std::vector<Span>& spans, uint32_t col
         if (leftEnd + 1 >= rightStart) {
             fillSpan(ca.canvas(), ca.clip(), y, ca.px(s.l), ca.px(s.r) + 1, paint, ca.touched());
         } else {
-            fillSpan(ca.canvas(), ca.clip(), y, ca.px(s.l), ca.px(leftEnd) + 1, paint, ca.touched());
+            fillSpan(ca.canvas(), ca.clip(), y, ca.px(s.l), ca.px(leftEnd) + 1, paint,
+                     ca.touched());
             fillSpan(ca.canvas(), ca.clip(), y, ca.px(rightStart), ca.px(s.r) + 1, paint,
                      ca.touched());
         }

@@ -38,8 +38,8 @@ void appendShown(TextLine& line, const char* text, size_t n, bool mnemonics) {
     }
 }
 
-TextLine takeLine(const char* text, size_t len, ULONG flags, const FontInstance& font,
-                  unsigned cp, LONG width) {
+TextLine takeLine(const char* text, size_t len, ULONG flags, const FontInstance& font, unsigned cp,
+                  LONG width) {
     const bool mnemonics = flags & DT_MNEMONIC;
     size_t end = 0;
     while (end < len && !isBreak(text[end])) ++end;
@@ -75,7 +75,8 @@ TextLine takeLine(const char* text, size_t len, ULONG flags, const FontInstance&
     appendShown(line, text, take, mnemonics);
     size_t consumed = take;
     if (take < end) {
-        while (consumed < end && text[consumed] == ' ') ++consumed;  // the next line starts at a word
+        while (consumed < end && text[consumed] == ' ')
+            ++consumed;  // the next line starts at a word
         if (consumed == end) consumed += breakLen;
     } else {
         consumed += breakLen;
@@ -136,11 +137,15 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
         const LONG w = inst.textWidth(line.shown.data(), line.shown.size(), font.codePage);
         const LONG lineH = m.lineHeight() + ((flCmd & DT_EXTERNALLEADING) ? m.externalLeading : 0);
         LONG x = rc.xLeft;
-        if (flCmd & DT_CENTER) x = rc.xLeft + (rc.xRight - rc.xLeft - w) / 2;
-        else if (flCmd & DT_RIGHT) x = rc.xRight - w;
+        if (flCmd & DT_CENTER)
+            x = rc.xLeft + (rc.xRight - rc.xLeft - w) / 2;
+        else if (flCmd & DT_RIGHT)
+            x = rc.xRight - w;
         LONG base = rc.yTop - m.ascent;
-        if (flCmd & DT_VCENTER) base = rc.yBottom + (rc.yTop - rc.yBottom - lineH) / 2 + m.descent;
-        else if (flCmd & DT_BOTTOM) base = rc.yBottom + m.descent;
+        if (flCmd & DT_VCENTER)
+            base = rc.yBottom + (rc.yTop - rc.yBottom - lineH) / 2 + m.descent;
+        else if (flCmd & DT_BOTTOM)
+            base = rc.yBottom + m.descent;
 
         if (flCmd & DT_QUERYEXTENT) {
             *prcl = {x, base - m.descent, x + w, base + m.ascent};
@@ -216,15 +221,18 @@ BOOL WinDrawBorder(HPS hps, PRECTL prcl, LONG cx, LONG cy, LONG clrFore, LONG cl
             const LONG rings = std::max(cx, cy);
             for (LONG i = 0; i < rings; ++i) {
                 const LONG ix = std::min(i, cx), iy = std::min(i, cy);
-                const LONG x0 = r.xLeft + ix, x1 = r.xRight - ix, y0 = r.yBottom + iy, y1 = r.yTop - iy;
+                const LONG x0 = r.xLeft + ix, x1 = r.xRight - ix, y0 = r.yBottom + iy,
+                           y1 = r.yTop - iy;
                 if (x1 <= x0 || y1 <= y0) break;
                 if (i < cy) {
                     band(ca, x0, y1 - 1, x1 - (i < cx ? 1 : 0), y1, light);  // top
-                    band(ca, x0 + (i < cx ? 1 : 0), y0, x1, y0 + 1, dark);    // bottom
+                    band(ca, x0 + (i < cx ? 1 : 0), y0, x1, y0 + 1, dark);   // bottom
                 }
                 if (i < cx) {
-                    band(ca, x0, y0 + (i < cy ? 1 : 0), x0 + 1, y1 - (i < cy ? 1 : 0), light);  // left
-                    band(ca, x1 - 1, y0 + (i < cy ? 1 : 0), x1, y1 - (i < cy ? 1 : 0), dark);   // right
+                    band(ca, x0, y0 + (i < cy ? 1 : 0), x0 + 1, y1 - (i < cy ? 1 : 0),
+                         light);  // left
+                    band(ca, x1 - 1, y0 + (i < cy ? 1 : 0), x1, y1 - (i < cy ? 1 : 0),
+                         dark);  // right
                 }
             }
             return TRUE;

@@ -12,8 +12,8 @@ namespace os2::gpi {
 // y upward); xRight/yTop exclusive.
 struct WindowTarget {
     HWND hwnd = 0;
-    POINTL origin{};               // desktop position of the window's lower-left corner
-    std::vector<RECTL> clip;       // the visible region, union of rectangles
+    POINTL origin{};          // desktop position of the window's lower-left corner
+    std::vector<RECTL> clip;  // the visible region, union of rectangles
 };
 
 // A presentation space that draws into the desktop for a window.

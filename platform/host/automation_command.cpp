@@ -70,10 +70,14 @@ public:
     bool button(size_t i, Button& out) {
         if (i >= count()) return true;
         const std::string& w = word(i);
-        if (w == "left" || w == "1") out = Button::Left;
-        else if (w == "right" || w == "2") out = Button::Right;
-        else if (w == "middle" || w == "3") out = Button::Middle;
-        else return fail("bad button '" + w + "' (left, right or middle)");
+        if (w == "left" || w == "1")
+            out = Button::Left;
+        else if (w == "right" || w == "2")
+            out = Button::Right;
+        else if (w == "middle" || w == "3")
+            out = Button::Middle;
+        else
+            return fail("bad button '" + w + "' (left, right or middle)");
         return true;
     }
 
@@ -101,83 +105,82 @@ private:
 
 bool parseArgs(Command& c, Args& a) {
     switch (c.verb) {
-        case Verb::Click:
-        case Verb::DblClick:
-        case Verb::Press:
-        case Verb::Release:
-            return a.countBetween(2, 3, std::string(verbName(c.verb)) + " X Y [left|right|middle]") &&
-                   a.number(0, c.x, "x") && a.number(1, c.y, "y") && a.button(2, c.button);
-        case Verb::Move:
-            return a.countBetween(2, 2, "move X Y") && a.number(0, c.x, "x") && a.number(1, c.y, "y");
-        case Verb::Drag:
-            return a.countBetween(4, 5, "drag X1 Y1 X2 Y2 [left|right|middle]") &&
-                   a.number(0, c.x, "x") && a.number(1, c.y, "y") && a.number(2, c.x2, "x") &&
-                   a.number(3, c.y2, "y") && a.button(4, c.button);
-        case Verb::ClickId:
-        case Verb::DblClickId:
-            return a.countBetween(1, 2, std::string(verbName(c.verb)) + " ID [nth]") &&
-                   a.id(0, c.id) && a.nth(1, c.nth);
-        case Verb::Text:
-            return a.countBetween(1, 2, "text ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
-        case Verb::Rows:
-            return a.countBetween(1, 2, "rows ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
-        case Verb::ClickRow:
-            if (!a.countBetween(2, 3, "click-row ID TEXT [column]") || !a.id(0, c.id)) return false;
-            c.text = a.word(1);
-            if (a.count() < 3) return true;
-            if (!a.number(2, c.x, "column")) return false;
-            return c.x >= 1 || a.fail("column must be 1 or more");
-        case Verb::ClickText:
-        case Verb::DblClickText:
-            if (!a.countBetween(1, 2, std::string(verbName(c.verb)) + " TEXT [nth]")) return false;
-            c.text = a.word(0);
-            return a.nth(1, c.nth);
-        case Verb::Key:
-            if (!a.countBetween(1, 1, "key NAME")) return false;
-            c.text = a.word(0);
-            return !c.text.empty() || a.fail("empty key name");
-        case Verb::Type:
-            if (!a.countBetween(1, 1, "type TEXT (quote text with blanks)")) return false;
-            c.text = a.word(0);
-            return true;
-        case Verb::WaitIdle: {
-            if (!a.countBetween(0, 1, "wait-idle [timeout-ms]")) return false;
-            if (a.count() == 0) return true;
-            long ms = 0;
-            if (!a.number(0, ms, "timeout")) return false;
-            if (ms < 0 || ms > 3600000) return a.fail("timeout out of range");
-            c.timeoutMs = static_cast<int>(ms);
-            return true;
-        }
-        case Verb::Screenshot:
-            if (a.count() != 1 && a.count() != 5) return a.fail("usage: screenshot PATH [X Y CX CY]");
-            c.text = a.word(0);
-            if (c.text.empty()) return a.fail("empty path");
-            if (a.count() == 5) {
-                c.hasRect = true;
-                if (!a.number(1, c.x, "x") || !a.number(2, c.y, "y") || !a.number(3, c.x2, "cx") ||
-                    !a.number(4, c.y2, "cy"))
-                    return false;
-                if (c.x2 <= 0 || c.y2 <= 0) return a.fail("empty rectangle");
-            }
-            return true;
-        case Verb::ScreenshotWindow:
-            if (!a.countBetween(1, 1, "screenshot-window PATH")) return false;
-            c.text = a.word(0);
-            return !c.text.empty() || a.fail("empty path");
-        case Verb::Tree:
-        case Verb::Close:
-        case Verb::Ping:
-        case Verb::Desktop:
-        case Verb::Clipboard:
-            return a.countBetween(0, 0, verbName(c.verb));
-        case Verb::Wheel:
-            if (!a.countBetween(3, 3, "wheel X Y NOTCHES") || !a.number(0, c.x, "x") || !a.number(1, c.y, "y") ||
-                !a.number(2, c.notches, "notches"))
+    case Verb::Click:
+    case Verb::DblClick:
+    case Verb::Press:
+    case Verb::Release:
+        return a.countBetween(2, 3, std::string(verbName(c.verb)) + " X Y [left|right|middle]") &&
+               a.number(0, c.x, "x") && a.number(1, c.y, "y") && a.button(2, c.button);
+    case Verb::Move:
+        return a.countBetween(2, 2, "move X Y") && a.number(0, c.x, "x") && a.number(1, c.y, "y");
+    case Verb::Drag:
+        return a.countBetween(4, 5, "drag X1 Y1 X2 Y2 [left|right|middle]") &&
+               a.number(0, c.x, "x") && a.number(1, c.y, "y") && a.number(2, c.x2, "x") &&
+               a.number(3, c.y2, "y") && a.button(4, c.button);
+    case Verb::ClickId:
+    case Verb::DblClickId:
+        return a.countBetween(1, 2, std::string(verbName(c.verb)) + " ID [nth]") && a.id(0, c.id) &&
+               a.nth(1, c.nth);
+    case Verb::Text:
+        return a.countBetween(1, 2, "text ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
+    case Verb::Rows:
+        return a.countBetween(1, 2, "rows ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
+    case Verb::ClickRow:
+        if (!a.countBetween(2, 3, "click-row ID TEXT [column]") || !a.id(0, c.id)) return false;
+        c.text = a.word(1);
+        if (a.count() < 3) return true;
+        if (!a.number(2, c.x, "column")) return false;
+        return c.x >= 1 || a.fail("column must be 1 or more");
+    case Verb::ClickText:
+    case Verb::DblClickText:
+        if (!a.countBetween(1, 2, std::string(verbName(c.verb)) + " TEXT [nth]")) return false;
+        c.text = a.word(0);
+        return a.nth(1, c.nth);
+    case Verb::Key:
+        if (!a.countBetween(1, 1, "key NAME")) return false;
+        c.text = a.word(0);
+        return !c.text.empty() || a.fail("empty key name");
+    case Verb::Type:
+        if (!a.countBetween(1, 1, "type TEXT (quote text with blanks)")) return false;
+        c.text = a.word(0);
+        return true;
+    case Verb::WaitIdle: {
+        if (!a.countBetween(0, 1, "wait-idle [timeout-ms]")) return false;
+        if (a.count() == 0) return true;
+        long ms = 0;
+        if (!a.number(0, ms, "timeout")) return false;
+        if (ms < 0 || ms > 3600000) return a.fail("timeout out of range");
+        c.timeoutMs = static_cast<int>(ms);
+        return true;
+    }
+    case Verb::Screenshot:
+        if (a.count() != 1 && a.count() != 5) return a.fail("usage: screenshot PATH [X Y CX CY]");
+        c.text = a.word(0);
+        if (c.text.empty()) return a.fail("empty path");
+        if (a.count() == 5) {
+            c.hasRect = true;
+            if (!a.number(1, c.x, "x") || !a.number(2, c.y, "y") || !a.number(3, c.x2, "cx") ||
+                !a.number(4, c.y2, "cy"))
                 return false;
-            return (c.notches != 0 && c.notches >= -100 && c.notches <= 100) || a.fail("notches must be -100..100, not 0");
-        case Verb::Mle:
-            return a.countBetween(1, 2, "mle ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
+            if (c.x2 <= 0 || c.y2 <= 0) return a.fail("empty rectangle");
+        }
+        return true;
+    case Verb::ScreenshotWindow:
+        if (!a.countBetween(1, 1, "screenshot-window PATH")) return false;
+        c.text = a.word(0);
+        return !c.text.empty() || a.fail("empty path");
+    case Verb::Tree:
+    case Verb::Close:
+    case Verb::Ping:
+    case Verb::Desktop:
+    case Verb::Clipboard: return a.countBetween(0, 0, verbName(c.verb));
+    case Verb::Wheel:
+        if (!a.countBetween(3, 3, "wheel X Y NOTCHES") || !a.number(0, c.x, "x") ||
+            !a.number(1, c.y, "y") || !a.number(2, c.notches, "notches"))
+            return false;
+        return (c.notches != 0 && c.notches >= -100 && c.notches <= 100) ||
+               a.fail("notches must be -100..100, not 0");
+    case Verb::Mle: return a.countBetween(1, 2, "mle ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
     }
     return a.fail("unknown command");
 }

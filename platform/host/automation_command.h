@@ -39,15 +39,15 @@ enum class Button { Left = 1, Right = 2, Middle = 3 };
 
 struct Command {
     Verb verb = Verb::Ping;
-    long x = 0, y = 0;     // point; first point of drag; screenshot origin; click-row column (0 any)
-    long x2 = 0, y2 = 0;   // second point of drag; screenshot size (cx, cy)
+    long x = 0, y = 0;    // point; first point of drag; screenshot origin; click-row column (0 any)
+    long x2 = 0, y2 = 0;  // second point of drag; screenshot size (cx, cy)
     bool hasRect = false;  // screenshot with a rectangle
     Button button = Button::Left;
     unsigned long id = 0;
-    int nth = 1;           // 1-based among the visible matches
-    std::string text;      // window text, key name, typed text or path
+    int nth = 1;       // 1-based among the visible matches
+    std::string text;  // window text, key name, typed text or path
     int timeoutMs = 10000;
-    long notches = 0;      // wheel
+    long notches = 0;  // wheel
 
     bool operator==(const Command&) const = default;
 };

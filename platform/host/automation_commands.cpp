@@ -35,9 +35,9 @@ Reply fail(std::string message) {
 
 pm::MouseButton pmButton(Button b) {
     switch (b) {
-        case Button::Right: return pm::MouseButton::Right;
-        case Button::Middle: return pm::MouseButton::Middle;
-        case Button::Left: break;
+    case Button::Right: return pm::MouseButton::Right;
+    case Button::Middle: return pm::MouseButton::Middle;
+    case Button::Left: break;
     }
     return pm::MouseButton::Left;
 }
@@ -53,8 +53,10 @@ std::vector<pm::WindowInfo> visibleWindows() {
     std::vector<bool> shownAtDepth;
     for (auto& w : pm::windowTree()) {
         const size_t depth = static_cast<size_t>(std::max(0, w.depth));
-        bool parentShown = depth == 0 || (depth - 1 < shownAtDepth.size() && shownAtDepth[depth - 1]);
-        bool shown = parentShown && w.visible && w.rect.xRight > w.rect.xLeft && w.rect.yTop > w.rect.yBottom;
+        bool parentShown =
+            depth == 0 || (depth - 1 < shownAtDepth.size() && shownAtDepth[depth - 1]);
+        bool shown = parentShown && w.visible && w.rect.xRight > w.rect.xLeft &&
+                     w.rect.yTop > w.rect.yBottom;
         shownAtDepth.resize(depth + 1);
         shownAtDepth[depth] = shown;
         if (shown) out.push_back(std::move(w));
@@ -62,8 +64,8 @@ std::vector<pm::WindowInfo> visibleWindows() {
     return out;
 }
 
-std::optional<pm::WindowInfo> findWindow(const std::function<bool(const pm::WindowInfo&)>& match, int nth,
-                                         const std::atomic<bool>& stop) {
+std::optional<pm::WindowInfo> findWindow(const std::function<bool(const pm::WindowInfo&)>& match,
+                                         int nth, const std::atomic<bool>& stop) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(kFindPatienceMs);
     while (true) {
         int seen = 0;
@@ -95,15 +97,17 @@ void click(long x, long y, Button b, int times) {
 Reply clickWindow(const Command& c, const std::atomic<bool>& stop) {
     const bool byId = c.verb == Verb::ClickId || c.verb == Verb::DblClickId;
     auto w = byId ? findWindow([&](const pm::WindowInfo& i) { return i.id == c.id; }, c.nth, stop)
-                  : findWindow([&](const pm::WindowInfo& i) { return textMatches(i.text, c.text); }, c.nth,
-                               stop);
-    if (!w) return fail("no visible window with " + (byId ? idText(c.id, c.nth) : "text " + quote(c.text)));
+                  : findWindow([&](const pm::WindowInfo& i) { return textMatches(i.text, c.text); },
+                               c.nth, stop);
+    if (!w)
+        return fail("no visible window with " +
+                    (byId ? idText(c.id, c.nth) : "text " + quote(c.text)));
     POINTL p = centre(w->rect);
     const bool twice = c.verb == Verb::DblClickId || c.verb == Verb::DblClickText;
     click(p.x, p.y, Button::Left, twice ? 2 : 1);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "0x%08x %ld %ld", static_cast<unsigned>(w->hwnd), static_cast<long>(p.x),
-                  static_cast<long>(p.y));
+    std::snprintf(buf, sizeof buf, "0x%08x %ld %ld", static_cast<unsigned>(w->hwnd),
+                  static_cast<long>(p.x), static_cast<long>(p.y));
     Reply r;
     r.lines.push_back(buf);
     return r;
@@ -116,7 +120,8 @@ Reply drag(const Command& c) {
     const long dy = c.y2 - c.y;
     const long distance = std::max(std::labs(dx), std::labs(dy));
     const long steps = std::clamp(distance / 8, 1L, 32L);
-    for (long i = 1; i <= steps; ++i) pm::injectMouseMove(c.x + dx * i / steps, c.y + dy * i / steps);
+    for (long i = 1; i <= steps; ++i)
+        pm::injectMouseMove(c.x + dx * i / steps, c.y + dy * i / steps);
     pm::injectMouseButton(pmButton(c.button), false, c.x2, c.y2);
     return {};
 }
@@ -147,16 +152,19 @@ Reply waitIdle(const Command& c, const std::atomic<bool>& stop) {
         calm = pm::isIdle() ? calm + 1 : 0;
         if (calm >= kIdleChecks) break;
         if (stop.load()) return fail("stopping");
-        if (Clock::now() >= deadline) return fail("not idle after " + std::to_string(c.timeoutMs) + " ms");
+        if (Clock::now() >= deadline)
+            return fail("not idle after " + std::to_string(c.timeoutMs) + " ms");
         std::this_thread::sleep_for(kPollInterval);
     }
     if (isWindowed()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (!waitPresented(static_cast<int>(std::max<long>(left, 1))))
             return fail("window not updated after " + std::to_string(c.timeoutMs) + " ms");
     }
     Reply r;
-    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     r.lines.push_back(std::to_string(waited) + " ms");
     return r;
 }
@@ -192,7 +200,8 @@ Reply text(const Command& c, const std::atomic<bool>& stop) {
 }
 
 std::optional<pm::WindowInfo> findContainer(const Command& c, const std::atomic<bool>& stop) {
-    return findWindow([&](const pm::WindowInfo& i) { return i.id == c.id && i.className == "#37"; }, c.nth, stop);
+    return findWindow([&](const pm::WindowInfo& i) { return i.id == c.id && i.className == "#37"; },
+                      c.nth, stop);
 }
 
 Reply rows(const Command& c, const std::atomic<bool>& stop) {
@@ -205,23 +214,28 @@ Reply rows(const Command& c, const std::atomic<bool>& stop) {
 
 // The state line, then the text's lines.
 Reply mle(const Command& c, const std::atomic<bool>& stop) {
-    auto w = findWindow([&](const pm::WindowInfo& i) { return i.id == c.id && i.className == WC_MLE; }, c.nth, stop);
+    auto w =
+        findWindow([&](const pm::WindowInfo& i) { return i.id == c.id && i.className == WC_MLE; },
+                   c.nth, stop);
     if (!w) return fail("no visible multi-line entry field with " + idText(c.id, c.nth));
     controls::MleView v;
     if (!controls::queryMleView(w->hwnd, &v)) return fail("the field did not answer");
     char head[160];
     std::snprintf(head, sizeof head,
-                  "lines=%zu top=%zu shown=%zu last=%zu xoffset=%ld/%ld anchor=%zu cursor=%zu focus=%d readonly=%d "
+                  "lines=%zu top=%zu shown=%zu last=%zu xoffset=%ld/%ld anchor=%zu cursor=%zu "
+                  "focus=%d readonly=%d "
                   "font=",
                   v.lineCount, v.topLine, v.fullLines, v.maxTopLine, static_cast<long>(v.xOffset),
-                  static_cast<long>(v.maxXOffset), v.anchor, v.cursor, v.hasFocus ? 1 : 0, v.readOnly ? 1 : 0);
+                  static_cast<long>(v.maxXOffset), v.anchor, v.cursor, v.hasFocus ? 1 : 0,
+                  v.readOnly ? 1 : 0);
     Reply r;
     r.lines.push_back(head + quote(v.fontFace) + " " + std::to_string(v.fontWidth) + "x" +
                       std::to_string(v.fontHeight));
     size_t start = 0;
     while (true) {
         const size_t nl = v.text.find('\n', start);
-        r.lines.push_back(v.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        r.lines.push_back(
+            v.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
@@ -273,59 +287,58 @@ Reply screenshotWindow(const Command& c) {
 
 Reply runCommand(const Command& c, const std::atomic<bool>& stop) {
     switch (c.verb) {
-        case Verb::Click:
-        case Verb::DblClick:
-        case Verb::Press:
-        case Verb::Release:
-        case Verb::Move:
-        case Verb::Drag:
-        case Verb::Wheel:
-            if (!onDesktop(c.x, c.y) || (c.verb == Verb::Drag && !onDesktop(c.x2, c.y2)))
-                return fail("point outside the desktop");
-            break;
-        default:
-            break;
+    case Verb::Click:
+    case Verb::DblClick:
+    case Verb::Press:
+    case Verb::Release:
+    case Verb::Move:
+    case Verb::Drag:
+    case Verb::Wheel:
+        if (!onDesktop(c.x, c.y) || (c.verb == Verb::Drag && !onDesktop(c.x2, c.y2)))
+            return fail("point outside the desktop");
+        break;
+    default: break;
     }
     switch (c.verb) {
-        case Verb::Click: click(c.x, c.y, c.button, 1); return {};
-        case Verb::DblClick: click(c.x, c.y, c.button, 2); return {};
-        case Verb::Press:
-            pm::injectMouseMove(c.x, c.y);
-            pm::injectMouseButton(pmButton(c.button), true, c.x, c.y);
-            return {};
-        case Verb::Release:
-            pm::injectMouseMove(c.x, c.y);
-            pm::injectMouseButton(pmButton(c.button), false, c.x, c.y);
-            return {};
-        case Verb::Move: pm::injectMouseMove(c.x, c.y); return {};
-        case Verb::Drag: return drag(c);
-        case Verb::ClickId:
-        case Verb::DblClickId:
-        case Verb::ClickText:
-        case Verb::DblClickText: return clickWindow(c, stop);
-        case Verb::Key: return key(c);
-        case Verb::Type: return type(c);
-        case Verb::WaitIdle: return waitIdle(c, stop);
-        case Verb::Tree: return tree();
-        case Verb::Text: return text(c, stop);
-        case Verb::Rows: return rows(c, stop);
-        case Verb::ClickRow: return clickRow(c, stop);
-        case Verb::Screenshot: return screenshot(c);
-        case Verb::ScreenshotWindow: return screenshotWindow(c);
-        case Verb::Close: pm::requestCloseAll(); return {};
-        case Verb::Ping: return {};
-        case Verb::Wheel:
-            pm::injectMouseMove(c.x, c.y);
-            pm::injectMouseWheel(c.x, c.y, static_cast<int>(c.notches));
-            return {};
-        case Verb::Mle: return mle(c, stop);
-        case Verb::Clipboard: return clipboard();
-        case Verb::Desktop: {
-            Reply r;
-            r.lines.push_back(std::to_string(gpi::desktop().width()) + " " +
-                              std::to_string(gpi::desktop().height()));
-            return r;
-        }
+    case Verb::Click: click(c.x, c.y, c.button, 1); return {};
+    case Verb::DblClick: click(c.x, c.y, c.button, 2); return {};
+    case Verb::Press:
+        pm::injectMouseMove(c.x, c.y);
+        pm::injectMouseButton(pmButton(c.button), true, c.x, c.y);
+        return {};
+    case Verb::Release:
+        pm::injectMouseMove(c.x, c.y);
+        pm::injectMouseButton(pmButton(c.button), false, c.x, c.y);
+        return {};
+    case Verb::Move: pm::injectMouseMove(c.x, c.y); return {};
+    case Verb::Drag: return drag(c);
+    case Verb::ClickId:
+    case Verb::DblClickId:
+    case Verb::ClickText:
+    case Verb::DblClickText: return clickWindow(c, stop);
+    case Verb::Key: return key(c);
+    case Verb::Type: return type(c);
+    case Verb::WaitIdle: return waitIdle(c, stop);
+    case Verb::Tree: return tree();
+    case Verb::Text: return text(c, stop);
+    case Verb::Rows: return rows(c, stop);
+    case Verb::ClickRow: return clickRow(c, stop);
+    case Verb::Screenshot: return screenshot(c);
+    case Verb::ScreenshotWindow: return screenshotWindow(c);
+    case Verb::Close: pm::requestCloseAll(); return {};
+    case Verb::Ping: return {};
+    case Verb::Wheel:
+        pm::injectMouseMove(c.x, c.y);
+        pm::injectMouseWheel(c.x, c.y, static_cast<int>(c.notches));
+        return {};
+    case Verb::Mle: return mle(c, stop);
+    case Verb::Clipboard: return clipboard();
+    case Verb::Desktop: {
+        Reply r;
+        r.lines.push_back(std::to_string(gpi::desktop().width()) + " " +
+                          std::to_string(gpi::desktop().height()));
+        return r;
+    }
     }
     return fail("unknown command");
 }

@@ -58,7 +58,8 @@ bool sendAll(int fd, const std::string& text) {
 
 // Closed when the last thread lets go of it.
 struct AutomationServer::Shared {
-    Shared(int listen, int stopR, int stopW) : listenFd(listen), stopRead(stopR), stopWrite(stopW) {}
+    Shared(int listen, int stopR, int stopW)
+        : listenFd(listen), stopRead(stopR), stopWrite(stopW) {}
     ~Shared() {
         close(listenFd);
         close(stopRead);
@@ -83,7 +84,8 @@ struct AutomationServer::Shared {
     int running = 1;  // the accepting thread and one per client
 };
 
-std::unique_ptr<AutomationServer> AutomationServer::start(const std::string& path, std::string* error) {
+std::unique_ptr<AutomationServer> AutomationServer::start(const std::string& path,
+                                                          std::string* error) {
     auto failWith = [&](const std::string& message) -> std::unique_ptr<AutomationServer> {
         if (error) *error = message;
         return nullptr;
@@ -132,7 +134,8 @@ AutomationServer::~AutomationServer() { stop(); }
 void AutomationServer::removeSocket() {
     // Only our own socket: someone may have put another file there since.
     struct stat st;
-    if (lstat(path_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == inode_) unlink(path_.c_str());
+    if (lstat(path_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == inode_)
+        unlink(path_.c_str());
 }
 
 void AutomationServer::stop() {
@@ -148,8 +151,10 @@ void AutomationServer::stop() {
     removeSocket();
     // A command stuck in the window manager must not hold up the exit: its
     // thread keeps the shared part alive until it ends.
-    if (done) thread_.join();
-    else thread_.detach();
+    if (done)
+        thread_.join();
+    else
+        thread_.detach();
     shared_.reset();
 }
 

@@ -46,25 +46,25 @@ std::optional<std::vector<std::string>> splitWords(std::string_view line, std::s
                 if (i >= n) break;
                 char e = line[i++];
                 switch (e) {
-                    case '"': word += '"'; break;
-                    case '\\': word += '\\'; break;
-                    case 'n': word += '\n'; break;
-                    case 'r': word += '\r'; break;
-                    case 't': word += '\t'; break;
-                    case 'x': {
-                        int hi = i < n ? hexValue(line[i]) : -1;
-                        int lo = i + 1 < n ? hexValue(line[i + 1]) : -1;
-                        if (hi < 0 || lo < 0) {
-                            if (error) *error = "bad \\x escape";
-                            return std::nullopt;
-                        }
-                        word += static_cast<char>(hi * 16 + lo);
-                        i += 2;
-                        break;
-                    }
-                    default:
-                        if (error) *error = std::string("unknown escape \\") + e;
+                case '"': word += '"'; break;
+                case '\\': word += '\\'; break;
+                case 'n': word += '\n'; break;
+                case 'r': word += '\r'; break;
+                case 't': word += '\t'; break;
+                case 'x': {
+                    int hi = i < n ? hexValue(line[i]) : -1;
+                    int lo = i + 1 < n ? hexValue(line[i + 1]) : -1;
+                    if (hi < 0 || lo < 0) {
+                        if (error) *error = "bad \\x escape";
                         return std::nullopt;
+                    }
+                    word += static_cast<char>(hi * 16 + lo);
+                    i += 2;
+                    break;
+                }
+                default:
+                    if (error) *error = std::string("unknown escape \\") + e;
+                    return std::nullopt;
                 }
             }
             if (!closed) {
@@ -82,19 +82,19 @@ std::string quote(std::string_view text) {
     for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (u < 0x20 || u == 0x7f) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\x%02x", u);
-                    out += buf;
-                } else {
-                    out += c;
-                }
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (u < 0x20 || u == 0x7f) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\x%02x", u);
+                out += buf;
+            } else {
+                out += c;
+            }
         }
     }
     out += '"';

@@ -51,14 +51,16 @@ PresenterKind chosenPresenter() {
             return PresenterKind::Desktop;
         if (std::strcmp(setting, "headless") == 0) return PresenterKind::Headless;
         std::fprintf(stderr,
-                     "KORVEX_PRESENTER must be integrated, desktop or headless, not \"%s\"; choosing by display\n",
+                     "KORVEX_PRESENTER must be integrated, desktop or headless, not \"%s\"; "
+                     "choosing by display\n",
                      setting);
     }
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
     };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") ? PresenterKind::Integrated : PresenterKind::Headless;
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") ? PresenterKind::Integrated
+                                                    : PresenterKind::Headless;
 }
 
 std::string defaultTitle() {
@@ -80,8 +82,9 @@ void shutdownAtExit() {
 // shows no window has nothing to close and ends at once.
 bool closeOnSignal() {
     const auto tree = pm::windowTree();
-    const bool shown = std::any_of(tree.begin(), tree.end(),
-                                   [](const pm::WindowInfo& w) { return w.depth == 0 && w.visible; });
+    const bool shown = std::any_of(tree.begin(), tree.end(), [](const pm::WindowInfo& w) {
+        return w.depth == 0 && w.visible;
+    });
     if (shown) pm::requestCloseAll();
     return shown;
 }
@@ -97,8 +100,8 @@ Presenter* openPresenter(PresenterKind kind, const std::string& title) {
     std::string error;
     std::unique_ptr<SdlPresenter> sdl;
     if (kind == PresenterKind::Integrated)
-        sdl = SdlPresenter::openIntegrated(screenSizedDesktop, windowManagerWindows(), windowManagerInput(),
-                                           &error);
+        sdl = SdlPresenter::openIntegrated(screenSizedDesktop, windowManagerWindows(),
+                                           windowManagerInput(), &error);
     else
         sdl = SdlPresenter::open(gpi::desktop(), title, windowManagerInput(), &error);
     if (!sdl) {

@@ -16,8 +16,9 @@ int atLeastOne(long v) { return static_cast<int>(std::max(1L, v)); }
 
 }  // namespace
 
-std::unique_ptr<HostWindow> HostWindow::open(Kind kind, const std::string& title, const ScreenRect& at,
-                                             long displayX, long displayY, std::string& error) {
+std::unique_ptr<HostWindow> HostWindow::open(Kind kind, const std::string& title,
+                                             const ScreenRect& at, long displayX, long displayY,
+                                             std::string& error) {
     std::unique_ptr<HostWindow> w(new HostWindow);
     w->shows_ = at;
     w->displayX_ = displayX;
@@ -66,7 +67,8 @@ HostWindow::~HostWindow() {
 bool HostWindow::makeTexture(std::string& error) {
     if (texture_) SDL_DestroyTexture(texture_);
     const int w = atLeastOne(shows_.w), h = atLeastOne(shows_.h);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture_) {
         error = SDL_GetError();
         return false;
@@ -83,7 +85,8 @@ void HostWindow::place(const ScreenRect& at) {
     shows_ = at;
     stale_ = true;
     if (movesWithDesktop_)
-        SDL_SetWindowPosition(window_, static_cast<int>(displayX_ + at.x), static_cast<int>(displayY_ + at.y));
+        SDL_SetWindowPosition(window_, static_cast<int>(displayX_ + at.x),
+                              static_cast<int>(displayY_ + at.y));
     if (sized) {
         SDL_SetWindowSize(window_, atLeastOne(at.w), atLeastOne(at.h));
         std::string error;
@@ -102,10 +105,11 @@ void HostWindow::upload(gpi::DesktopSurface& surface, const gpi::PixelRect& dirt
     staging_.resize(static_cast<size_t>(w) * h);
     {
         std::lock_guard lock(surface.mutex());
-        const uint32_t* src = surface.pixels() + static_cast<size_t>(r.y0) * surface.stride() + r.x0;
+        const uint32_t* src =
+            surface.pixels() + static_cast<size_t>(r.y0) * surface.stride() + r.x0;
         for (int y = 0; y < h; ++y)
-            std::memcpy(&staging_[static_cast<size_t>(y) * w], src + static_cast<size_t>(y) * surface.stride(),
-                        w * sizeof(uint32_t));
+            std::memcpy(&staging_[static_cast<size_t>(y) * w],
+                        src + static_cast<size_t>(y) * surface.stride(), w * sizeof(uint32_t));
     }
     SDL_Rect rect{r.x0 - static_cast<int>(shows_.x), r.y0 - static_cast<int>(shows_.y), w, h};
     SDL_UpdateTexture(texture_, &rect, staging_.data(), w * static_cast<int>(sizeof(uint32_t)));

@@ -17,7 +17,7 @@ struct SDL_Surface;
 namespace os2::gpi {
 class DesktopSurface;
 struct PixelRect;
-}
+}  // namespace os2::gpi
 
 namespace os2::host {
 
@@ -31,8 +31,9 @@ public:
 
     // at is the window's place on the screen (display coordinates; ignored
     // for Desktop, which the host centres). nullptr and error on failure.
-    static std::unique_ptr<HostWindow> open(Kind kind, const std::string& title, const ScreenRect& at,
-                                            long displayX, long displayY, std::string& error);
+    static std::unique_ptr<HostWindow> open(Kind kind, const std::string& title,
+                                            const ScreenRect& at, long displayX, long displayY,
+                                            std::string& error);
     ~HostWindow();
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;

@@ -75,14 +75,13 @@ std::optional<KeyStroke> baseKey(std::string_view name) {
 
 KeyStroke keyForChar(unsigned char c) {
     switch (c) {
-        case ' ': return {VK_SPACE, ' ', 0};
-        case '\t': return {VK_TAB, '\t', 0};
-        case '\r':
-        case '\n': return {VK_NEWLINE, '\r', 0};
-        case '\b': return {VK_BACKSPACE, '\b', 0};
-        case 0x1b: return {VK_ESC, 0x1b, 0};
-        default:
-            return {0, c, static_cast<USHORT>((c >= 'A' && c <= 'Z') ? KC_SHIFT : 0)};
+    case ' ': return {VK_SPACE, ' ', 0};
+    case '\t': return {VK_TAB, '\t', 0};
+    case '\r':
+    case '\n': return {VK_NEWLINE, '\r', 0};
+    case '\b': return {VK_BACKSPACE, '\b', 0};
+    case 0x1b: return {VK_ESC, 0x1b, 0};
+    default: return {0, c, static_cast<USHORT>((c >= 'A' && c <= 'Z') ? KC_SHIFT : 0)};
     }
 }
 
@@ -94,9 +93,12 @@ std::optional<KeyStroke> keyFromName(std::string_view name, std::string* error) 
         size_t plus = rest.find('+');
         if (plus == std::string_view::npos || plus == 0 || plus + 1 >= rest.size()) break;
         std::string mod = lower(rest.substr(0, plus));
-        if (mod == "shift") mods |= KC_SHIFT;
-        else if (mod == "ctrl" || mod == "control") mods |= KC_CTRL;
-        else if (mod == "alt") mods |= KC_ALT;
+        if (mod == "shift")
+            mods |= KC_SHIFT;
+        else if (mod == "ctrl" || mod == "control")
+            mods |= KC_CTRL;
+        else if (mod == "alt")
+            mods |= KC_ALT;
         else {
             if (error) *error = "unknown modifier '" + std::string(rest.substr(0, plus)) + "'";
             return std::nullopt;
@@ -113,7 +115,7 @@ std::optional<KeyStroke> keyFromName(std::string_view name, std::string* error) 
         // A letter with modifiers is the letter of that key: its case follows Shift.
         if (key->vk == 0 && key->ch < 0x80 && std::isalpha(key->ch))
             key->ch = static_cast<USHORT>((mods & KC_SHIFT) ? std::toupper(key->ch)
-                                                             : std::tolower(key->ch));
+                                                            : std::tolower(key->ch));
     }
     if (key->vk == VK_TAB && (mods & KC_SHIFT)) {
         key->vk = VK_BACKTAB;

@@ -16,8 +16,10 @@ namespace os2::host {
 
 namespace {
 
-static_assert(static_cast<int>(InputSink::Button::Right) == static_cast<int>(pm::MouseButton::Right) &&
-              static_cast<int>(InputSink::Button::Middle) == static_cast<int>(pm::MouseButton::Middle));
+static_assert(static_cast<int>(InputSink::Button::Right) ==
+                  static_cast<int>(pm::MouseButton::Right) &&
+              static_cast<int>(InputSink::Button::Middle) ==
+                  static_cast<int>(pm::MouseButton::Middle));
 
 // Runs requests one after another. Activating or moving a window sends it
 // messages and waits for its thread; the presenter must not wait with it.

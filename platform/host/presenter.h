@@ -23,12 +23,12 @@ struct DesktopRect {
 struct ShownWindow {
     unsigned long id = 0;  // the PM window handle
     DesktopRect rect;
-    std::string title;     // UTF-8; empty for windows without a title bar
-    bool frame = false;    // a frame (in the task bar), not a popup such as a dropped-down list
+    std::string title;   // UTF-8; empty for windows without a title bar
+    bool frame = false;  // a frame (in the task bar), not a popup such as a dropped-down list
     bool minimized = false;
     bool maximized = false;
     bool active = false;
-    bool main = false;     // the program's main frame
+    bool main = false;  // the program's main frame
     bool operator==(const ShownWindow&) const = default;
 };
 

@@ -29,10 +29,10 @@ constexpr auto kPlaceSettle = std::chrono::milliseconds(300);
 
 std::optional<InputSink::Button> buttonFromSdl(uint8_t button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return InputSink::Button::Left;
-        case SDL_BUTTON_RIGHT: return InputSink::Button::Right;
-        case SDL_BUTTON_MIDDLE: return InputSink::Button::Middle;
-        default: return std::nullopt;
+    case SDL_BUTTON_LEFT: return InputSink::Button::Left;
+    case SDL_BUTTON_RIGHT: return InputSink::Button::Right;
+    case SDL_BUTTON_MIDDLE: return InputSink::Button::Middle;
+    default: return std::nullopt;
     }
 }
 
@@ -44,24 +44,30 @@ const ShownWindow* findShown(const std::vector<ShownWindow>& list, unsigned long
 
 }  // namespace
 
-SdlPresenter::SdlPresenter(InputSink& input, WindowSource* source) : input_(input), source_(source) {}
+SdlPresenter::SdlPresenter(InputSink& input, WindowSource* source)
+    : input_(input), source_(source) {}
 
 SdlPresenter::~SdlPresenter() { shutdown(); }
 
-std::unique_ptr<SdlPresenter> SdlPresenter::open(gpi::DesktopSurface& surface, const std::string& title,
-                                                 InputSink& input, std::string* error) {
+std::unique_ptr<SdlPresenter> SdlPresenter::open(gpi::DesktopSurface& surface,
+                                                 const std::string& title, InputSink& input,
+                                                 std::string* error) {
     std::unique_ptr<SdlPresenter> p(new SdlPresenter(input, nullptr));
-    return start(std::move(p), [&surface](int, int) -> gpi::DesktopSurface& { return surface; }, title, error);
+    return start(
+        std::move(p), [&surface](int, int) -> gpi::DesktopSurface& { return surface; }, title,
+        error);
 }
 
-std::unique_ptr<SdlPresenter> SdlPresenter::openIntegrated(SurfaceFor surfaceFor, WindowSource& source,
-                                                           InputSink& input, std::string* error) {
+std::unique_ptr<SdlPresenter> SdlPresenter::openIntegrated(SurfaceFor surfaceFor,
+                                                           WindowSource& source, InputSink& input,
+                                                           std::string* error) {
     std::unique_ptr<SdlPresenter> p(new SdlPresenter(input, &source));
     return start(std::move(p), std::move(surfaceFor), std::string(), error);
 }
 
-std::unique_ptr<SdlPresenter> SdlPresenter::start(std::unique_ptr<SdlPresenter> p, SurfaceFor surfaceFor,
-                                                  const std::string& title, std::string* error) {
+std::unique_ptr<SdlPresenter> SdlPresenter::start(std::unique_ptr<SdlPresenter> p,
+                                                  SurfaceFor surfaceFor, const std::string& title,
+                                                  std::string* error) {
     auto started = std::make_shared<std::promise<std::string>>();
     auto result = started->get_future();
     p->thread_ = std::thread(&SdlPresenter::threadMain, p.get(), std::move(surfaceFor), title,
@@ -183,7 +189,8 @@ void SdlPresenter::loop() {
         wakePending_.store(false);
         int timeout = kIdleWaitMs;
         if (presentDue()) {
-            auto wait = std::chrono::ceil<std::chrono::milliseconds>(lastFrame_ + frame_ - Clock::now());
+            auto wait =
+                std::chrono::ceil<std::chrono::milliseconds>(lastFrame_ + frame_ - Clock::now());
             timeout = static_cast<int>(std::clamp<long>(wait.count(), 0, kIdleWaitMs));
         }
         SDL_Event ev;
@@ -234,7 +241,8 @@ void SdlPresenter::present() {
 
 void SdlPresenter::syncWindows() {
     std::vector<ShownWindow> next = source_->shownWindows();
-    std::erase_if(next, [](const ShownWindow& w) { return w.rect.width() <= 0 || w.rect.height() <= 0; });
+    std::erase_if(next,
+                  [](const ShownWindow& w) { return w.rect.width() <= 0 || w.rect.height() <= 0; });
     const SyncPlan plan = planSync(applied_, next, width_, height_);
     if (plan.empty()) {
         applied_ = std::move(next);
@@ -248,8 +256,8 @@ void SdlPresenter::syncWindows() {
     for (const ShownWindow& w : plan.create) {
         std::string error;
         auto kind = w.frame ? HostWindow::Kind::Frame : HostWindow::Kind::Popup;
-        auto hw = HostWindow::open(kind, w.title.empty() ? title_ : w.title, toScreen(w.rect, height_),
-                                   displayX_, displayY_, error);
+        auto hw = HostWindow::open(kind, w.title.empty() ? title_ : w.title,
+                                   toScreen(w.rect, height_), displayX_, displayY_, error);
         if (!hw) {
             std::fprintf(stderr, "No host window for a PM window: %s\n", error.c_str());
             continue;
@@ -280,8 +288,10 @@ void SdlPresenter::syncWindows() {
         auto it = windows_.find(*plan.activate);
         if (it != windows_.end()) {
             const bool front = !next.empty() && next.front().id == *plan.activate;
-            if (!front) it->second->focus();
-            else if (plan.raise.empty()) it->second->raise();
+            if (!front)
+                it->second->focus();
+            else if (plan.raise.empty())
+                it->second->raise();
             ownFocusUntil_ = now + kOwnFocusTime;
         }
     }
@@ -336,36 +346,25 @@ HostWindow* SdlPresenter::shownWindow() {
 
 void SdlPresenter::handleEvent(const SDL_Event& ev) {
     switch (ev.type) {
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            handleMouse(ev);
-            break;
-        case SDL_MOUSEWHEEL: {
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            const int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-            if (notches) input_.mouseWheel(x, height_ - 1 - y, notches);
-            break;
-        }
-        case SDL_KEYDOWN:
-            handleKey(ev, true);
-            break;
-        case SDL_KEYUP:
-            handleKey(ev, false);
-            break;
-        case SDL_TEXTINPUT:
-            handleText(ev.text.text);
-            break;
-        case SDL_WINDOWEVENT:
-            handleWindowEvent(ev);
-            break;
-        case SDL_QUIT:
-            // With a window per PM window, each closes its own frame.
-            if (!source_) requestClose();
-            break;
-        default:
-            break;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: handleMouse(ev); break;
+    case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        const int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+        if (notches) input_.mouseWheel(x, height_ - 1 - y, notches);
+        break;
+    }
+    case SDL_KEYDOWN: handleKey(ev, true); break;
+    case SDL_KEYUP: handleKey(ev, false); break;
+    case SDL_TEXTINPUT: handleText(ev.text.text); break;
+    case SDL_WINDOWEVENT: handleWindowEvent(ev); break;
+    case SDL_QUIT:
+        // With a window per PM window, each closes its own frame.
+        if (!source_) requestClose();
+        break;
+    default: break;
     }
 }
 
@@ -403,23 +402,19 @@ void SdlPresenter::handleWindowEvent(const SDL_Event& ev) {
     }
     const ShownWindow* shown = findShown(applied_, id);
     switch (what) {
-        case SDL_WINDOWEVENT_CLOSE:
-            input_.windowCommand(id, InputSink::WindowCommand::Close);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (Clock::now() >= ownFocusUntil_ && shown && !shown->active) input_.activateWindow(id);
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            if (shown && !shown->minimized) input_.windowCommand(id, InputSink::WindowCommand::Minimize);
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-            if (shown && shown->minimized) input_.windowCommand(id, InputSink::WindowCommand::Restore);
-            break;
-        case SDL_WINDOWEVENT_MOVED:
-            placeChecks_[id] = Clock::now() + kPlaceSettle;
-            break;
-        default:
-            break;
+    case SDL_WINDOWEVENT_CLOSE: input_.windowCommand(id, InputSink::WindowCommand::Close); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (Clock::now() >= ownFocusUntil_ && shown && !shown->active) input_.activateWindow(id);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (shown && !shown->minimized)
+            input_.windowCommand(id, InputSink::WindowCommand::Minimize);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (shown && shown->minimized) input_.windowCommand(id, InputSink::WindowCommand::Restore);
+        break;
+    case SDL_WINDOWEVENT_MOVED: placeChecks_[id] = Clock::now() + kPlaceSettle; break;
+    default: break;
     }
 }
 
@@ -526,8 +521,8 @@ bool SdlPresenter::waitPresented(int timeoutMs) {
     wake();
     std::unique_lock lock(stateMutex_);
     return stateCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return threadDone_ ||
-               (presentedOnce_ && presentedGeneration_ >= target && appliedWindowsChanges_ >= changes);
+        return threadDone_ || (presentedOnce_ && presentedGeneration_ >= target &&
+                               appliedWindowsChanges_ >= changes);
     }) && !threadDone_;
 }
 
@@ -573,8 +568,10 @@ void SdlPresenter::shutdown() {
         done = stateCv_.wait_for(lock, kStopTimeout, [&] { return threadDone_; });
     }
     // A presenter stuck in the display must not hold up the end of the process.
-    if (done) thread_.join();
-    else thread_.detach();
+    if (done)
+        thread_.join();
+    else
+        thread_.detach();
 }
 
 }  // namespace os2::host

@@ -31,7 +31,7 @@ class HostWindow;
 
 // What SDL tells of the display the window is on.
 struct SdlDisplay {
-    std::string driver;      // SDL's video driver ("x11", "wayland")
+    std::string driver;         // SDL's video driver ("x11", "wayland")
     double dpiX = 0, dpiY = 0;  // 0 when the display does not say
     int bitsPerPel = 0;         // of its current mode; 0 when unknown
 };
@@ -42,8 +42,9 @@ public:
     using SurfaceFor = std::function<gpi::DesktopSurface&(int w, int h)>;
 
     // The desktop presenter: opens its window; nullptr and *error when SDL cannot show one.
-    static std::unique_ptr<SdlPresenter> open(gpi::DesktopSurface& surface, const std::string& title,
-                                              InputSink& input, std::string* error);
+    static std::unique_ptr<SdlPresenter> open(gpi::DesktopSurface& surface,
+                                              const std::string& title, InputSink& input,
+                                              std::string* error);
     // The integrated presenter: windows follow source.
     static std::unique_ptr<SdlPresenter> openIntegrated(SurfaceFor surfaceFor, WindowSource& source,
                                                         InputSink& input, std::string* error);
@@ -68,11 +69,13 @@ private:
     using Clock = std::chrono::steady_clock;
 
     SdlPresenter(InputSink& input, WindowSource* source);
-    static std::unique_ptr<SdlPresenter> start(std::unique_ptr<SdlPresenter> p, SurfaceFor surfaceFor,
-                                               const std::string& title, std::string* error);
+    static std::unique_ptr<SdlPresenter> start(std::unique_ptr<SdlPresenter> p,
+                                               SurfaceFor surfaceFor, const std::string& title,
+                                               std::string* error);
 
     // Presenter thread.
-    void threadMain(SurfaceFor surfaceFor, std::string title, std::function<void(std::string)> started);
+    void threadMain(SurfaceFor surfaceFor, std::string title,
+                    std::function<void(std::string)> started);
     bool openSdl(SurfaceFor& surfaceFor, const std::string& title, std::string& error);
     void closeSdl();
     void loop();

@@ -90,15 +90,16 @@ void watchTerminationSignals(std::function<bool()> onClose) {
     gWritePipe = fds[1];
     std::thread(watch, fds[0], std::move(onClose)).detach();
 
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     // A hang-up (the terminal closed) too, unless it is ignored, as under nohup.
-    struct sigaction hup{};
-    if (sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler != SIG_IGN) sigaction(SIGHUP, &sa, nullptr);
+    struct sigaction hup {};
+    if (sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &sa, nullptr);
 }
 
 void removeOnSignalExit(const std::string& path, ino_t inode) {

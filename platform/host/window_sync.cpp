@@ -26,7 +26,8 @@ bool isFullScreen(const ShownWindow& w, long desktopWidth, long desktopHeight) {
 namespace {
 
 const ShownWindow* findId(const std::vector<ShownWindow>& list, unsigned long id) {
-    auto it = std::find_if(list.begin(), list.end(), [id](const ShownWindow& w) { return w.id == id; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [id](const ShownWindow& w) { return w.id == id; });
     return it == list.end() ? nullptr : &*it;
 }
 
@@ -39,8 +40,10 @@ SyncPlan planSync(const std::vector<ShownWindow>& before, const std::vector<Show
     // then each new window on top of them.
     std::vector<unsigned long> stacking;  // back to front
     for (auto it = before.rbegin(); it != before.rend(); ++it) {
-        if (findId(after, it->id)) stacking.push_back(it->id);
-        else plan.destroy.push_back(it->id);
+        if (findId(after, it->id))
+            stacking.push_back(it->id);
+        else
+            plan.destroy.push_back(it->id);
     }
     for (auto it = after.rbegin(); it != after.rend(); ++it) {
         const ShownWindow* old = findId(before, it->id);
@@ -59,7 +62,8 @@ SyncPlan planSync(const std::vector<ShownWindow>& before, const std::vector<Show
         c.fullScreen = isFullScreen(*it, desktopWidth, desktopHeight) !=
                        isFullScreen(*old, desktopWidth, desktopHeight);
         c.title = it->title != old->title;
-        if (c.minimize || c.restore || c.geometry || c.fullScreen || c.title) plan.change.push_back(c);
+        if (c.minimize || c.restore || c.geometry || c.fullScreen || c.title)
+            plan.change.push_back(c);
     }
     std::vector<unsigned long> wanted;  // back to front
     for (auto it = after.rbegin(); it != after.rend(); ++it) wanted.push_back(it->id);

@@ -30,7 +30,7 @@ bool isFullScreen(const ShownWindow& w, long desktopWidth, long desktopHeight);
 struct WindowChange {
     unsigned long id = 0;
     ShownWindow now;
-    bool geometry = false;    // move/size the host window to now.rect
+    bool geometry = false;  // move/size the host window to now.rect
     bool minimize = false;
     bool restore = false;
     bool fullScreen = false;  // full-screen state changed (to isFullScreen(now))
@@ -39,9 +39,9 @@ struct WindowChange {
 
 struct SyncPlan {
     std::vector<unsigned long> destroy;
-    std::vector<ShownWindow> create;    // back to front
+    std::vector<ShownWindow> create;  // back to front
     std::vector<WindowChange> change;
-    std::vector<unsigned long> raise;   // back to front: raise each in turn (empty: order is right)
+    std::vector<unsigned long> raise;  // back to front: raise each in turn (empty: order is right)
     std::optional<unsigned long> activate;  // newly active: give it the host's focus
     bool empty() const {
         return destroy.empty() && create.empty() && change.empty() && raise.empty() && !activate;

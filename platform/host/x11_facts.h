@@ -9,10 +9,10 @@
 namespace os2::host {
 
 struct X11Facts {
-    double dpiX = 0, dpiY = 0;  // of the default screen; 0 when it has no size
-    int pointerButtons = 0;  // entries of the core pointer's button map
-    int cursorSize = 0;      // pels; 0 when the server does not say
-    std::optional<int> repeatDelayMs;     // set when the server repeats held keys
+    double dpiX = 0, dpiY = 0;         // of the default screen; 0 when it has no size
+    int pointerButtons = 0;            // entries of the core pointer's button map
+    int cursorSize = 0;                // pels; 0 when the server does not say
+    std::optional<int> repeatDelayMs;  // set when the server repeats held keys
     std::optional<int> repeatIntervalMs;
 };
 

@@ -63,7 +63,8 @@ static void destroyQueue(ThreadContext& ctx) {
         Lock lock(wm().mutex);
         auto q = ctx.queue;
         wm().forEachWindow([&](Window* w) {
-            if (w->queue == q && w->created && !w->destroying && (!w->parent || w->parent->queue != q))
+            if (w->queue == q && w->created && !w->destroying &&
+                (!w->parent || w->parent->queue != q))
                 tops.push_back(w->hwnd);
         });
     }

@@ -100,8 +100,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return nullptr;
     }
     case WM_WINDOWPOSCHANGED: return posChanged(hwnd, static_cast<const SWP*>(mp1));
-    case WM_HITTEST:
-        return MRFROMLONG(WinIsWindowEnabled(hwnd) ? HT_NORMAL : HT_ERROR);
+    case WM_HITTEST: return MRFROMLONG(WinIsWindowEnabled(hwnd) ? HT_NORMAL : HT_ERROR);
     case WM_CHAR:
     case WM_VIOCHAR: return toOwner(hwnd, msg, mp1, mp2);
     case WM_CONTROLPOINTER: return mp2;

@@ -44,7 +44,8 @@ void activate(HWND top, bool bringUp) {
     }
     hostServices().windowsChanged();
     if (bringUp) bringToTop(top);
-    if (old && WinIsWindow(0, old)) WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(old));
+    if (old && WinIsWindow(0, old))
+        WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(old));
     WinSendMsg(top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(top));
 }
 

@@ -70,7 +70,6 @@ USHORT modifierFlags(const InputState& in) {
     return fs;
 }
 
-
 struct Route {
     Window* target = nullptr;
     QMSG msg{};
@@ -110,7 +109,8 @@ Route route(const RawInput& e, LONG dblTime, LONG cxDbl, LONG cyDbl) {
     POINTL o = m.origin(t);
     r.target = t;
     if (e.type == RawInput::Type::Wheel) {
-        r.msg = makeQmsg(t->hwnd, WM_VSCROLL, MPFROMSHORT(0), MPFROM2SHORT(0, e.down ? SB_LINEUP : SB_LINEDOWN));
+        r.msg = makeQmsg(t->hwnd, WM_VSCROLL, MPFROMSHORT(0),
+                         MPFROM2SHORT(0, e.down ? SB_LINEUP : SB_LINEDOWN));
         r.msg.ptl = POINTL{e.x, e.y};
         r.msg.time = e.time;
         return r;

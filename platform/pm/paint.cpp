@@ -235,7 +235,8 @@ LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PRECTL prclScroll, PRECTL prcl
                     moves.push_back({ch->hwnd, POINTL{ch->x + dx, ch->y + dy}});
             }
     }
-    for (auto& [child, p] : moves) WinSetWindowPos(child, 0, p.x, p.y, 0, 0, SWP_MOVE | SWP_NOADJUST);
+    for (auto& [child, p] : moves)
+        WinSetWindowPos(child, 0, p.x, p.y, 0, 0, SWP_MOVE | SWP_NOADJUST);
     if (prclUpdate) *prclUpdate = area;
     if (rectEmpty(area)) return RGN_NULL;
     WinInvalidateRect(hwnd, &area, FALSE);

@@ -35,11 +35,11 @@ struct WindowInfo {
     ULONG id = 0;
     std::string className;
     std::string text;
-    RECTL rect{};      // in desktop coordinates
+    RECTL rect{};  // in desktop coordinates
     bool visible = false;
     bool enabled = true;
     bool focus = false;  // has the keyboard focus
-    int depth = 0;     // 0 for children of the desktop
+    int depth = 0;       // 0 for children of the desktop
 };
 
 // The window tree below the desktop, depth first, front to back among siblings.
@@ -49,13 +49,13 @@ std::vector<WindowInfo> windowTree();
 // own sees it.
 struct TopLevelWindow {
     HWND hwnd = 0;
-    RECTL rect{};            // desktop coordinates
-    std::string text;        // the title of a frame, in the frame's code page
+    RECTL rect{};      // desktop coordinates
+    std::string text;  // the title of a frame, in the frame's code page
     bool frame = false;
     bool minimized = false;
     bool maximized = false;
     bool active = false;
-    bool main = false;       // the program's main frame
+    bool main = false;  // the program's main frame
 };
 
 // The shown top-level windows, front to back.

@@ -27,7 +27,7 @@ namespace {
 constexpr LONG mouseAction(ULONG msg, USHORT kc) { return LONG(MAKEULONG(msg, kc)); }
 constexpr LONG keyAction(USHORT vk, USHORT kc) { return LONG(MAKEULONG(vk, kc)); }
 
-constexpr LONG kTimerSlots = 256;  // WinStartTimer's limit
+constexpr LONG kTimerSlots = 256;    // WinStartTimer's limit
 constexpr LONG kPointerButtons = 3;  // the window manager takes buttons 1 to 3
 constexpr LONG kPointerSize = 32;
 constexpr LONG kRepeatDelayMs = 500;
@@ -44,15 +44,15 @@ struct Setting {
 constexpr LONG kMaxMetric = 255;
 
 constexpr Setting kSettings[] = {
-    {SV_SWAPBUTTON, 0, 0, 1},                  // input: buttons 1 and 2 exchanged
-    {SV_DBLCLKTIME, 500, 0, 0x7FFFFFFF},       // input: double clicks
+    {SV_SWAPBUTTON, 0, 0, 1},             // input: buttons 1 and 2 exchanged
+    {SV_DBLCLKTIME, 500, 0, 0x7FFFFFFF},  // input: double clicks
     {SV_CXDBLCLK, 4, 0, kMaxMetric},
     {SV_CYDBLCLK, 4, 0, kMaxMetric},
-    {SV_CXSIZEBORDER, 4, 1, kMaxMetric},       // frames: borders on all four sides
-    {SV_ALARM, 1, 0, 1},                       // WinAlarm rings or keeps quiet
+    {SV_CXSIZEBORDER, 4, 1, kMaxMetric},  // frames: borders on all four sides
+    {SV_ALARM, 1, 0, 1},                  // WinAlarm rings or keeps quiet
     {SV_CXBORDER, 1, 1, kMaxMetric},
     {SV_CXDLGFRAME, 3, 1, kMaxMetric},
-    {SV_CYTITLEBAR, 20, 1, kMaxMetric},        // frames: title bar, its buttons' height
+    {SV_CYTITLEBAR, 20, 1, kMaxMetric},  // frames: title bar, its buttons' height
     {SV_CXMINMAXBUTTON, 20, 1, kMaxMetric},
     {SV_CYMENU, 20, 1, kMaxMetric},
 };

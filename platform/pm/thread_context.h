@@ -23,8 +23,8 @@ struct ThreadContext {
     std::atomic<int> inSend{0};       // running a message sent by another thread
     std::atomic<int> waiting{0};      // blocked in WinGetMsg / WinWaitMsg
     std::atomic<int> dispatching{0};  // inside a window procedure
-    TID tid = 0;          // ordinal of the thread within the process
-    StackBounds stack;    // of the thread the context belongs to
+    TID tid = 0;                      // ordinal of the thread within the process
+    StackBounds stack;                // of the thread the context belongs to
 };
 
 // The calling thread's context, created on first use.

@@ -30,8 +30,8 @@ struct Window {
     ULONG style = 0;
     LONG x = 0, y = 0, cx = 0, cy = 0;  // relative to the parent
     std::string text;
-    std::vector<uint8_t> words;         // the class's window data
-    std::vector<uintptr_t> wordPtrs;    // one pointer per 4-byte word
+    std::vector<uint8_t> words;       // the class's window data
+    std::vector<uintptr_t> wordPtrs;  // one pointer per 4-byte word
     std::map<ULONG, std::vector<uint8_t>> presParams;
     std::shared_ptr<MessageQueue> queue;  // null for the desktop and object windows
     Region update;                        // in window coordinates

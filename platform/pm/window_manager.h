@@ -24,7 +24,7 @@ struct LivePS {
     enum class Kind { Get, Paint, PaintBorrowed, Screen };
     HWND hwnd = 0;
     Kind kind = Kind::Get;
-    Region paintClip;  // window coordinates, for Paint kinds
+    Region paintClip;     // window coordinates, for Paint kinds
     bool wasGet = false;  // a WinGetPS handle lent to WinBeginPaint
 };
 
@@ -43,14 +43,15 @@ public:
     Window* newWindow();
     void eraseWindow(Window* w);
     size_t windowCount() const { return windows_.size(); }
-    template <class F> void forEachWindow(F f) const {
+    template <class F>
+    void forEachWindow(F f) const {
         for (auto& [h, w] : windows_) f(w.get());
     }
 
     bool isShowing(const Window* w) const;
     bool isInputEnabled(const Window* w) const;  // it and its ancestors enabled
     bool isDescendant(const Window* w, const Window* ancestor) const;  // or equal
-    Window* topLevel(Window* w) const;  // the ancestor that is a child of the desktop
+    Window* topLevel(Window* w) const;     // the ancestor that is a child of the desktop
     POINTL origin(const Window* w) const;  // lower-left corner in desktop coordinates
     RECTL desktopRect(const Window* w) const;
     Region visibleRegion(const Window* w, bool clipChildren) const;
@@ -147,7 +148,6 @@ private:
 
     std::map<HENUM, std::pair<std::vector<HWND>, size_t>> enums_;
     HENUM nextEnum_ = 1;
-
 };
 
 // The one window manager of the process (never destroyed, so threads still

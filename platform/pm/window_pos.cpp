@@ -131,8 +131,10 @@ Outcome apply(HWND hwnd, SWP& swp) {
         out.shownChanged = true;
     }
     ULONG oldState = w->style & kMinMax;
-    if (fl & SWP_MINIMIZE) w->style = (w->style & ~kMinMax) | WS_MINIMIZED;
-    else if (fl & SWP_MAXIMIZE) w->style = (w->style & ~kMinMax) | WS_MAXIMIZED;
+    if (fl & SWP_MINIMIZE)
+        w->style = (w->style & ~kMinMax) | WS_MINIMIZED;
+    else if (fl & SWP_MAXIMIZE)
+        w->style = (w->style & ~kMinMax) | WS_MAXIMIZED;
     else if (fl & SWP_RESTORE) {
         w->style &= ~kMinMax;
         w->hasRestore = false;
@@ -200,7 +202,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
                                                   : AWP_RESTORED;
         WinSendMsg(hwnd, WM_WINDOWPOSCHANGED, pair, MPFROMLONG(awp));
     }
-    if (r.shownChanged) WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(r.nowVisible ? TRUE : FALSE), nullptr);
+    if (r.shownChanged)
+        WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(r.nowVisible ? TRUE : FALSE), nullptr);
     if ((swp.fl & SWP_ACTIVATE) && r.nowVisible) WinSetActiveWindow(HWND_DESKTOP, hwnd);
     if (swp.fl & SWP_DEACTIVATE) {
         Lock lock(wm().mutex);

@@ -137,7 +137,9 @@ bool store(HINI hini, PCSZ app, PCSZ key, const void* data, ULONG length) {
         } else {
             profile[app][key] = Bytes(bytes, bytes + length);
         }
-    }) ? TRUE : FALSE;
+    })
+               ? TRUE
+               : FALSE;
 }
 
 }  // namespace
@@ -145,7 +147,8 @@ bool store(HINI hini, PCSZ app, PCSZ key, const void* data, ULONG length) {
 
 using namespace os2::prf;
 
-BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pulBufferLength) {
+BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer,
+                         PULONG pulBufferLength) {
     if (!pulBufferLength) return FALSE;
     auto found = lookup(hini, pszApp, pszKey);
     if (!found) return FALSE;
@@ -176,9 +179,12 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
     auto* out = static_cast<char*>(pBuffer);
     auto found = lookup(hini, pszApp, pszKey);
     std::string text;
-    if (found) text.assign(found->begin(), std::find(found->begin(), found->end(), '\0'));
-    else if (pszDefault) text = pszDefault;
-    else return 0;
+    if (found)
+        text.assign(found->begin(), std::find(found->begin(), found->end(), '\0'));
+    else if (pszDefault)
+        text = pszDefault;
+    else
+        return 0;
     ULONG n = std::min<ULONG>(static_cast<ULONG>(text.size()), cchBufferMax - 1);
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
@@ -186,12 +192,14 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
 }
 
 BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData) {
-    return store(hini, pszApp, pszKey, pszData, pszData ? static_cast<ULONG>(std::strlen(pszData) + 1) : 0);
+    return store(hini, pszApp, pszKey, pszData,
+                 pszData ? static_cast<ULONG>(std::strlen(pszData) + 1) : 0);
 }
 
 LONG PrfQueryProfileInt(HINI hini, PCSZ pszApp, PCSZ pszKey, LONG sDefault) {
     char text[32];
-    if (!pszKey || PrfQueryProfileString(hini, pszApp, pszKey, nullptr, text, sizeof text) == 0) return sDefault;
+    if (!pszKey || PrfQueryProfileString(hini, pszApp, pszKey, nullptr, text, sizeof text) == 0)
+        return sDefault;
     return static_cast<LONG>(std::strtol(text, nullptr, 10));
 }
 
@@ -209,7 +217,8 @@ BOOL PrfCloseProfile(HINI hini) { return Profiles::instance().close(hini) ? TRUE
 
 BOOL PrfQueryProfile(HAB /*hab*/, PPRFPROFILE pPrfProfile) {
     if (!pPrfProfile) return FALSE;
-    const std::string user = Profiles::userPath().string(), system = Profiles::systemPath().string();
+    const std::string user = Profiles::userPath().string(),
+                      system = Profiles::systemPath().string();
     const bool fits = pPrfProfile->pszUserName && pPrfProfile->cchUserName > user.size() &&
                       pPrfProfile->pszSysName && pPrfProfile->cchSysName > system.size();
     if (fits) {

@@ -61,7 +61,7 @@ bool readAll(int fd, Bytes& out, off_t size) {
 
 std::string timeStamp() {
     std::time_t now = std::time(nullptr);
-    std::tm tm {};
+    std::tm tm{};
     localtime_r(&now, &tm);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
@@ -107,7 +107,8 @@ void removeStaleTemporaries(const std::filesystem::path& file) {
     if (!d) return;
     while (const dirent* e = readdir(d)) {
         pid_t pid = tempOwner(e->d_name, prefix);
-        if (pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH) unlink((dir / e->d_name).c_str());
+        if (pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH)
+            unlink((dir / e->d_name).c_str());
     }
     closedir(d);
 }
@@ -155,7 +156,9 @@ void ProfileFile::unreadableLocked(const char* reason) {
     unreadable_ = true;
     if (reportedUnreadable_) return;
     reportedUnreadable_ = true;
-    std::fprintf(stderr, "korvex: profile %s cannot be read (%s); it is kept as it is and nothing is saved over it\n",
+    std::fprintf(stderr,
+                 "korvex: profile %s cannot be read (%s); it is kept as it is and nothing is saved "
+                 "over it\n",
                  path_.c_str(), reason);
 }
 
@@ -183,11 +186,12 @@ void ProfileFile::reloadLocked() {
         unreadableLocked("not a regular file");
         return;
     }
-    Signature sig {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    Signature sig{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
     if (loaded_ && *loaded_ == sig) return;
     Bytes bytes;
     std::optional<ProfileData> decoded;
-    if (st.st_size == 0) decoded = ProfileData {};
+    if (st.st_size == 0)
+        decoded = ProfileData{};
     else if (st.st_size <= kMaxProfileBytes) {
         if (!readAll(fd.get(), bytes, st.st_size)) {
             unreadableLocked(std::strerror(errno));
@@ -197,12 +201,14 @@ void ProfileFile::reloadLocked() {
     }
     unreadable_ = reportedUnreadable_ = false;
     damaged_ = !decoded;
-    data_ = decoded ? std::move(*decoded) : ProfileData {};
+    data_ = decoded ? std::move(*decoded) : ProfileData{};
     loaded_ = sig;
     if (damaged_ && !(reportedDamage_ && *reportedDamage_ == sig)) {
         reportedDamage_ = sig;
-        std::fprintf(stderr, "korvex: profile %s is damaged; it is read as empty and kept before rewriting\n",
-                     path_.c_str());
+        std::fprintf(
+            stderr,
+            "korvex: profile %s is damaged; it is read as empty and kept before rewriting\n",
+            path_.c_str());
     }
 }
 
@@ -266,8 +272,10 @@ bool ProfileFile::update(const std::function<void(ProfileData&)>& change) {
     data_ = std::move(next);
     damaged_ = false;
     struct stat st {};
-    if (stat(path_.c_str(), &st) == 0) loaded_ = Signature {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-    else loaded_.reset();
+    if (stat(path_.c_str(), &st) == 0)
+        loaded_ = Signature{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    else
+        loaded_.reset();
     return true;
 }
 

@@ -39,10 +39,10 @@ private:
         dev_t dev = 0;
         ino_t ino = 0;
         off_t size = -1;
-        timespec mtime {};
+        timespec mtime{};
         bool operator==(const Signature& o) const {
-            return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-                   mtime.tv_nsec == o.mtime.tv_nsec;
+            return dev == o.dev && ino == o.ino && size == o.size &&
+                   mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
         }
     };
 
@@ -55,7 +55,7 @@ private:
     ProfileData data_;
     std::optional<Signature> loaded_;  // what data_ was read from; none when the file is missing
     bool damaged_ = false;
-    bool unreadable_ = false;           // there, but not readable: never written over
+    bool unreadable_ = false;  // there, but not readable: never written over
     bool reportedUnreadable_ = false;
     std::optional<Signature> reportedDamage_;
     std::optional<std::filesystem::path> backup_;

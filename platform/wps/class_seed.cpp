@@ -6,16 +6,16 @@ namespace os2::wps {
 
 const std::vector<ClassEntry>& seedClasses() {
     static const char* const kNames[] = {
-        "WPObject",       "WPAbstract",    "WPFileSystem",  "WPDataFile",     "WPFolder",
-        "WPDesktop",      "WPDrives",      "WPDisk",        "WPRootFolder",   "WPStartup",
-        "WPTemplates",    "WPShadow",      "WPTransient",   "WPProgram",      "WPProgramFile",
-        "WPCommandFile",  "WPPif",         "WPBitmap",      "WPIcon",         "WPPointer",
-        "WPMet",          "WPClock",       "WPCountry",     "WPKeyboard",     "WPMouse",
-        "WPSound",        "WPSystem",      "WPPower",       "WPSpecialNeeds", "WPWinConfig",
+        "WPObject",       "WPAbstract",     "WPFileSystem",  "WPDataFile",      "WPFolder",
+        "WPDesktop",      "WPDrives",       "WPDisk",        "WPRootFolder",    "WPStartup",
+        "WPTemplates",    "WPShadow",       "WPTransient",   "WPProgram",       "WPProgramFile",
+        "WPCommandFile",  "WPPif",          "WPBitmap",      "WPIcon",          "WPPointer",
+        "WPMet",          "WPClock",        "WPCountry",     "WPKeyboard",      "WPMouse",
+        "WPSound",        "WPSystem",       "WPPower",       "WPSpecialNeeds",  "WPWinConfig",
         "WPPalette",      "WPColorPalette", "WPFontPalette", "WPSchemePalette", "WPLaunchPad",
-        "WPMinWinViewer", "WPShredder",    "WPSpool",       "WPPrinter",      "WPRPrinter",
-        "WPJob",          "WPPort",        "WPPdr",         "WPQdr",          "WPNetwork",
-        "WPNetgrp",       "WPNetLink",     "WPServer",      "WPSharedDir",
+        "WPMinWinViewer", "WPShredder",     "WPSpool",       "WPPrinter",       "WPRPrinter",
+        "WPJob",          "WPPort",         "WPPdr",         "WPQdr",           "WPNetwork",
+        "WPNetgrp",       "WPNetLink",      "WPServer",      "WPSharedDir",
     };
     static const std::vector<ClassEntry> classes = [] {
         std::vector<ClassEntry> out;

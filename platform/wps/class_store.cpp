@@ -57,7 +57,8 @@ struct ClassStore::Impl {
     }
 };
 
-ClassStore::ClassStore(std::filesystem::path file) : impl_(std::make_shared<Impl>(std::move(file))) {}
+ClassStore::ClassStore(std::filesystem::path file)
+    : impl_(std::make_shared<Impl>(std::move(file))) {}
 
 const std::filesystem::path& ClassStore::file() const { return impl_->file; }
 

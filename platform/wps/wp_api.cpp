@@ -52,18 +52,18 @@ BOOL WinRegisterObjectClass(PCSZ pszClassName, PCSZ pszModName) {
     if (!validName(pszClassName)) return failed(WPERR_INVALID_CLASS);
     if (!validName(pszModName)) return failed(WPERR_INVALID_MODULE);
     switch (currentClassStore().add(pszClassName, pszModName)) {
-        case ClassStore::Result::Done: return TRUE;
-        case ClassStore::Result::Exists: return failed(WPERR_INVALID_CLASS);
-        default: return failed(WPERR_INI_FILE_WRITE);
+    case ClassStore::Result::Done: return TRUE;
+    case ClassStore::Result::Exists: return failed(WPERR_INVALID_CLASS);
+    default: return failed(WPERR_INI_FILE_WRITE);
     }
 }
 
 BOOL WinDeregisterObjectClass(PCSZ pszClassName) {
     if (!validName(pszClassName)) return failed(WPERR_INVALID_CLASS);
     switch (currentClassStore().remove(pszClassName)) {
-        case ClassStore::Result::Done: return TRUE;
-        case ClassStore::Result::NoSuchClass: return failed(WPERR_INVALID_CLASS);
-        default: return failed(WPERR_INI_FILE_WRITE);
+    case ClassStore::Result::Done: return TRUE;
+    case ClassStore::Result::NoSuchClass: return failed(WPERR_INVALID_CLASS);
+    default: return failed(WPERR_INI_FILE_WRITE);
     }
 }
 

@@ -10,7 +10,10 @@ struct Rgb {
     int r, g, b;
 };
 
-Rgb split(LONG c) { return {int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)}; }
+Rgb split(LONG c)
+{
+    return {int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)};
+}
 
 TEST(ClrWheel, PaintsHuesAroundAWhiteCentre)
 {
@@ -35,18 +38,18 @@ TEST(ClrWheel, PaintsHuesAroundAWhiteCentre)
     EXPECT_GT(centre.r, 200);
     EXPECT_GT(centre.g, 200);
     EXPECT_GT(centre.b, 200);
-    Rgb east = pel(192, 100);   // hue 0: red
+    Rgb east = pel(192, 100);  // hue 0: red
     EXPECT_GT(east.r, 200);
     EXPECT_LT(east.g, 80);
     EXPECT_LT(east.b, 80);
-    Rgb west = pel(8, 100);     // hue 180: cyan
+    Rgb west = pel(8, 100);  // hue 180: cyan
     EXPECT_LT(west.r, 80);
     EXPECT_GT(west.g, 200);
     EXPECT_GT(west.b, 200);
-    Rgb south = pel(100, 8);    // hue 270: violet
+    Rgb south = pel(100, 8);  // hue 270: violet
     EXPECT_GT(south.b, 200);
     EXPECT_LT(south.g, 80);
-    Rgb corner = pel(2, 2);     // outside the circle
+    Rgb corner = pel(2, 2);  // outside the circle
     LONG bg = GpiQueryRGBColor(hps, 0, SYSCLR_DIALOGBACKGROUND);
     Rgb expect = split(bg);
     EXPECT_EQ(corner.r, expect.r);

@@ -93,9 +93,9 @@ TEST_F(Logs, HeaderIsThreeLines)
         ASSERT_TRUE(std::getline(in, line));
         int d, m, y, h, mi;
         char tail;
-        EXPECT_EQ(std::sscanf(line.c_str(), "created : %d.%d.%d  -  %d.%d%c", &d, &m, &y, &h, &mi,
-                              &tail),
-                  5)
+        EXPECT_EQ(
+            std::sscanf(line.c_str(), "created : %d.%d.%d  -  %d.%d%c", &d, &m, &y, &h, &mi, &tail),
+            5)
             << line;
         EXPECT_GE(y, 2000);
         EXPECT_TRUE(d >= 1 && d <= 31 && m >= 1 && m <= 12 && h >= 0 && h < 24 && mi >= 0 &&

@@ -23,8 +23,8 @@ protected:
         ASSERT_TRUE(WinRegisterClass(hab, "ClrWheel", ClrWheelWndProc,
                                      CS_CLIPCHILDREN | CS_SYNCPAINT | CS_SIZEREDRAW, 16));
         ULONG fl = FRAME_FLAGS;
-        hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "KorvEX", NULL, 0, 0, ID_ICON,
-                                       &hwndClient);
+        hwndFrame =
+            WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "KorvEX", NULL, 0, 0, ID_ICON, &hwndClient);
         ASSERT_NE(hwndFrame, 0u);
         ASSERT_NE(hwndClient, 0u);
         SetFramePos(hwndFrame);
@@ -37,7 +37,10 @@ protected:
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
     }
-    static HWND notebook() { return WinWindowFromID(hwndClient, ID_NOTEBOOK); }
+    static HWND notebook()
+    {
+        return WinWindowFromID(hwndClient, ID_NOTEBOOK);
+    }
     static void pump()
     {
         QMSG qmsg;
@@ -47,25 +50,26 @@ protected:
     static std::vector<ULONG> pageIds()
     {
         std::vector<ULONG> ids;
-        ULONG id = LONGFROMMR(WinSendMsg(notebook(), BKM_QUERYPAGEID, MPVOID,
-                                         MPFROM2SHORT(BKA_FIRST, 0)));
+        ULONG id =
+            LONGFROMMR(WinSendMsg(notebook(), BKM_QUERYPAGEID, MPVOID, MPFROM2SHORT(BKA_FIRST, 0)));
         while (id && id != 0xFFFFFFFFUL && ids.size() < 100) {
             ids.push_back(id);
-            id = LONGFROMMR(WinSendMsg(notebook(), BKM_QUERYPAGEID, MPFROMLONG(id),
-                                       MPFROM2SHORT(BKA_NEXT, 0)));
+            id = LONGFROMMR(
+                WinSendMsg(notebook(), BKM_QUERYPAGEID, MPFROMLONG(id), MPFROM2SHORT(BKA_NEXT, 0)));
         }
         return ids;
     }
     static std::string tabText(ULONG id)
     {
         char sz[64] = "";
-        BOOKTEXT bt = { sz, sizeof(sz) };
+        BOOKTEXT bt = {sz, sizeof(sz)};
         WinSendMsg(notebook(), BKM_QUERYTABTEXT, MPFROMLONG(id), MPFROMP(&bt));
         return sz;
     }
     static HWND pageWindow(ULONG id)
     {
-        return (HWND)LONGFROMMR(WinSendMsg(notebook(), BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(id), MPVOID));
+        return (HWND)LONGFROMMR(
+            WinSendMsg(notebook(), BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(id), MPVOID));
     }
     static void turnTo(ULONG id)
     {
@@ -82,15 +86,17 @@ TEST_F(MainWindow, NotebookHasOnePagePerRowInOrder)
         SCOPED_TRACE(nbpage[i].pszTabText);
         EXPECT_EQ(tabText(ids[i]), nbpage[i].pszTabText);
         char sz[64] = "";
-        BOOKTEXT bt = { sz, sizeof(sz) };
+        BOOKTEXT bt = {sz, sizeof(sz)};
         WinSendMsg(notebook(), BKM_QUERYSTATUSLINETEXT, MPFROMLONG(ids[i]), MPFROMP(&bt));
         EXPECT_STREQ(sz, nbpage[i].pszStatusText);
-        ULONG style = LONGFROMMR(WinSendMsg(notebook(), BKM_QUERYPAGESTYLE, MPFROMLONG(ids[i]), MPVOID));
+        ULONG style =
+            LONGFROMMR(WinSendMsg(notebook(), BKM_QUERYPAGESTYLE, MPFROMLONG(ids[i]), MPVOID));
         EXPECT_EQ(style & (BKA_MAJOR | BKA_MINOR), nbpage[i].usTabKind);
         EXPECT_TRUE(style & BKA_AUTOPAGESIZE);
         EXPECT_TRUE(style & BKA_STATUSTEXTON);
-        EXPECT_EQ(PVOIDFROMMR(WinSendMsg(notebook(), BKM_QUERYPAGEDATA, MPFROMLONG(ids[i]), MPVOID)),
-                  (const void *)&nbpage[i]);
+        EXPECT_EQ(
+            PVOIDFROMMR(WinSendMsg(notebook(), BKM_QUERYPAGEDATA, MPFROMLONG(ids[i]), MPVOID)),
+            (const void *)&nbpage[i]);
     }
 }
 
@@ -103,7 +109,8 @@ TEST_F(MainWindow, MajorTabsAreAsWideAsTheWidestMajorTextPlusFive)
         if (nbpage[i].usTabKind == BKA_MAJOR)
             cxMajor = std::max(cxMajor, GetStringSize(hps, nbpage[i].pszTabText, notebook()));
     // the tilde is measured as a character
-    EXPECT_GT(GetStringSize(hps, "~Graphic bench", notebook()), GetStringSize(hps, "Graphic bench", notebook()));
+    EXPECT_GT(GetStringSize(hps, "~Graphic bench", notebook()),
+              GetStringSize(hps, "Graphic bench", notebook()));
     WinReleasePS(hps);
     ASSERT_GT(cxMajor, 0);
 
@@ -148,7 +155,7 @@ TEST_F(MainWindow, FirstPageIsLoadedOnceAndOthersOnDemand)
     EXPECT_EQ(pageWindow(ids[cNbPages - 1]), hwndAbout);
 
     // a second selection of a loaded page answers its window without a load
-    PAGESELECTNOTIFY psn = { notebook(), ids[0], ids[cNbPages - 1] };
+    PAGESELECTNOTIFY psn = {notebook(), ids[0], ids[cNbPages - 1]};
     EXPECT_EQ(SetNBPage(hwndClient, &psn), hwndAbout);
 
     // exactly one dialog 60000 exists
@@ -171,23 +178,27 @@ TEST_F(MainWindow, AboutPageShowsAndSetsThePriority)
     struct {
         ULONG prio;
         USHORT idle, regular, timecrit;
-    } cases[] = { { 1, 1, 0, 0 }, { 2, 0, 1, 0 }, { 3, 0, 0, 1 }, { 7, 0, 0, 0 } };
+    } cases[] = {{1, 1, 0, 0}, {2, 0, 1, 0}, {3, 0, 0, 1}, {7, 0, 0, 0}};
     ULONG saved = iThreadPriority;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.prio);
         iThreadPriority = c.prio;
         WinSendMsg(hwndAbout, WM_INITDLG, MPVOID, MPVOID);
-        EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(hwndAbout, 60004, BM_QUERYCHECK, MPVOID, MPVOID)), c.idle);
-        EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(hwndAbout, 60005, BM_QUERYCHECK, MPVOID, MPVOID)), c.regular);
-        EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(hwndAbout, 60006, BM_QUERYCHECK, MPVOID, MPVOID)), c.timecrit);
+        EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(hwndAbout, 60004, BM_QUERYCHECK, MPVOID, MPVOID)),
+                  c.idle);
+        EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(hwndAbout, 60005, BM_QUERYCHECK, MPVOID, MPVOID)),
+                  c.regular);
+        EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(hwndAbout, 60006, BM_QUERYCHECK, MPVOID, MPVOID)),
+                  c.timecrit);
     }
 
     // a click notification sets the value; other notifications do not
     struct {
         USHORT id, code;
         ULONG before, after;
-    } clicks[] = { { 60004, BN_CLICKED, 2, 1 }, { 60006, BN_CLICKED, 1, 3 }, { 60005, BN_CLICKED, 3, 2 },
-                   { 60005, BN_CLICKED, 2, 2 }, { 60004, BN_DBLCLICKED, 2, 2 }, { 50, BN_CLICKED, 3, 3 } };
+    } clicks[] = {{60004, BN_CLICKED, 2, 1},    {60006, BN_CLICKED, 1, 3},
+                  {60005, BN_CLICKED, 3, 2},    {60005, BN_CLICKED, 2, 2},
+                  {60004, BN_DBLCLICKED, 2, 2}, {50, BN_CLICKED, 3, 3}};
     for (const auto &c : clicks) {
         iThreadPriority = c.before;
         WinSendMsg(hwndAbout, WM_CONTROL, MPFROM2SHORT(c.id, c.code), MPVOID);

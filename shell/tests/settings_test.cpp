@@ -116,8 +116,12 @@ TEST_F(SaveSettingsTest, MarkTakesOneReservedByteAndKeepsTheOthers)
         BYTE before;
         bool maximized;
         BYTE after;
-    } cases[] = {{0, false, 0},   {0, true, SETTINGS_MAXIMIZED},   {SETTINGS_MAXIMIZED, false, 0},
-                 {143, false, 143}, {143, true, SETTINGS_MAXIMIZED}, {SETTINGS_MAXIMIZED, true, SETTINGS_MAXIMIZED}};
+    } cases[] = {{0, false, 0},
+                 {0, true, SETTINGS_MAXIMIZED},
+                 {SETTINGS_MAXIMIZED, false, 0},
+                 {143, false, 143},
+                 {143, true, SETTINGS_MAXIMIZED},
+                 {SETTINGS_MAXIMIZED, true, SETTINGS_MAXIMIZED}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + (c.maximized ? " maximized" : " normal"));
         for (size_t i = 0; i < sizeof(settings.abReserved); i++)

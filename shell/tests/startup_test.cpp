@@ -16,9 +16,8 @@ TEST(ErrSwitch, AnyCaseOfSlashErrOnly)
         const char *arg;
         bool on;
     } cases[] = {
-        {"/ERR", true}, {"/err", true}, {"/Err", true}, {"/eRr", true},
-        {"/ERRX", false}, {"ERR", false}, {"/ER", false}, {"", false}, {"-ERR", false},
-        {"/ERR ", false},
+        {"/ERR", true}, {"/err", true}, {"/Err", true}, {"/eRr", true},  {"/ERRX", false},
+        {"ERR", false}, {"/ER", false}, {"", false},    {"-ERR", false}, {"/ERR ", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsErrSwitch(c.arg) != FALSE, c.on) << c.arg;

@@ -34,7 +34,10 @@ protected:
         g_failWith = 0;
         TraceReset(&line);
     }
-    std::string pending() const { return std::string(line.text, size_t(line.maxcol + 1)); }
+    std::string pending() const
+    {
+        return std::string(line.text, size_t(line.maxcol + 1));
+    }
     TraceLine line{};
 };
 
@@ -45,7 +48,10 @@ struct Case {
     std::string pending;
 };
 
-std::string rep(char c, size_t n) { return std::string(n, c); }
+std::string rep(char c, size_t n)
+{
+    return std::string(n, c);
+}
 
 TEST_F(TraceRules, Cases)
 {

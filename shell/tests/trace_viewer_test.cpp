@@ -51,7 +51,8 @@ protected:
         posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
         posix_spawn_file_actions_addclose(&fa, fds[0]);
         std::string count = std::to_string(lines);
-        std::vector<char *> argv = {(char *)KORVEX_TRACEVIEW, (char *)"--count", count.data(), nullptr};
+        std::vector<char *> argv = {(char *)KORVEX_TRACEVIEW, (char *)"--count", count.data(),
+                                    nullptr};
         ASSERT_EQ(posix_spawn(&pid, KORVEX_TRACEVIEW, &fa, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&fa);
         close(fds[1]);
@@ -104,7 +105,8 @@ protected:
 std::string TraceViewer::queueDir;
 
 // Each case runs on a thread of its own, so it starts with an empty line.
-template <class F> void onNewThread(F f)
+template <class F>
+void onNewThread(F f)
 {
     std::thread t(f);
     t.join();

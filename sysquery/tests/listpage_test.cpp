@@ -15,56 +15,71 @@ using namespace korvex::pagetest;
 
 struct ListCase {
     ULONG type;
-    const char* title;
-    std::vector<std::string> columns;   // "S"/"U" kind, "L"/"R" alignment, "l" title left
+    const char *title;
+    std::vector<std::string> columns;  // "S"/"U" kind, "L"/"R" alignment, "l" title left
     std::vector<std::string> kinds;
 };
 
-const std::vector<ListCase>& listCases()
+const std::vector<ListCase> &listCases()
 {
     static const std::vector<ListCase> cases = {
-        { 1, "System", { "Topic", "Value" }, { "SL", "SR" } },
-        { 3, "Modules", { "Name", "Handle", "Type", "References", "Segments" },
-          { "SL", "SL", "SL", "UR", "UR" } },
-        { 4, "References", { "Module", "Reference" }, { "SL", "SL" } },
-        { 5, "Semaphores", { "Name", "Index", "Flags", "References", "Requests" },
-          { "SL", "SL", "SL", "UR", "UR" } },
-        { 6, "Shared Memory", { "Name", "Handle", "Selector", "References" },
-          { "SL", "SL", "SL", "UR" } },
-        { 8, "Threads",
-          { "PID", "Type", "TID", "Slot", "Block ID", "Priority", "SysTime", "UserTime", "State" },
-          { "SL", "UR", "UR", "UR", "UR", "UR", "UR", "UR", "SL" } },
-        { 10, "PM", { "Topic", "Value" }, { "SL", "SR" } },
-        { 12, "Disk I/O", { "Disk #", "MB", "Transfer", "AV Seek", "Latency" },
-          { "SR", "SR", "SR", "SR", "SLl" } },
-        { 13, "CPU Benchmarks", { "CPU Benchmark", "Value", "Comment" }, { "SR", "SR", "SLl" } },
-        { 14, "FPU Benchmarks", { "FPU Benchmark", "Value", "Comment" }, { "SR", "SR", "SLl" } },
-        { 15, "Graphic Benchmarks", { "Graphic Benchmark", "Value", "Comment" },
-          { "SR", "SR", "SLl" } },
-        { 16, "Mem Benchmarks", { "Mem Benchmark", "Value", "Comment" }, { "SR", "SR", "SLl" } },
-        { 17, "Dive Benchmarks", { "Dive Benchmark", "Value", "Comment" },
-          { "SR", "SR", "SLl" } },
-        { 1002, "WPS Classes", { "Class Name", "DLL Name" }, { "SL", "SL" } },
-        { 1101, "Partitionable disks in system", { "drive #", "size", "sides", "tracks", "sectors" },
-          { "SR", "SR", "SR", "SR", "SR" } },
-        { 1201, "Diskspeed",
-          { "Partition", "Filesize (MB)", "Recordsize (byte)", "Writing (kB/s)", "Reading (kB/s)" },
-          { "SR", "SR", "SR", "SR", "SR" } },
-        { 1202, "Create files and write 1 time",
-          { "Partition", "Buffer Size (Byte)", "Write to disc (sec)", "Write to disc (KB)",
-            "Write to cache (sec)", "Write to cache (KB)" },
-          { "SR", "SR", "SR", "SR", "SR", "SR" } },
-        { 1203, "file system performance",
-          { "Partition", "Action", "size (bytes)", "multiplier", "mode", "duration",
-            "result (KB/sec)" },
-          { "SR", "SR", "SR", "SR", "SR", "SR", "SR" } },
+        {1, "System", {"Topic", "Value"}, {"SL", "SR"}},
+        {3,
+         "Modules",
+         {"Name", "Handle", "Type", "References", "Segments"},
+         {"SL", "SL", "SL", "UR", "UR"}},
+        {4, "References", {"Module", "Reference"}, {"SL", "SL"}},
+        {5,
+         "Semaphores",
+         {"Name", "Index", "Flags", "References", "Requests"},
+         {"SL", "SL", "SL", "UR", "UR"}},
+        {6,
+         "Shared Memory",
+         {"Name", "Handle", "Selector", "References"},
+         {"SL", "SL", "SL", "UR"}},
+        {8,
+         "Threads",
+         {"PID", "Type", "TID", "Slot", "Block ID", "Priority", "SysTime", "UserTime", "State"},
+         {"SL", "UR", "UR", "UR", "UR", "UR", "UR", "UR", "SL"}},
+        {10, "PM", {"Topic", "Value"}, {"SL", "SR"}},
+        {12,
+         "Disk I/O",
+         {"Disk #", "MB", "Transfer", "AV Seek", "Latency"},
+         {"SR", "SR", "SR", "SR", "SLl"}},
+        {13, "CPU Benchmarks", {"CPU Benchmark", "Value", "Comment"}, {"SR", "SR", "SLl"}},
+        {14, "FPU Benchmarks", {"FPU Benchmark", "Value", "Comment"}, {"SR", "SR", "SLl"}},
+        {15, "Graphic Benchmarks", {"Graphic Benchmark", "Value", "Comment"}, {"SR", "SR", "SLl"}},
+        {16, "Mem Benchmarks", {"Mem Benchmark", "Value", "Comment"}, {"SR", "SR", "SLl"}},
+        {17, "Dive Benchmarks", {"Dive Benchmark", "Value", "Comment"}, {"SR", "SR", "SLl"}},
+        {1002, "WPS Classes", {"Class Name", "DLL Name"}, {"SL", "SL"}},
+        {1101,
+         "Partitionable disks in system",
+         {"drive #", "size", "sides", "tracks", "sectors"},
+         {"SR", "SR", "SR", "SR", "SR"}},
+        {1201,
+         "Diskspeed",
+         {"Partition", "Filesize (MB)", "Recordsize (byte)", "Writing (kB/s)", "Reading (kB/s)"},
+         {"SR", "SR", "SR", "SR", "SR"}},
+        {1202,
+         "Create files and write 1 time",
+         {"Partition", "Buffer Size (Byte)", "Write to disc (sec)", "Write to disc (KB)",
+          "Write to cache (sec)", "Write to cache (KB)"},
+         {"SR", "SR", "SR", "SR", "SR", "SR"}},
+        {1203,
+         "file system performance",
+         {"Partition", "Action", "size (bytes)", "multiplier", "mode", "duration",
+          "result (KB/sec)"},
+         {"SR", "SR", "SR", "SR", "SR", "SR", "SR"}},
     };
     return cases;
 }
 
 class ListContainer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { startPm(); }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
     void SetUp() override
     {
         hwndCnr = WinCreateWindow(HWND_DESKTOP, WC_CONTAINER, "",
@@ -72,12 +87,18 @@ protected:
                                   0, HWND_TOP, 1001, nullptr, nullptr);
         ASSERT_NE(hwndCnr, 0u);
     }
-    void TearDown() override { WinDestroyWindow(hwndCnr); }
-    std::vector<PFIELDINFO> fields() { return fieldsOf(hwndCnr); }
+    void TearDown() override
+    {
+        WinDestroyWindow(hwndCnr);
+    }
+    std::vector<PFIELDINFO> fields()
+    {
+        return fieldsOf(hwndCnr);
+    }
     static std::vector<PFIELDINFO> fieldsOf(HWND hwndCnr)
     {
         std::vector<PFIELDINFO> out;
-        auto* p = static_cast<PFIELDINFO>(PVOIDFROMMR(
+        auto *p = static_cast<PFIELDINFO>(PVOIDFROMMR(
             WinSendMsg(hwndCnr, CM_QUERYDETAILFIELDINFO, nullptr, MPFROMSHORT(CMA_FIRST))));
         while (p && p != (PFIELDINFO)-1 && out.size() < 50) {
             out.push_back(p);
@@ -91,21 +112,22 @@ protected:
 
 TEST_F(ListContainer, EveryListTypeGetsItsColumnsAndTitle)
 {
-    for (const ListCase& c : listCases()) {
+    for (const ListCase &c : listCases()) {
         SCOPED_TRACE(c.type);
-        HWND cnr = WinCreateWindow(HWND_DESKTOP, WC_CONTAINER, "",
-                                   CCS_READONLY | CCS_MINIRECORDCORE, 0, 0, 600, 400, 0, HWND_TOP,
-                                   1001, nullptr, nullptr);
+        HWND cnr =
+            WinCreateWindow(HWND_DESKTOP, WC_CONTAINER, "", CCS_READONLY | CCS_MINIRECORDCORE, 0, 0,
+                            600, 400, 0, HWND_TOP, 1001, nullptr, nullptr);
         ASSERT_NE(cnr, 0u);
         EXPECT_TRUE(LONGFROMMR(initContainer(cnr, c.type)));
 
         std::vector<PFIELDINFO> fi = fieldsOf(cnr);
         ASSERT_EQ(fi.size(), c.columns.size());
         for (size_t i = 0; i < fi.size(); i++) {
-            const std::string& k = c.kinds[i];
+            const std::string &k = c.kinds[i];
             const bool last = i + 1 == fi.size();
-            EXPECT_EQ(std::string(static_cast<const char*>(fi[i]->pTitleData)), c.columns[i]);
-            EXPECT_EQ(fi[i]->flData & (CFA_STRING | CFA_ULONG), k[0] == 'S' ? CFA_STRING : CFA_ULONG);
+            EXPECT_EQ(std::string(static_cast<const char *>(fi[i]->pTitleData)), c.columns[i]);
+            EXPECT_EQ(fi[i]->flData & (CFA_STRING | CFA_ULONG),
+                      k[0] == 'S' ? CFA_STRING : CFA_ULONG);
             EXPECT_EQ(fi[i]->flData & (CFA_LEFT | CFA_RIGHT), k[1] == 'L' ? CFA_LEFT : CFA_RIGHT);
             EXPECT_TRUE(fi[i]->flData & CFA_HORZSEPARATOR);
             EXPECT_EQ((fi[i]->flData & CFA_SEPARATOR) != 0, !last) << c.columns[i];
@@ -127,28 +149,33 @@ TEST_F(ListContainer, ColumnsShowTheRecordFieldsTheyName)
         std::vector<ULONG> off;
     };
     const Offsets cases[] = {
-        { 1, { offsetof(SYSRECORD, pszTopic), offsetof(SYSRECORD, pszValue) } },
-        { 3, { offsetof(MODULERECORD, pszName), offsetof(MODULERECORD, pszHandle),
-               offsetof(MODULERECORD, pszType), offsetof(MODULERECORD, cRefs),
-               offsetof(MODULERECORD, cSegs) } },
-        { 8, { offsetof(THREADRECORD, pszPid), offsetof(THREADRECORD, recType),
-               offsetof(THREADRECORD, tid), offsetof(THREADRECORD, slot),
-               offsetof(THREADRECORD, blockId), offsetof(THREADRECORD, threadPriority),
-               offsetof(THREADRECORD, sysTime), offsetof(THREADRECORD, userTime),
-               offsetof(THREADRECORD, pszState) } },
-        { 13, { offsetof(BENCHRECORD, pszName), offsetof(BENCHRECORD, pszValue),
-                offsetof(BENCHRECORD, pszComment) } },
-        { 17, { offsetof(BENCHRECORD, pszName), offsetof(BENCHRECORD, pszValue),
-                offsetof(BENCHRECORD, pszComment) } },
-        { 1203, { offsetof(FSRECORD, pszCol[0]), offsetof(FSRECORD, pszCol[1]),
-                  offsetof(FSRECORD, pszCol[2]), offsetof(FSRECORD, pszCol[3]),
-                  offsetof(FSRECORD, pszCol[4]), offsetof(FSRECORD, pszCol[5]),
-                  offsetof(FSRECORD, pszCol[6]) } },
+        {1, {offsetof(SYSRECORD, pszTopic), offsetof(SYSRECORD, pszValue)}},
+        {3,
+         {offsetof(MODULERECORD, pszName), offsetof(MODULERECORD, pszHandle),
+          offsetof(MODULERECORD, pszType), offsetof(MODULERECORD, cRefs),
+          offsetof(MODULERECORD, cSegs)}},
+        {8,
+         {offsetof(THREADRECORD, pszPid), offsetof(THREADRECORD, recType),
+          offsetof(THREADRECORD, tid), offsetof(THREADRECORD, slot),
+          offsetof(THREADRECORD, blockId), offsetof(THREADRECORD, threadPriority),
+          offsetof(THREADRECORD, sysTime), offsetof(THREADRECORD, userTime),
+          offsetof(THREADRECORD, pszState)}},
+        {13,
+         {offsetof(BENCHRECORD, pszName), offsetof(BENCHRECORD, pszValue),
+          offsetof(BENCHRECORD, pszComment)}},
+        {17,
+         {offsetof(BENCHRECORD, pszName), offsetof(BENCHRECORD, pszValue),
+          offsetof(BENCHRECORD, pszComment)}},
+        {1203,
+         {offsetof(FSRECORD, pszCol[0]), offsetof(FSRECORD, pszCol[1]),
+          offsetof(FSRECORD, pszCol[2]), offsetof(FSRECORD, pszCol[3]),
+          offsetof(FSRECORD, pszCol[4]), offsetof(FSRECORD, pszCol[5]),
+          offsetof(FSRECORD, pszCol[6])}},
     };
-    for (const Offsets& c : cases) {
+    for (const Offsets &c : cases) {
         ULONG n = 0;
         PCSZ title = nullptr;
-        const ColumnDef* cols = QueryColumnTable(c.type, &n, &title);
+        const ColumnDef *cols = QueryColumnTable(c.type, &n, &title);
         ASSERT_NE(cols, nullptr) << c.type;
         ASSERT_EQ(n, c.off.size()) << c.type;
         for (ULONG i = 0; i < n; i++)
@@ -170,9 +197,10 @@ TEST_F(ListContainer, UnknownTypeSetsNothingUp)
 TEST_F(ListContainer, SplitViewRemembersTheLastLeftColumn)
 {
     static const ColumnDef cols[] = {
-        { "Name", CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR, CFA_CENTER, offsetof(REFRECORD, pszModule) },
-        { "Other", CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR, CFA_CENTER,
-          offsetof(REFRECORD, pszReference) },
+        {"Name", CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR, CFA_CENTER,
+         offsetof(REFRECORD, pszModule)},
+        {"Other", CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR, CFA_CENTER,
+         offsetof(REFRECORD, pszReference)},
     };
     initContainerColumns(hwndCnr, cols, 2, "Processes", 0, 200);
     std::vector<PFIELDINFO> fi = fields();
@@ -189,7 +217,7 @@ TEST_F(ListContainer, RowsComeBackInInsertionOrderAndGoAway)
 {
     initContainer(hwndCnr, 1);
     for (int i = 0; i < 5; i++) {
-        auto* p = static_cast<PSYSRECORD>(AllocRecord(hwndCnr, CB_PAGEDATA(SYSRECORD)));
+        auto *p = static_cast<PSYSRECORD>(AllocRecord(hwndCnr, CB_PAGEDATA(SYSRECORD)));
         ASSERT_NE(p, nullptr);
         // the container gives the page data zero-filled
         EXPECT_EQ(p->szTopic[0], '\0');

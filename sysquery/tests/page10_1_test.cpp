@@ -22,7 +22,7 @@ namespace {
 using namespace korvex::pagetest;
 
 // The row of a name (trailing blanks ignored), or -1.
-int rowOf(const char* name)
+int rowOf(const char *name)
 {
     for (int i = 0; i < DEVCAPS_ROWS; i++) {
         std::string n = DevCapsTable[i].pszName;
@@ -39,25 +39,25 @@ TEST(DevCapsRows, TheTableInItsOrder)
     struct Case {
         int row;
         LONG index;
-        const char* name;
+        const char *name;
     };
     const Case cases[] = {
-        { 0, 0, "CAPS_FAMILY" },
-        { 3, 3, "CAPS_DRIVER_VERSION " },
-        { 4, 5, "CAPS_HEIGHT" },       // height before width
-        { 5, 4, "CAPS_WIDTH" },
-        { 6, 7, "CAPS_HEIGHT_IN_CHARS" },
-        { 7, 6, "CAPS_WIDTH_IN_CHARS " },
-        { 8, 9, "CAPS_VERTICAL_RESOLUTION" },
-        { 9, 8, "CAPS_HORIZONTAL_RESOLUTION" },
-        { 10, 11, "CAPS_CHAR_HEIGHT" },
-        { 13, 12, "CAPS_SMALL_CHAR_WIDTH" },
-        { 18, 1, "CAPS_COLTABL_RGB_8  " },
-        { 24, 1, "+---CAPS_FM_OR " },
-        { 41, 0, "+---CAPS_BYTE_ALIGN_REQUIRED " },
-        { 76, 41, "CAPS_DEVICE_POLYSET_POINTS" },
+        {0, 0, "CAPS_FAMILY"},
+        {3, 3, "CAPS_DRIVER_VERSION "},
+        {4, 5, "CAPS_HEIGHT"},  // height before width
+        {5, 4, "CAPS_WIDTH"},
+        {6, 7, "CAPS_HEIGHT_IN_CHARS"},
+        {7, 6, "CAPS_WIDTH_IN_CHARS "},
+        {8, 9, "CAPS_VERTICAL_RESOLUTION"},
+        {9, 8, "CAPS_HORIZONTAL_RESOLUTION"},
+        {10, 11, "CAPS_CHAR_HEIGHT"},
+        {13, 12, "CAPS_SMALL_CHAR_WIDTH"},
+        {18, 1, "CAPS_COLTABL_RGB_8  "},
+        {24, 1, "+---CAPS_FM_OR "},
+        {41, 0, "+---CAPS_BYTE_ALIGN_REQUIRED "},
+        {76, 41, "CAPS_DEVICE_POLYSET_POINTS"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(DevCapsTable[c.row].lIndex, c.index) << c.row;
         EXPECT_STREQ(DevCapsTable[c.row].pszName, c.name) << c.row;
     }
@@ -66,12 +66,13 @@ TEST(DevCapsRows, TheTableInItsOrder)
     // others are sub-rows under one.
     std::vector<LONG> order;
     for (int i = 0; i < DEVCAPS_ROWS; i++) {
-        const bool sub = std::strncmp(DevCapsTable[i].pszName, "+---", 4) == 0 || (i >= 18 && i <= 21);
+        const bool sub =
+            std::strncmp(DevCapsTable[i].pszName, "+---", 4) == 0 || (i >= 18 && i <= 21);
         EXPECT_EQ(DevCapsTable[i].ulKind != DC_CAP, sub) << DevCapsTable[i].pszName;
         if (!sub)
             order.push_back(DevCapsTable[i].lIndex);
     }
-    std::vector<LONG> expected = { 0, 1, 2, 3, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12 };
+    std::vector<LONG> expected = {0, 1, 2, 3, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12};
     for (LONG i = 14; i <= CAPS_DEVICE_POLYSET_POINTS; i++)
         expected.push_back(i);
     EXPECT_EQ(order, expected);
@@ -91,38 +92,42 @@ TEST(DevCapsRows, SubRowsShowTheStateOfTheirFlag)
     caps[CAPS_WIDTH] = 1024;
     caps[CAPS_HEIGHT] = 768;
     struct Case {
-        const char* name;
+        const char *name;
         LONG shown;
     };
     const Case cases[] = {
-        { "CAPS_WIDTH", 1024 },
-        { "CAPS_HEIGHT", 768 },
-        { "CAPS_COLOR_TABLE_SUPPORT", 9 },
-        { "CAPS_COLTABL_RGB_8", 1 },
-        { "CAPS_COLTABL_RGB_8_PLUS", 0 },
-        { "CAPS_COLTABL_TRUE_MIX", 0 },
-        { "CAPS_COLTABL_REALIZE", 1 },
-        { "+---CAPS_FM_OR", 0 },
-        { "+---CAPS_FM_XOR", 1 },
-        { "+---CAPS_FM_AND", 1 },
-        { "+---CAPS_FM_GENERAL_BOOLEAN", 0 },
-        { "+---CAPS_BM_OR", 0 },
-        { "+---CAPS_BYTE_ALIGN_REQUIRED", 0 },
-        { "+---CAPS_BYTE_ALIGN_RECOMMENDED", 1 },
-        { "+---CAPS_BYTE_ALIGN_NOT_REQUIRED", 0 },
-        { "+---CAPS_COSMETIC_WIDELINE_SUPPORT", 1 },
-        { "+---CAPS_PALETTE_MANAGER", 0 },
+        {"CAPS_WIDTH", 1024},
+        {"CAPS_HEIGHT", 768},
+        {"CAPS_COLOR_TABLE_SUPPORT", 9},
+        {"CAPS_COLTABL_RGB_8", 1},
+        {"CAPS_COLTABL_RGB_8_PLUS", 0},
+        {"CAPS_COLTABL_TRUE_MIX", 0},
+        {"CAPS_COLTABL_REALIZE", 1},
+        {"+---CAPS_FM_OR", 0},
+        {"+---CAPS_FM_XOR", 1},
+        {"+---CAPS_FM_AND", 1},
+        {"+---CAPS_FM_GENERAL_BOOLEAN", 0},
+        {"+---CAPS_BM_OR", 0},
+        {"+---CAPS_BYTE_ALIGN_REQUIRED", 0},
+        {"+---CAPS_BYTE_ALIGN_RECOMMENDED", 1},
+        {"+---CAPS_BYTE_ALIGN_NOT_REQUIRED", 0},
+        {"+---CAPS_COSMETIC_WIDELINE_SUPPORT", 1},
+        {"+---CAPS_PALETTE_MANAGER", 0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         int row = rowOf(c.name);
         ASSERT_GE(row, 0) << c.name;
-        EXPECT_EQ(DevCapsRowValue(ULONG(row), caps, CAPS_DEVICE_POLYSET_POINTS + 1), c.shown) << c.name;
+        EXPECT_EQ(DevCapsRowValue(ULONG(row), caps, CAPS_DEVICE_POLYSET_POINTS + 1), c.shown)
+            << c.name;
     }
 }
 
 class DevCapsPage : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { startPm(); }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
     void SetUp() override
     {
         hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage10_1, 0, 10100, nullptr);
@@ -145,7 +150,7 @@ protected:
             out.push_back(static_cast<PDEVCAPSRECORD>(p));
         return out;
     }
-    std::string shown(const char* name)
+    std::string shown(const char *name)
     {
         int row = rowOf(name);
         std::vector<PDEVCAPSRECORD> recs = records();
@@ -174,7 +179,7 @@ TEST_F(DevCapsPage, SeventySevenRowsFromThePagesDeviceContext)
             << DevCapsTable[i].pszName;
     }
     // The display as the surface and the fonts have it.
-    const os2::gpi::DesktopSurface& d = os2::gpi::desktop();
+    const os2::gpi::DesktopSurface &d = os2::gpi::desktop();
     EXPECT_EQ(shown("CAPS_WIDTH"), std::to_string(d.width()));
     EXPECT_EQ(shown("CAPS_HEIGHT"), std::to_string(d.height()));
     EXPECT_EQ(shown("CAPS_WIDTH_IN_CHARS"), std::to_string(d.width() / 8));
@@ -183,7 +188,8 @@ TEST_F(DevCapsPage, SeventySevenRowsFromThePagesDeviceContext)
     EXPECT_EQ(shown("CAPS_COLOR_BITCOUNT"), "24");
     EXPECT_EQ(shown("CAPS_CHAR_HEIGHT"), "16");
     EXPECT_EQ(shown("CAPS_SMALL_CHAR_HEIGHT"), "8");
-    EXPECT_EQ(shown("CAPS_MOUSE_BUTTONS"), std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CMOUSEBUTTONS)));
+    EXPECT_EQ(shown("CAPS_MOUSE_BUTTONS"),
+              std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CMOUSEBUTTONS)));
     EXPECT_EQ(shown("+---CAPS_BYTE_ALIGN_NOT_REQUIRED"), "1");
     EXPECT_EQ(shown("+---CAPS_RASTER_FLOOD_FILL"), "0");
 }
@@ -191,7 +197,7 @@ TEST_F(DevCapsPage, SeventySevenRowsFromThePagesDeviceContext)
 TEST_F(DevCapsPage, RefreshShowsTheHostDisplay)
 {
     EXPECT_EQ(shown("CAPS_HORIZONTAL_RESOLUTION"), "3780");
-    os2::gpi::setDisplayFacts({ 120.0, 72.0, 16 });
+    os2::gpi::setDisplayFacts({120.0, 72.0, 16});
     command(ID_REFRESH_PAGE10_1);
     EXPECT_EQ(shown("CAPS_HORIZONTAL_RESOLUTION"), "4724");
     EXPECT_EQ(shown("CAPS_VERTICAL_RESOLUTION"), "2835");
@@ -203,21 +209,23 @@ TEST_F(DevCapsPage, RefreshShowsTheHostDisplay)
 TEST_F(DevCapsPage, ThreeColumnsWithTheSplitBarAfterValue)
 {
     std::vector<PFIELDINFO> fi;
-    auto* p = static_cast<PFIELDINFO>(
+    auto *p = static_cast<PFIELDINFO>(
         PVOIDFROMMR(WinSendMsg(hwndCnr, CM_QUERYDETAILFIELDINFO, nullptr, MPFROMSHORT(CMA_FIRST))));
     while (p && p != (PFIELDINFO)-1 && fi.size() < 10) {
         fi.push_back(p);
-        p = static_cast<PFIELDINFO>(
-            PVOIDFROMMR(WinSendMsg(hwndCnr, CM_QUERYDETAILFIELDINFO, MPFROMP(p), MPFROMSHORT(CMA_NEXT))));
+        p = static_cast<PFIELDINFO>(PVOIDFROMMR(
+            WinSendMsg(hwndCnr, CM_QUERYDETAILFIELDINFO, MPFROMP(p), MPFROMSHORT(CMA_NEXT))));
     }
     ASSERT_EQ(fi.size(), 3u);
-    const char* titles[] = { "Topic", "Value", "Comment" };
-    const ULONG data[] = { CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR | CFA_SEPARATOR,
-                           CFA_STRING | CFA_RIGHT | CFA_HORZSEPARATOR, CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR };
-    const ULONG offsets[] = { offsetof(DEVCAPSRECORD, pszCapName), offsetof(DEVCAPSRECORD, pszCapValue),
-                              offsetof(DEVCAPSRECORD, pszCapComment) };
+    const char *titles[] = {"Topic", "Value", "Comment"};
+    const ULONG data[] = {CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR | CFA_SEPARATOR,
+                          CFA_STRING | CFA_RIGHT | CFA_HORZSEPARATOR,
+                          CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR};
+    const ULONG offsets[] = {offsetof(DEVCAPSRECORD, pszCapName),
+                             offsetof(DEVCAPSRECORD, pszCapValue),
+                             offsetof(DEVCAPSRECORD, pszCapComment)};
     for (size_t i = 0; i < 3; i++) {
-        EXPECT_STREQ(static_cast<const char*>(fi[i]->pTitleData), titles[i]);
+        EXPECT_STREQ(static_cast<const char *>(fi[i]->pTitleData), titles[i]);
         EXPECT_EQ(fi[i]->flData, data[i]) << titles[i];
         EXPECT_EQ(fi[i]->flTitle, (ULONG)CFA_CENTER);
         EXPECT_EQ(fi[i]->offStruct, offsets[i]);
@@ -247,11 +255,12 @@ TEST_F(DevCapsPage, LogWritesTheBlock)
     };
     for (ULONG i = 0; i < DEVCAPS_ROWS; i++) {
         // "%-35s %10s   %-75s"
-        EXPECT_EQ(lines[4 + i], pad(DevCapsTable[i].pszName, 35, true) + " " + pad(recs[i]->szCapValue, 10, false) +
-                                    "   " + pad(DevCapsTable[i].pszComment, 75, true));
+        EXPECT_EQ(lines[4 + i], pad(DevCapsTable[i].pszName, 35, true) + " " +
+                                    pad(recs[i]->szCapValue, 10, false) + "   " +
+                                    pad(DevCapsTable[i].pszComment, 75, true));
     }
-    EXPECT_EQ(lines[4 + 76], "CAPS_DEVICE_POLYSET_POINTS" + std::string(9, ' ') + " " + std::string(9, ' ') + "0" +
-                                 "   " + std::string(75, ' '));
+    EXPECT_EQ(lines[4 + 76], "CAPS_DEVICE_POLYSET_POINTS" + std::string(9, ' ') + " " +
+                                 std::string(9, ' ') + "0" + "   " + std::string(75, ' '));
 }
 
 }  // namespace

@@ -18,22 +18,18 @@ using namespace korvex::pagetest;
 
 struct UptimeCase {
     ULONG ms;
-    const char* shown;
+    const char *shown;
 };
 
 TEST(SettingsUptime, HoursMinutesAndSecondsWithoutDays)
 {
     const UptimeCase cases[] = {
-        { 0, "0h 0min 0sec" },
-        { 999, "0h 0min 0sec" },
-        { 59999, "0h 0min 59sec" },
-        { 60000, "0h 1min 0sec" },
-        { 3599999, "0h 59min 59sec" },
-        { 3600000, "1h 0min 0sec" },
-        { 90061000, "25h 1min 1sec" },
-        { 4294967295UL, "1193h 2min 47sec" },
+        {0, "0h 0min 0sec"},         {999, "0h 0min 0sec"},
+        {59999, "0h 0min 59sec"},    {60000, "0h 1min 0sec"},
+        {3599999, "0h 59min 59sec"}, {3600000, "1h 0min 0sec"},
+        {90061000, "25h 1min 1sec"}, {4294967295UL, "1193h 2min 47sec"},
     };
-    for (const UptimeCase& c : cases) {
+    for (const UptimeCase &c : cases) {
         char sz[64];
         FormatUptime(c.ms, sz, sizeof(sz));
         EXPECT_STREQ(sz, c.shown) << c.ms << " ms";
@@ -43,21 +39,24 @@ TEST(SettingsUptime, HoursMinutesAndSecondsWithoutDays)
 // Values of the indexes 1..23 as a system might report them.
 struct SysValues {
     ULONGLONG v[QSV_MAX] = {};
-    ULONGLONG& operator[](ULONG index) { return v[index - 1]; }
+    ULONGLONG &operator[](ULONG index)
+    {
+        return v[index - 1];
+    }
 };
 
 struct Row {
     std::string topic, value;
 };
 
-std::vector<Row> rows(const SysValues& sys, APIRET rcBoot, ULONG ulBoot)
+std::vector<Row> rows(const SysValues &sys, APIRET rcBoot, ULONG ulBoot)
 {
     std::vector<Row> out;
     for (ULONG i = 0; i < SETTINGS_ROWS; i++) {
         char szTopic[256], szValue[256];
         FormatSettingsRow(i, sys.v, rcBoot, ulBoot, szTopic, sizeof(szTopic), szValue,
                           sizeof(szValue));
-        out.push_back({ szTopic, szValue });
+        out.push_back({szTopic, szValue});
     }
     return out;
 }
@@ -71,32 +70,32 @@ TEST(SettingsRows, TwentyTwoRowsInOrderWithTheirFormats)
     sys[QSV_VERSION_MAJOR] = 20;
     sys[QSV_VERSION_MINOR] = 30;
     sys[QSV_MS_COUNT] = 90061000;
-    sys[QSV_MAXPRMEM] = 3000000000UL;     // 2^31 and more: shown unsigned
+    sys[QSV_MAXPRMEM] = 3000000000UL;  // 2^31 and more: shown unsigned
     sys[QSV_MAXSHMEM] = 0xFFFFFFFFUL;
 
     const Row expected[SETTINGS_ROWS] = {
-        { "Max length, in bytes, of a path name", "101" },
-        { "Max number of text sessions", "102" },
-        { "Max number of PM sessions", "103" },
-        { "Max number of DOS sessions", "104" },
-        { "Boot Drive", "C:" },
-        { "Priority variation flag ", "Dynamic" },
-        { "Maximum wait in seconds", "107" },
-        { "Minimum time slice in milliseconds", "108" },
-        { "Maximum timeslice in milliseconds", "109" },
-        { "Memory page size in bytes", "110" },
-        { "OS/2 Version number", "2.30" },
-        { "OS/2 Revision letter", "113" },
-        { "System running for", "25h 1min 1sec" },
-        { "Low order of the time in sec since 1.1.70", "115" },
-        { "High order of the time in sec since 1.1.70", "116" },
-        { "Total number of pages of physical memory", "117" },
-        { "Total number of pages of resident memory", "118" },
-        { "Max number of pages that can be allocated by all processes", "119" },
-        { "Max number of bytes that this process can allocate in its priv arena", "3000000000" },
-        { "Max number of bytes that a process can allocate in the shared arena", "4294967295" },
-        { "Timer intervall in 10th of a millisecond", "122" },
-        { "Maximum length, in bytes, of one component in a path name", "123" },
+        {"Max length, in bytes, of a path name", "101"},
+        {"Max number of text sessions", "102"},
+        {"Max number of PM sessions", "103"},
+        {"Max number of DOS sessions", "104"},
+        {"Boot Drive", "C:"},
+        {"Priority variation flag ", "Dynamic"},
+        {"Maximum wait in seconds", "107"},
+        {"Minimum time slice in milliseconds", "108"},
+        {"Maximum timeslice in milliseconds", "109"},
+        {"Memory page size in bytes", "110"},
+        {"OS/2 Version number", "2.30"},
+        {"OS/2 Revision letter", "113"},
+        {"System running for", "25h 1min 1sec"},
+        {"Low order of the time in sec since 1.1.70", "115"},
+        {"High order of the time in sec since 1.1.70", "116"},
+        {"Total number of pages of physical memory", "117"},
+        {"Total number of pages of resident memory", "118"},
+        {"Max number of pages that can be allocated by all processes", "119"},
+        {"Max number of bytes that this process can allocate in its priv arena", "3000000000"},
+        {"Max number of bytes that a process can allocate in the shared arena", "4294967295"},
+        {"Timer intervall in 10th of a millisecond", "122"},
+        {"Maximum length, in bytes, of one component in a path name", "123"},
     };
     std::vector<Row> got = rows(sys, NO_ERROR, 3);
     ASSERT_EQ(got.size(), 22u);
@@ -112,19 +111,19 @@ TEST(SettingsRows, EdgeCases)
         ULONG index;
         ULONGLONG v;
         ULONG row;
-        const char* shown;
+        const char *shown;
     };
     const Case cases[] = {
-        { QSV_DYN_PRI_VARIATION, 0, 5, "Absolute" },
-        { QSV_DYN_PRI_VARIATION, 1, 5, "Dynamic" },
-        { QSV_DYN_PRI_VARIATION, 7, 5, "Dynamic" },
-        { QSV_VERSION_MINOR, 1, 10, "0.1" },          // major stays 0
-        { QSV_MS_COUNT, 90061000, 12, "25h 1min 1sec" },
-        { QSV_MAX_PATH_LENGTH, 0x80000000UL, 0, "2147483648" },
-        { QSV_TOTAVAILMEM, 0xFFFFFFFFUL, 17, "4294967295" },
-        { QSV_MAXPRMEM, 25769803776ULL, 18, "25769803776" },  // 24 GiB: beyond 32 bits, not cut
+        {QSV_DYN_PRI_VARIATION, 0, 5, "Absolute"},
+        {QSV_DYN_PRI_VARIATION, 1, 5, "Dynamic"},
+        {QSV_DYN_PRI_VARIATION, 7, 5, "Dynamic"},
+        {QSV_VERSION_MINOR, 1, 10, "0.1"},  // major stays 0
+        {QSV_MS_COUNT, 90061000, 12, "25h 1min 1sec"},
+        {QSV_MAX_PATH_LENGTH, 0x80000000UL, 0, "2147483648"},
+        {QSV_TOTAVAILMEM, 0xFFFFFFFFUL, 17, "4294967295"},
+        {QSV_MAXPRMEM, 25769803776ULL, 18, "25769803776"},  // 24 GiB: beyond 32 bits, not cut
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SysValues sys;
         sys[c.index] = c.v;
         EXPECT_EQ(rows(sys, NO_ERROR, 3)[c.row].value, c.shown) << "index " << c.index;
@@ -140,7 +139,7 @@ TEST(SettingsRows, FailedQueriesShowZerosAndAnEmptyBootDrive)
 {
     SysValues zeros;
     std::vector<Row> got = rows(zeros, ERROR_INVALID_PARAMETER, 0);
-    EXPECT_EQ(got[4].value, "");                 // the boot drive's own query failed
+    EXPECT_EQ(got[4].value, "");  // the boot drive's own query failed
     EXPECT_EQ(got[5].value, "Absolute");
     EXPECT_EQ(got[10].value, "0.0");
     EXPECT_EQ(got[12].value, "0h 0min 0sec");
@@ -151,7 +150,10 @@ TEST(SettingsRows, FailedQueriesShowZerosAndAnEmptyBootDrive)
 // The page itself, loaded from its dialog template.
 class SettingsPage : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { startPm(); }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
     void SetUp() override
     {
         hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage1, 0, 1000, nullptr);
@@ -209,7 +211,7 @@ TEST_F(SettingsPage, RefreshLeavesNoStaleRows)
 {
     // rows of an earlier list that are not the page's
     for (int i = 0; i < 30; i++) {
-        auto* p = static_cast<PSYSRECORD>(AllocRecord(hwndCnr, CB_PAGEDATA(SYSRECORD)));
+        auto *p = static_cast<PSYSRECORD>(AllocRecord(hwndCnr, CB_PAGEDATA(SYSRECORD)));
         ASSERT_NE(p, nullptr);
         strcpy(p->szTopic, "stale");
         p->pszTopic = p->szTopic;
@@ -238,7 +240,7 @@ TEST_F(SettingsPage, LogAppendsOneBlockPerPress)
     EXPECT_EQ(one[3], "");
     std::vector<PSYSRECORD> recs = records();
     for (size_t i = 0; i < 22; i++) {
-        const std::string& line = one[4 + i];
+        const std::string &line = one[4 + i];
         EXPECT_EQ(line.size(), 91u) << line;
         std::string topic = recs[i]->szTopic;
         EXPECT_EQ(line.substr(0, topic.size()), topic);
@@ -255,7 +257,7 @@ TEST_F(SettingsPage, LogAppendsOneBlockPerPress)
 TEST_F(SettingsPage, LogLinesWidenForLongTextsAndPrintUnsetCellsEmpty)
 {
     RemoveAllRecords(hwndCnr);
-    auto* pLong = static_cast<PSYSRECORD>(AllocRecord(hwndCnr, CB_PAGEDATA(SYSRECORD)));
+    auto *pLong = static_cast<PSYSRECORD>(AllocRecord(hwndCnr, CB_PAGEDATA(SYSRECORD)));
     ASSERT_NE(pLong, nullptr);
     std::string topic(75, 't');
     std::string value(25, 'v');
@@ -264,7 +266,7 @@ TEST_F(SettingsPage, LogLinesWidenForLongTextsAndPrintUnsetCellsEmpty)
     pLong->pszTopic = pLong->szTopic;
     pLong->pszValue = pLong->szValue;
     InsertRecord(hwndCnr, pLong);
-    auto* pUnset = static_cast<PSYSRECORD>(AllocRecord(hwndCnr, CB_PAGEDATA(SYSRECORD)));
+    auto *pUnset = static_cast<PSYSRECORD>(AllocRecord(hwndCnr, CB_PAGEDATA(SYSRECORD)));
     ASSERT_NE(pUnset, nullptr);
     strcpy(pUnset->szTopic, "no value");
     pUnset->pszTopic = pUnset->szTopic;

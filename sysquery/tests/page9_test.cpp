@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+extern char **environ;
 
 namespace {
 
@@ -36,10 +36,10 @@ TEST(HardwareText, KeepsAtMost32767Characters)
         ULONG cb;
         ULONG length;  // after it
     };
-    const Step steps[] = { { 100, 100 }, { 32600, 32700 }, { 66, 32766 }, { 100, 32767 }, { 100, 32767 } };
+    const Step steps[] = {{100, 100}, {32600, 32700}, {66, 32766}, {100, 32767}, {100, 32767}};
     std::vector<CHAR> chunk(40000, 'x');
     ULONG cch = 0;
-    for (const Step& s : steps) {
+    for (const Step &s : steps) {
         chunk[0] = char('a' + (cch % 26));
         cch = AppendHwText(szText, cch, chunk.data(), s.cb);
         EXPECT_EQ(cch, s.length);
@@ -50,7 +50,7 @@ TEST(HardwareText, KeepsAtMost32767Characters)
 }
 
 // The tool's own output for the arguments, run directly.
-std::string toolOutput(const char* listing)
+std::string toolOutput(const char *listing)
 {
     char self[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
@@ -64,7 +64,7 @@ std::string toolOutput(const char* listing)
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
-    char* argv[] = { path.data(), const_cast<char*>(listing), nullptr };
+    char *argv[] = {path.data(), const_cast<char *>(listing), nullptr};
     pid_t pid = -1;
     int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&fa);
@@ -80,7 +80,7 @@ std::string toolOutput(const char* listing)
     return out;
 }
 
-std::vector<std::string> splitLines(const std::string& text)
+std::vector<std::string> splitLines(const std::string &text)
 {
     std::vector<std::string> out;
     size_t at = 0;
@@ -95,7 +95,7 @@ std::vector<std::string> splitLines(const std::string& text)
 }
 
 // An interrupt line without its count, which moves between runs.
-std::string withoutCount(const std::string& line)
+std::string withoutCount(const std::string &line)
 {
     return line.size() > 23 ? line.substr(0, 9) + line.substr(23) : line;
 }
@@ -103,7 +103,7 @@ std::string withoutCount(const std::string& line)
 size_t openDescriptors()
 {
     size_t n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
+    if (DIR *d = opendir("/proc/self/fd")) {
         while (readdir(d))
             n++;
         closedir(d);
@@ -113,7 +113,10 @@ size_t openDescriptors()
 
 class HardwarePage : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { startPm(); }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
     void SetUp() override
     {
         hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage9, 0, 9000, nullptr);
@@ -145,7 +148,7 @@ TEST_F(HardwarePage, LogWritesTheThreeRunsToTheErrorLog)
     fstat(1, &after);
     EXPECT_EQ(after.st_ino, before.st_ino);  // standard output is back
     EXPECT_EQ(after.st_dev, before.st_dev);
-    EXPECT_EQ(openDescriptors(), fds);       // no pipe or copy left open
+    EXPECT_EQ(openDescriptors(), fds);  // no pipe or copy left open
 
     const std::string rule(92, '-');
     const std::string log = ScratchDir::read("error.log");
@@ -159,7 +162,8 @@ TEST_F(HardwarePage, LogWritesTheThreeRunsToTheErrorLog)
     // each run's text as the program printed it, and the line feed of err()
     EXPECT_EQ(log.substr(dma + rule.size() + 1), toolOutput("/DMA") + "\n");
     EXPECT_EQ(log.substr(rule.size() + 1, irq - rule.size() - 1), toolOutput("/HW") + "\n");
-    std::vector<std::string> got = splitLines(log.substr(irq + rule.size() + 1, dma - irq - rule.size() - 1));
+    std::vector<std::string> got =
+        splitLines(log.substr(irq + rule.size() + 1, dma - irq - rule.size() - 1));
     std::vector<std::string> direct = splitLines(toolOutput("/IRQ") + "\n");
     ASSERT_EQ(got.size(), direct.size());
     for (size_t i = 0; i < got.size(); i++)
@@ -195,7 +199,8 @@ TEST_F(HardwarePage, TheContainerListsTheRuns)
     ASSERT_NE(hwndCnr, 0u);
     auto rows = [&] {
         std::vector<std::string> out;
-        for (PVOID p = QueryNextRecord(hwndCnr, nullptr); p && out.size() < 100000; p = QueryNextRecord(hwndCnr, p)) {
+        for (PVOID p = QueryNextRecord(hwndCnr, nullptr); p && out.size() < 100000;
+             p = QueryNextRecord(hwndCnr, p)) {
             EXPECT_EQ(static_cast<PHWRECORD>(p)->pszLine, static_cast<PHWRECORD>(p)->szLine);
             out.push_back(static_cast<PHWRECORD>(p)->szLine);
         }
@@ -203,14 +208,15 @@ TEST_F(HardwarePage, TheContainerListsTheRuns)
     };
     std::vector<std::string> expected = splitLines(toolOutput("/HW"));
     const size_t irqAt = expected.size();
-    for (const char* listing : { "/IRQ", "/DMA" })
-        for (const std::string& l : splitLines(toolOutput(listing)))
+    for (const char *listing : {"/IRQ", "/DMA"})
+        for (const std::string &l : splitLines(toolOutput(listing)))
             expected.push_back(l);
     for (int press = 0; press < 2; press++) {
         std::vector<std::string> got = rows();
         ASSERT_EQ(got.size(), expected.size());
         for (size_t i = 0; i < got.size(); i++)
-            EXPECT_EQ(i > irqAt ? withoutCount(got[i]) : got[i], i > irqAt ? withoutCount(expected[i]) : expected[i]);
+            EXPECT_EQ(i > irqAt ? withoutCount(got[i]) : got[i],
+                      i > irqAt ? withoutCount(expected[i]) : expected[i]);
         EXPECT_EQ(got[0], "Hardware devices");
         EXPECT_EQ(got[irqAt], "Interrupts");
         command(ID_REFRESH_PAGE9);

@@ -24,11 +24,14 @@ TEST(DrivePage, TypeTexts)
 {
     struct Case {
         USHORT type;
-        const char* text;
-    } cases[] = { { FSAT_CHARDEV, "resident character device" }, { FSAT_PSEUDODEV, " pseudocharacter device" },
-                  { FSAT_LOCALDRV, "local drive" },             { FSAT_REMOTEDRV, "remote drive" },
-                  { 0, "unknown" },                             { 9, "unknown" } };
-    for (const Case& c : cases)
+        const char *text;
+    } cases[] = {{FSAT_CHARDEV, "resident character device"},
+                 {FSAT_PSEUDODEV, " pseudocharacter device"},
+                 {FSAT_LOCALDRV, "local drive"},
+                 {FSAT_REMOTEDRV, "remote drive"},
+                 {0, "unknown"},
+                 {9, "unknown"}};
+    for (const Case &c : cases)
         EXPECT_STREQ(DriveTypeText(c.type), c.text) << c.type;
 }
 
@@ -40,12 +43,12 @@ TEST(DrivePage, SizesAndFreeSpaceBeyondThirtyTwoBits)
         ULONGLONG freeKBValue;
     } cases[] = {
         // this machine's root: 66053021 units of 8 x 512 bytes
-        { 8, 66053021, 17380130, "264212084", "69520520", "67891", 69520520 },
+        {8, 66053021, 17380130, "264212084", "69520520", "67891", 69520520},
         // 2^32 - 1 units of 4 KiB: 16 TiB, more KB than 32 bits hold
-        { 8, 0xFFFFFFFFu, 0xFFFFFFFFu, "17179869180", "17179869180", "16777215", 17179869180ull },
-        { 1, 2880, 0, "1440", "0", "0", 0 },
+        {8, 0xFFFFFFFFu, 0xFFFFFFFFu, "17179869180", "17179869180", "16777215", 17179869180ull},
+        {1, 2880, 0, "1440", "0", "0", 0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         FSALLOCATE fsa = {};
         fsa.cSectorUnit = c.sectorsPerUnit;
         fsa.cUnit = c.units;
@@ -65,7 +68,10 @@ TEST(DrivePage, SizesAndFreeSpaceBeyondThirtyTwoBits)
 
 class DrivePagesTest : public DiskTest {
 protected:
-    static void SetUpTestSuite() { startPm(); }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
     void TearDown() override
     {
         for (HWND h : pages_)
@@ -87,8 +93,9 @@ std::vector<DRIVERECORD> driveRows(HWND page)
 {
     std::vector<DRIVERECORD> out;
     HWND cnr = WinWindowFromID(page, ID_CNR_PAGE11);
-    for (PVOID p = QueryNextRecord(cnr, nullptr); p && out.size() < 40; p = QueryNextRecord(cnr, p)) {
-        const DRIVERECORD& r = *static_cast<PDRIVERECORD>(p);
+    for (PVOID p = QueryNextRecord(cnr, nullptr); p && out.size() < 40;
+         p = QueryNextRecord(cnr, p)) {
+        const DRIVERECORD &r = *static_cast<PDRIVERECORD>(p);
         // every cell shows its own buffer, an empty one too
         EXPECT_EQ(r.pszLabel, r.szLabel);
         EXPECT_EQ(r.pszStatus, r.szStatus);
@@ -105,14 +112,15 @@ TEST_F(DrivePagesTest, OneRowADriveAndTheTotalOfTheFixedOnes)
     setDrives("T: " + dir_ + " | free=5368709120;U: " + gone + ";A: " + dir_);
     HWND page = load(wpPage11, 11000);
     std::filesystem::remove(gone);
-    WinSendMsg(page, WM_COMMAND, MPFROMSHORT(ID_REFRESH_PAGE11), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+    WinSendMsg(page, WM_COMMAND, MPFROMSHORT(ID_REFRESH_PAGE11),
+               MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
 
     std::vector<DRIVERECORD> rows = driveRows(page);
     ASSERT_GE(rows.size(), 4u);  // C:, T:, U: and the total
     ULONGLONG sumKB = 0, sumMB = 0;
     const DRIVERECORD *t = nullptr, *u = nullptr;
     for (size_t i = 0; i + 1 < rows.size(); i++) {
-        const DRIVERECORD& r = rows[i];
+        const DRIVERECORD &r = rows[i];
         EXPECT_STRNE(r.szLetter, "A:");  // A: and B: are never listed
         if (std::string(r.szLetter) == "T:")
             t = &rows[i];
@@ -137,7 +145,7 @@ TEST_F(DrivePagesTest, OneRowADriveAndTheTotalOfTheFixedOnes)
     EXPECT_STREQ(u->szStatus, "");
     EXPECT_STREQ(u->szFileSystem, "");
 
-    const DRIVERECORD& total = rows.back();
+    const DRIVERECORD &total = rows.back();
     EXPECT_STREQ(total.szLetter, "total free space");
     EXPECT_STREQ(total.szLabel, "on fixed drives");
     EXPECT_EQ(std::strtoull(total.szFreeKB, nullptr, 10), sumKB);
@@ -145,7 +153,8 @@ TEST_F(DrivePagesTest, OneRowADriveAndTheTotalOfTheFixedOnes)
     EXPECT_STREQ(total.szSizeKB, "");
 
     CNRINFO info = {};
-    WinSendDlgItemMsg(page, ID_CNR_PAGE11, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMSHORT(sizeof(info)));
+    WinSendDlgItemMsg(page, ID_CNR_PAGE11, CM_QUERYCNRINFO, MPFROMP(&info),
+                      MPFROMSHORT(sizeof(info)));
     EXPECT_STREQ(info.pszCnrTitle, "Drive Information");
     EXPECT_EQ(info.xVertSplitbar, 300);
 
@@ -153,11 +162,13 @@ TEST_F(DrivePagesTest, OneRowADriveAndTheTotalOfTheFixedOnes)
     std::vector<std::string> log = ScratchDir::lines("KorvEx.log");
     ASSERT_EQ(log.size(), 4u + rows.size());
     EXPECT_EQ(log[1], "Partitions");
-    EXPECT_EQ(log[2], "Letter Label Size(kB) Free(MB) Free(kB) Filesystem Type Status BPS  # of Alloc Units");
+    EXPECT_EQ(
+        log[2],
+        "Letter Label Size(kB) Free(MB) Free(kB) Filesystem Type Status BPS  # of Alloc Units");
     char line[600];
-    snprintf(line, sizeof(line), "%-3s %13s %9s %7s %7s %6s %13s %5s %7s %2s", t->szLetter, t->szLabel, t->szSizeKB,
-             t->szFreeKB, t->szFreeMB, t->szFileSystem, t->szDriveType, t->szBytesPerSector, t->szUnits,
-             t->szSectorsPerUnit);
+    snprintf(line, sizeof(line), "%-3s %13s %9s %7s %7s %6s %13s %5s %7s %2s", t->szLetter,
+             t->szLabel, t->szSizeKB, t->szFreeKB, t->szFreeMB, t->szFileSystem, t->szDriveType,
+             t->szBytesPerSector, t->szUnits, t->szSectorsPerUnit);
     EXPECT_NE(std::find(log.begin(), log.end(), std::string(line)), log.end()) << line;
     // the error log's trace of the refresh, in order
     std::vector<std::string> trace = errorLines();
@@ -168,23 +179,25 @@ TEST_F(DrivePagesTest, OneRowADriveAndTheTotalOfTheFixedOnes)
 
 TEST_F(DrivePagesTest, DriveInfoTwoListsTheFileBackedDisks)
 {
-    setDisks(makeImage(path("a.img"), 2880) + ";" + makeImage(path("b.img"), 14) + " | geometry=80/2/18");
+    setDisks(makeImage(path("a.img"), 2880) + ";" + makeImage(path("b.img"), 14) +
+             " | geometry=80/2/18");
     HWND page = load(wpPage11_1, 11100);
     std::vector<std::vector<std::string>> rows;
     HWND cnr = WinWindowFromID(page, ID_CNR_PAGE11_1);
     for (PVOID p = QueryNextRecord(cnr, nullptr); p; p = QueryNextRecord(cnr, p)) {
-        auto* r = static_cast<PDISKRECORD>(p);
-        rows.push_back({ r->pszDisk, r->pszDiskSize, r->pszSides, r->pszTracks, r->pszSectors });
+        auto *r = static_cast<PDISKRECORD>(p);
+        rows.push_back({r->pszDisk, r->pszDiskSize, r->pszSides, r->pszTracks, r->pszSectors});
     }
     // the second claims 18 sectors, cannot read sector 15: 9 sectors, 80 x 2 x 9 x 512 bytes
     const std::vector<std::vector<std::string>> expected = {
-        { "HD : 0", "1 MB", "16", "2", "63" },
-        { "HD : 1", "0 MB", "2", "80", "9" },
+        {"HD : 0", "1 MB", "16", "2", "63"},
+        {"HD : 1", "0 MB", "2", "80", "9"},
     };
     EXPECT_EQ(rows, expected);
 
     CNRINFO info = {};
-    WinSendDlgItemMsg(page, ID_CNR_PAGE11_1, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMSHORT(sizeof(info)));
+    WinSendDlgItemMsg(page, ID_CNR_PAGE11_1, CM_QUERYCNRINFO, MPFROMP(&info),
+                      MPFROMSHORT(sizeof(info)));
     EXPECT_STREQ(info.pszCnrTitle, "Partitionable disks in system");
 
     WinSendMsg(page, WM_COMMAND, MPFROMSHORT(ID_LOG_PAGE11_1), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
@@ -197,7 +210,8 @@ TEST_F(DrivePagesTest, DriveInfoTwoListsTheFileBackedDisks)
 
     // without disks the page lists none
     setDisks("");
-    WinSendMsg(page, WM_COMMAND, MPFROMSHORT(ID_REFRESH_PAGE11_1), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+    WinSendMsg(page, WM_COMMAND, MPFROMSHORT(ID_REFRESH_PAGE11_1),
+               MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
     EXPECT_EQ(QueryNextRecord(cnr, nullptr), nullptr);
 }
 

@@ -9,24 +9,25 @@
 #include <string.h>
 
 #define ID_NOTEBOOK 10
-#define NOTEBOOK_STYLE (WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT | \
-                        BKS_ROUNDEDTABS | BKS_SPIRALBIND | BKS_STATUSTEXTCENTER)
+#define NOTEBOOK_STYLE                                                                            \
+    (WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT | BKS_ROUNDEDTABS | \
+     BKS_SPIRALBIND | BKS_STATUSTEXTCENTER)
 
 #define IDD_GENERAL 100
-#define IDB_HELLO 101
-#define IDT_ANSWER 102
+#define IDB_HELLO   101
+#define IDT_ANSWER  102
 #define IDD_DETAILS 200
-#define IDR_SMALL 201
-#define IDR_LARGE 203
-#define IDT_SIZE 204
+#define IDR_SMALL   201
+#define IDR_LARGE   203
+#define IDT_SIZE    204
 #define IDD_OPTIONS 300
 #define IDC_VERBOSE 301
 #define IDT_VERBOSE 302
 #define IDD_COLOURS 400
-#define IDR_RED 401
-#define IDR_BLUE 403
-#define IDT_COLOUR 404
-#define IDD_ABOUT 500
+#define IDR_RED     401
+#define IDR_BLUE    403
+#define IDT_COLOUR  404
+#define IDD_ABOUT   500
 
 typedef struct _DEMOPAGE {
     PFNWP pfnDlgProc;
@@ -66,18 +67,15 @@ static HAB hab;
 static HWND hwndFrame;
 static HWND hwndClient;
 
-static LONG TextWidth(HPS hps, PCSZ psz)
-{
+static LONG TextWidth(HPS hps, PCSZ psz) {
     POINTL aptl[TXTBOX_COUNT];
 
-    if (!GpiQueryTextBox(hps, (LONG)strlen(psz), (PCH)psz, TXTBOX_COUNT, aptl))
-        return 0;
+    if (!GpiQueryTextBox(hps, (LONG)strlen(psz), (PCH)psz, TXTBOX_COUNT, aptl)) return 0;
     return aptl[TXTBOX_CONCAT].x;
 }
 
 /* tabs as wide as the widest text and 9 pels taller than the font */
-static void SetTabSizes(HWND hwndNB)
-{
+static void SetTabSizes(HWND hwndNB) {
     HPS hps = WinGetPS(hwndNB);
     FONTMETRICS fm;
     LONG cyTab = 25;
@@ -85,14 +83,11 @@ static void SetTabSizes(HWND hwndNB)
     LONG cxMinor = 0;
     ULONG i;
 
-    if (GpiQueryFontMetrics(hps, sizeof(fm), &fm))
-        cyTab = fm.lMaxBaselineExt + 9;
+    if (GpiQueryFontMetrics(hps, sizeof(fm), &fm)) cyTab = fm.lMaxBaselineExt + 9;
     for (i = 0; i < C_DEMOPAGES; i++) {
         LONG cx = TextWidth(hps, demopage[i].pszTab) + 5;
-        if (demopage[i].usTabKind == BKA_MAJOR && cx > cxMajor)
-            cxMajor = cx;
-        if (demopage[i].usTabKind == BKA_MINOR && cx > cxMinor)
-            cxMinor = cx;
+        if (demopage[i].usTabKind == BKA_MAJOR && cx > cxMajor) cxMajor = cx;
+        if (demopage[i].usTabKind == BKA_MINOR && cx > cxMinor) cxMinor = cx;
     }
     WinReleasePS(hps);
     WinSendMsg(hwndNB, BKM_SETDIMENSIONS, MPFROM2SHORT(cxMajor, cyTab), MPFROMSHORT(BKA_MAJORTAB));
@@ -101,16 +96,14 @@ static void SetTabSizes(HWND hwndNB)
                MPFROMSHORT(BKA_PAGEBUTTON));
 }
 
-static BOOL CreateNotebook(HWND hwnd)
-{
+static BOOL CreateNotebook(HWND hwnd) {
     CHAR szFont[] = "8.Helv";
     HWND hwndNB;
     ULONG i;
 
     hwndNB = WinCreateWindow(hwnd, WC_NOTEBOOK, NULL, NOTEBOOK_STYLE, 0, 0, 0, 0, hwnd, HWND_TOP,
                              ID_NOTEBOOK, NULL, NULL);
-    if (!hwndNB)
-        return FALSE;
+    if (!hwndNB) return FALSE;
     WinSendMsg(hwndNB, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(SYSCLR_FIELDBACKGROUND),
                MPFROMLONG(BKA_BACKGROUNDPAGECOLORINDEX));
     WinSetPresParam(hwndNB, PP_FONTNAMESIZE, sizeof(szFont), szFont);
@@ -119,28 +112,26 @@ static BOOL CreateNotebook(HWND hwnd)
         ULONG ulPageId = LONGFROMMR(WinSendMsg(
             hwndNB, BKM_INSERTPAGE, MPVOID,
             MPFROM2SHORT(demopage[i].usTabKind | BKA_AUTOPAGESIZE | BKA_STATUSTEXTON, BKA_LAST)));
-        if (!ulPageId)
-            return FALSE;
+        if (!ulPageId) return FALSE;
         WinSendMsg(hwndNB, BKM_SETPAGEDATA, MPFROMLONG(ulPageId), MPFROMP(&demopage[i]));
-        WinSendMsg(hwndNB, BKM_SETSTATUSLINETEXT, MPFROMLONG(ulPageId), MPFROMP(demopage[i].pszStatus));
+        WinSendMsg(hwndNB, BKM_SETSTATUSLINETEXT, MPFROMLONG(ulPageId),
+                   MPFROMP(demopage[i].pszStatus));
         WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(ulPageId), MPFROMP(demopage[i].pszTab));
     }
     return TRUE;
 }
 
 /* a page was selected: its dialog is made the first time */
-static void LoadPage(PPAGESELECTNOTIFY ppsn)
-{
-    const DEMOPAGE *pPage;
+static void LoadPage(PPAGESELECTNOTIFY ppsn) {
+    const DEMOPAGE* pPage;
     HWND hwndDlg;
     MRESULT mr;
 
     mr = WinSendMsg(ppsn->hwndBook, BKM_QUERYPAGEDATA, MPFROMLONG(ppsn->ulPageIdNew), MPVOID);
-    if (!mr || LONGFROMMR(mr) == 0xFFFFFFFFUL)
-        return;
-    pPage = (const DEMOPAGE *)PVOIDFROMMR(mr);
-    if (LONGFROMMR(WinSendMsg(ppsn->hwndBook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ppsn->ulPageIdNew),
-                              MPVOID)))
+    if (!mr || LONGFROMMR(mr) == 0xFFFFFFFFUL) return;
+    pPage = (const DEMOPAGE*)PVOIDFROMMR(mr);
+    if (LONGFROMMR(WinSendMsg(ppsn->hwndBook, BKM_QUERYPAGEWINDOWHWND,
+                              MPFROMLONG(ppsn->ulPageIdNew), MPVOID)))
         return;
     hwndDlg = WinLoadDlg(hwndClient, hwndClient, pPage->pfnDlgProc, 0, pPage->ulDlgId, NULL);
     if (!hwndDlg) {
@@ -152,17 +143,15 @@ static void LoadPage(PPAGESELECTNOTIFY ppsn)
         WinDestroyWindow(hwndDlg);
 }
 
-static MRESULT EXPENTRY wpDemoClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+static MRESULT EXPENTRY wpDemoClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_CREATE:
         hwndClient = hwnd;
-        if (!CreateNotebook(hwnd))
-            return MRFROMSHORT(TRUE);
+        if (!CreateNotebook(hwnd)) return MRFROMSHORT(TRUE);
         break;
     case WM_SIZE:
-        WinSetWindowPos(WinWindowFromID(hwnd, ID_NOTEBOOK), 0, 0, 0, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2),
-                        SWP_SIZE | SWP_SHOW);
+        WinSetWindowPos(WinWindowFromID(hwnd, ID_NOTEBOOK), 0, 0, 0, SHORT1FROMMP(mp2),
+                        SHORT2FROMMP(mp2), SWP_SIZE | SWP_SHOW);
         break;
     case WM_CONTROL:
         if (SHORT1FROMMP(mp1) == ID_NOTEBOOK && SHORT2FROMMP(mp1) == BKN_PAGESELECTED) {
@@ -174,21 +163,19 @@ static MRESULT EXPENTRY wpDemoClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-static MRESULT EXPENTRY wpGeneral(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+static MRESULT EXPENTRY wpGeneral(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ULONG ulAnswer;
 
     if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == IDB_HELLO) {
-        ulAnswer = WinMessageBox(HWND_DESKTOP, hwnd, "Hello from the notebook demo.", "Notebook demo", 0,
-                                 MB_OKCANCEL | MB_ICONQUESTION | MB_MOVEABLE);
+        ulAnswer = WinMessageBox(HWND_DESKTOP, hwnd, "Hello from the notebook demo.",
+                                 "Notebook demo", 0, MB_OKCANCEL | MB_ICONQUESTION | MB_MOVEABLE);
         WinSetDlgItemText(hwnd, IDT_ANSWER, ulAnswer == MBID_OK ? "Answer: OK" : "Answer: Cancel");
         return MRVOID;
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-static MRESULT EXPENTRY wpRadioPage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+static MRESULT EXPENTRY wpRadioPage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ULONG g;
     ULONG id;
     CHAR szText[64];
@@ -198,14 +185,14 @@ static MRESULT EXPENTRY wpRadioPage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
         for (g = 0; g < sizeof(radiogroup) / sizeof(radiogroup[0]); g++)
             if (WinWindowFromID(hwnd, radiogroup[g].idFirst)) {
                 /* the middle button at first, as the label says */
-                id = radiogroup[g].idLabel == IDT_SIZE ? radiogroup[g].idFirst + 1 : radiogroup[g].idFirst;
+                id = radiogroup[g].idLabel == IDT_SIZE ? radiogroup[g].idFirst + 1
+                                                       : radiogroup[g].idFirst;
                 WinSendDlgItemMsg(hwnd, id, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
             }
         break;
     case WM_CONTROL:
         id = SHORT1FROMMP(mp1);
-        if (SHORT2FROMMP(mp1) != BN_CLICKED)
-            break;
+        if (SHORT2FROMMP(mp1) != BN_CLICKED) break;
         for (g = 0; g < sizeof(radiogroup) / sizeof(radiogroup[0]); g++) {
             if (id >= radiogroup[g].idFirst && id <= radiogroup[g].idLast) {
                 snprintf(szText, sizeof(szText), "%s%s", radiogroup[g].pszPrefix,
@@ -218,38 +205,36 @@ static MRESULT EXPENTRY wpRadioPage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-static MRESULT EXPENTRY wpOptions(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+static MRESULT EXPENTRY wpOptions(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == IDC_VERBOSE && SHORT2FROMMP(mp1) == BN_CLICKED) {
-        BOOL fOn = SHORT1FROMMR(WinSendDlgItemMsg(hwnd, IDC_VERBOSE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0;
+        BOOL fOn =
+            SHORT1FROMMR(WinSendDlgItemMsg(hwnd, IDC_VERBOSE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0;
         WinSetDlgItemText(hwnd, IDT_VERBOSE, fOn ? "Verbose: on" : "Verbose: off");
         return MRVOID;
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-static MRESULT EXPENTRY wpAbout(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+static MRESULT EXPENTRY wpAbout(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-int main(void)
-{
+int main(void) {
     HMQ hmq;
     QMSG qmsg;
-    ULONG flFrame = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST;
+    ULONG flFrame =
+        FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST;
     POINTL aptl[2] = {{10, 10}, {333, 200}};
     HWND hwndNB;
     ULONG ulFirst;
 
     hab = WinInitialize(0);
-    if (!hab)
-        return 1;
+    if (!hab) return 1;
     hmq = WinCreateMsgQueue(hab, 0);
-    if (!hmq)
-        return 1;
+    if (!hmq) return 1;
     WinRegisterClass(hab, "NotebookDemo", wpDemoClient, CS_CLIPCHILDREN | CS_SIZEREDRAW, 0);
-    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flFrame, "NotebookDemo", NULL, 0, 0, 0, &hwndClient);
+    hwndFrame =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flFrame, "NotebookDemo", NULL, 0, 0, 0, &hwndClient);
     if (!hwndFrame) {
         fprintf(stderr, "demo_notebook: no frame window\n");
         return 1;
@@ -259,12 +244,12 @@ int main(void)
     WinSetWindowPos(hwndFrame, 0, aptl[0].x, aptl[0].y, aptl[1].x, aptl[1].y,
                     SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
     hwndNB = WinWindowFromID(hwndClient, ID_NOTEBOOK);
-    ulFirst = LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPVOID, MPFROM2SHORT(BKA_FIRST, BKA_MAJOR)));
+    ulFirst =
+        LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPVOID, MPFROM2SHORT(BKA_FIRST, BKA_MAJOR)));
     if (ulFirst && ulFirst != 0xFFFFFFFFUL)
         WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(ulFirst), MPVOID);
     WinSetWindowText(hwndFrame, "Notebook demo");
-    while (WinGetMsg(hab, &qmsg, 0, 0, 0))
-        WinDispatchMsg(hab, &qmsg);
+    while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
     WinDestroyWindow(hwndFrame);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);

@@ -123,7 +123,8 @@ std::vector<Win> parseTree(const std::vector<std::string>& lines) {
             if (auto v = value("class")) w.cls = *v;
             if (auto v = value("id")) w.id = unsigned(std::stoul(*v));
             if (auto v = value("text")) w.text = *v;
-            if (auto v = value("rect")) std::sscanf(v->c_str(), "%ld,%ld,%ld,%ld", &w.x0, &w.y0, &w.x1, &w.y1);
+            if (auto v = value("rect"))
+                std::sscanf(v->c_str(), "%ld,%ld,%ld,%ld", &w.x0, &w.y0, &w.x1, &w.y1);
             if (word == "visible") w.visible = true;
         }
         stack.resize(size_t(w.depth));
@@ -141,7 +142,9 @@ const Win* byText(const std::vector<Win>& t, const std::string& text) {
     return nullptr;
 }
 
-bool inside(const Win& a, const Win& b) { return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1; }
+bool inside(const Win& a, const Win& b) {
+    return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1;
+}
 
 struct Image {
     int width = 0, height = 0;
@@ -175,7 +178,8 @@ bool readPng(const std::string& path, Image& img) {
         png_read_row(png, row.data(), nullptr);
         for (int x = 0; x < img.width; ++x) {
             const png_byte* p = &row[size_t(x) * size_t(channels)];
-            img.px[size_t(y) * size_t(img.width) + size_t(x)] = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            img.px[size_t(y) * size_t(img.width) + size_t(x)] =
+                (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
@@ -188,15 +192,17 @@ long countColour(const Image& img, const Win& w, uint32_t rgb) {
     long n = 0;
     for (long y = w.y0; y < w.y1; ++y)
         for (long x = w.x0; x < w.x1; ++x)
-            if (x >= 0 && y >= 0 && x < img.width && y < img.height && img.at(x, img.height - 1 - y) == rgb) ++n;
+            if (x >= 0 && y >= 0 && x < img.width && y < img.height &&
+                img.at(x, img.height - 1 - y) == rgb)
+                ++n;
     return n;
 }
 
 TEST(DemoNotebook, DrivenByTheScript) {
     const std::string png = std::string(SHOT_DIR) + "/demo_notebook.png";
     std::remove(png.c_str());
-    DriverRun r = spawnAndWait({DRIVE_BIN, "--script", DEMO_SCRIPT, "-e", "tree", "-e", "desktop", "-e",
-                          "screenshot " + png, "--", DEMO_BIN},
+    DriverRun r = spawnAndWait({DRIVE_BIN, "--script", DEMO_SCRIPT, "-e", "tree", "-e", "desktop",
+                                "-e", "screenshot " + png, "--", DEMO_BIN},
                                "headless");
     ASSERT_EQ(r.status, 0) << joined(r);
 
@@ -258,10 +264,12 @@ TEST(DemoNotebook, DrivenByTheScript) {
     ASSERT_FALSE(desk.empty());
     EXPECT_EQ(desk[0], std::to_string(img.width) + " " + std::to_string(img.height));
     for (const char* tab : {"~General", "~Options", "~About", "~Details"})
-        EXPECT_GT(countColour(img, *byText(tree, tab), 0x000000), 40) << tab << " shows its outline and text";
+        EXPECT_GT(countColour(img, *byText(tree, tab), 0x000000), 40)
+            << tab << " shows its outline and text";
     EXPECT_GT(countColour(img, *next, 0x000000), 10) << "the arrow";
     EXPECT_GT(countColour(img, *small, 0x000000), 10) << "the radio button's text";
-    EXPECT_GT(countColour(img, *shownPage, 0xCCCCCC), (shownPage->x1 - shownPage->x0) * 10) << "grey page";
+    EXPECT_GT(countColour(img, *shownPage, 0xCCCCCC), (shownPage->x1 - shownPage->x0) * 10)
+        << "grey page";
 }
 
 // An X server of our own for the SDL presenter.
@@ -272,7 +280,8 @@ public:
         if (access(bin, X_OK) != 0) return;
         int fds[2];
         if (pipe(fds) != 0) return;
-        std::vector<std::string> argv = {bin, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+        std::vector<std::string> argv = {bin,         "-displayfd", std::to_string(fds[1]),
+                                         "-screen",   "0",          "1280x1024x24",
                                          "-nolisten", "tcp"};
         std::vector<char*> args;
         for (std::string& a : argv) args.push_back(a.data());
@@ -315,15 +324,17 @@ TEST(DemoNotebook, ShownInTheSdlWindowUnderXvfb) {
     const std::string boxPng = std::string(SHOT_DIR) + "/demo_notebook_xvfb_msgbox.png";
     std::remove(png.c_str());
     std::remove(boxPng.c_str());
-    std::vector<std::string> argv = {DRIVE_BIN, "--presenter", "sdl", "--env", "DISPLAY=" + x.display()};
-    for (const char* c : {"expect-window \"Notebook demo\" 20000", "wait-idle", "click-text Hello", "wait-idle",
-                          "expect-window \"Hello from the notebook demo.\""}) {
+    std::vector<std::string> argv = {DRIVE_BIN, "--presenter", "sdl", "--env",
+                                     "DISPLAY=" + x.display()};
+    for (const char* c : {"expect-window \"Notebook demo\" 20000", "wait-idle", "click-text Hello",
+                          "wait-idle", "expect-window \"Hello from the notebook demo.\""}) {
         argv.push_back("-e");
         argv.push_back(c);
     }
     argv.insert(argv.end(), {"-e", "screenshot-window " + boxPng});
-    for (const char* c : {"click-text OK", "wait-idle", "expect-text 102 \"Answer: OK\"", "click-text Details",
-                          "wait-idle", "click-text Large", "wait-idle", "expect-text 204 \"Size: Large\""}) {
+    for (const char* c :
+         {"click-text OK", "wait-idle", "expect-text 102 \"Answer: OK\"", "click-text Details",
+          "wait-idle", "click-text Large", "wait-idle", "expect-text 204 \"Size: Large\""}) {
         argv.push_back("-e");
         argv.push_back(c);
     }

@@ -15,33 +15,28 @@ namespace {
 
 const char* const kTitle = "KorvEX 1.31";
 
-std::vector<std::string> logLines(const Scratch& s)
-{
+std::vector<std::string> logLines(const Scratch& s) {
     std::vector<std::string> out;
     std::istringstream in(readFile(s.file("KorvEx.log")));
     std::string l;
-    while (std::getline(in, l))
-        out.push_back(l);
+    while (std::getline(in, l)) out.push_back(l);
     return out;
 }
 
 // Index of the line after the block title, or -1.
-long blockAfter(const std::vector<std::string>& lines, const std::string& title)
-{
+long blockAfter(const std::vector<std::string>& lines, const std::string& title) {
     for (size_t i = 1; i < lines.size(); i++)
-        if (lines[i] == title && lines[i - 1] == std::string(90, '='))
-            return long(i + 1);
+        if (lines[i] == title && lines[i - 1] == std::string(90, '=')) return long(i + 1);
     return -1;
 }
 
 #define ASSERT_RUN_OK(run) ASSERT_EQ((run).status, 0) << (run).output
 
-TEST(SettingsPageE2E, LogWritesTheTwentyTwoRows)
-{
+TEST(SettingsPageE2E, LogWritesTheTwentyTwoRows) {
     Scratch s;
-    RunResult r = drive(s, { "expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-                             "click-text \"~Settings\"", "wait-idle", "click-text Log",
-                             "wait-idle" });
+    RunResult r =
+        drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+                  "click-text \"~Settings\"", "wait-idle", "click-text Log", "wait-idle"});
     ASSERT_RUN_OK(r);
     std::vector<std::string> lines = logLines(s);
     long at = blockAfter(lines, "System");
@@ -49,22 +44,19 @@ TEST(SettingsPageE2E, LogWritesTheTwentyTwoRows)
     ASSERT_EQ(lines.size(), size_t(at) + 2 + 22);
     EXPECT_EQ(lines[at], "Topic \t\t\t\t\t\t\t\t\t\t Value");
     EXPECT_EQ(lines[at + 1], "");
-    for (long i = at + 2; i < long(lines.size()); i++)
-        EXPECT_EQ(lines[i].size(), 91u) << lines[i];
+    for (long i = at + 2; i < long(lines.size()); i++) EXPECT_EQ(lines[i].size(), 91u) << lines[i];
     EXPECT_EQ(lines[at + 2].substr(0, 36), "Max length, in bytes, of a path name");
     EXPECT_EQ(lines[at + 6].substr(0, 10), "Boot Drive");
     EXPECT_EQ(lines[at + 6].substr(89), "C:");
 }
 
-TEST(CpuPageE2E, SieveAddsOneRowWithARealFigure)
-{
+TEST(CpuPageE2E, SieveAddsOneRowWithARealFigure) {
     Scratch s;
-    RunResult r = drive(s, { "expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-                             "click-text \"~CPU bench\"", "wait-idle", "click-text Sieve",
-                             "click-text Calc",
-                             "expect-text 13004 \"calculating SIEVE, stand by...\" 10000",
-                             "expect-text 13004 \"\" 60000", "wait-idle", "click-text Log",
-                             "wait-idle" });
+    RunResult r =
+        drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+                  "click-text \"~CPU bench\"", "wait-idle", "click-text Sieve", "click-text Calc",
+                  "expect-text 13004 \"calculating SIEVE, stand by...\" 10000",
+                  "expect-text 13004 \"\" 60000", "wait-idle", "click-text Log", "wait-idle"});
     ASSERT_RUN_OK(r);
     std::vector<std::string> lines = logLines(s);
     long at = blockAfter(lines, "CPU benchmark");

@@ -116,8 +116,13 @@ RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std
 
 std::vector<std::string> driveArgv(const Scratch& s, const std::vector<std::string>& commands,
                                    const Program& p) {
-    std::vector<std::string> argv = {KORVEX_DRIVE_BIN, "--presenter", p.presenter, "--workdir", s.work(),
-                                     "--env", "KORVEX_CONFIG_DIR=" + s.config()};
+    std::vector<std::string> argv = {KORVEX_DRIVE_BIN,
+                                     "--presenter",
+                                     p.presenter,
+                                     "--workdir",
+                                     s.work(),
+                                     "--env",
+                                     "KORVEX_CONFIG_DIR=" + s.config()};
     for (const std::string& kv : p.env) {
         argv.push_back("--env");
         argv.push_back(kv);
@@ -142,7 +147,8 @@ XServer::XServer() {
     int fds[2];
     if (pipe(fds) != 0) return;  // the write end goes to the server
     std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {xvfb, "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {xvfb, "-displayfd",   fd,          "-screen",
+                                     "0",  "1280x1024x24", "-nolisten", "tcp"};
     std::vector<char*> argp;
     for (std::string& a : args) argp.push_back(a.data());
     argp.push_back(nullptr);
@@ -188,7 +194,8 @@ std::vector<XWindow> topXWindows(const std::string& display) {
         w.id = l.substr(5, sp - 5);
         size_t q1 = l.find('"', sp);
         size_t colon = l.find(':', sp);
-        if (q1 != std::string::npos && q1 < colon) w.name = l.substr(q1 + 1, l.find('"', q1 + 1) - q1 - 1);
+        if (q1 != std::string::npos && q1 < colon)
+            w.name = l.substr(q1 + 1, l.find('"', q1 + 1) - q1 - 1);
         size_t geo = l.find("  ", l.find(')', colon));
         if (geo == std::string::npos) continue;
         if (std::sscanf(l.c_str() + geo, " %ldx%ld%ld%ld", &w.w, &w.h, &w.x, &w.y) != 4) continue;
@@ -208,13 +215,19 @@ std::vector<Window> parseTree(const std::vector<std::string>& lines) {
         w.depth = int(indent / 2);
         w.hwnd = unsigned(std::stoul((*words)[0], nullptr, 16));
         for (const std::string& word : *words) {
-            if (word.rfind("class=", 0) == 0) w.className = word.substr(6);
-            else if (word.rfind("id=", 0) == 0) w.id = unsigned(std::stoul(word.substr(3)));
-            else if (word.rfind("text=", 0) == 0) w.text = word.substr(5);
+            if (word.rfind("class=", 0) == 0)
+                w.className = word.substr(6);
+            else if (word.rfind("id=", 0) == 0)
+                w.id = unsigned(std::stoul(word.substr(3)));
+            else if (word.rfind("text=", 0) == 0)
+                w.text = word.substr(5);
             else if (word.rfind("rect=", 0) == 0)
-                std::sscanf(word.c_str() + 5, "%ld,%ld,%ld,%ld", &w.xLeft, &w.yBottom, &w.xRight, &w.yTop);
-            else if (word == "visible") w.visible = true;
-            else if (word == "focus") w.focus = true;
+                std::sscanf(word.c_str() + 5, "%ld,%ld,%ld,%ld", &w.xLeft, &w.yBottom, &w.xRight,
+                            &w.yTop);
+            else if (word == "visible")
+                w.visible = true;
+            else if (word == "focus")
+                w.focus = true;
         }
         out.push_back(std::move(w));
     }
@@ -250,14 +263,16 @@ std::string getSettings(const Scratch& s) {
     std::string out = s.root() + "/settings.out";
     std::error_code ec;
     fs::remove(out, ec);
-    RunResult r = runProcess({KORVEX_PRF_BIN, "get", "KorvEx", "settings", out}, {"KORVEX_CONFIG_DIR=" + s.config()});
+    RunResult r = runProcess({KORVEX_PRF_BIN, "get", "KorvEx", "settings", out},
+                             {"KORVEX_CONFIG_DIR=" + s.config()});
     return r.status == 0 ? readFile(out) : std::string();
 }
 
 bool putSettings(const Scratch& s, const std::string& bytes) {
     std::string in = s.root() + "/settings.in";
     writeFile(in, bytes);
-    return runProcess({KORVEX_PRF_BIN, "put", "KorvEx", "settings", in}, {"KORVEX_CONFIG_DIR=" + s.config()})
+    return runProcess({KORVEX_PRF_BIN, "put", "KorvEx", "settings", in},
+                      {"KORVEX_CONFIG_DIR=" + s.config()})
                .status == 0;
 }
 

@@ -27,8 +27,8 @@ private:
 };
 
 struct RunResult {
-    int status = -1;             // korvex-drive's exit status
-    std::string output;          // stdout and stderr of the driver
+    int status = -1;     // korvex-drive's exit status
+    std::string output;  // stdout and stderr of the driver
     std::vector<std::string> lines;
 
     // The data lines of the reply to the n-th (0-based) command that starts with verb.
@@ -36,11 +36,11 @@ struct RunResult {
 };
 
 struct Program {
-    bool nod = false;                 // korvex_nod instead of korvex
-    std::string binary;               // another program than these two
-    std::vector<std::string> args;    // the program's arguments
+    bool nod = false;               // korvex_nod instead of korvex
+    std::string binary;             // another program than these two
+    std::vector<std::string> args;  // the program's arguments
     std::string presenter = "headless";
-    std::vector<std::string> env;     // more KEY=VALUE for the program
+    std::vector<std::string> env;  // more KEY=VALUE for the program
 };
 
 // Runs the program in s.work() with s.config() as its profile directory and

@@ -14,34 +14,28 @@ namespace {
 
 const char* const kTitle = "KorvEX 1.31";
 
-std::vector<std::string> logLines(const Scratch& s)
-{
+std::vector<std::string> logLines(const Scratch& s) {
     std::vector<std::string> out;
     std::istringstream in(readFile(s.file("KorvEx.log")));
     std::string l;
-    while (std::getline(in, l))
-        out.push_back(l);
+    while (std::getline(in, l)) out.push_back(l);
     return out;
 }
 
 // Index of the line after the Log block's title, or -1.
-long blockAfter(const std::vector<std::string>& lines, const std::string& title)
-{
+long blockAfter(const std::vector<std::string>& lines, const std::string& title) {
     for (size_t i = 1; i < lines.size(); i++)
-        if (lines[i] == title && lines[i - 1] == std::string(90, '='))
-            return long(i + 1);
+        if (lines[i] == title && lines[i - 1] == std::string(90, '=')) return long(i + 1);
     return -1;
 }
 
 #define ASSERT_RUN_OK(run) ASSERT_EQ((run).status, 0) << (run).output
 
-TEST(FpuPageE2E, FreshPageWithNothingCheckedAddsNoRow)
-{
+TEST(FpuPageE2E, FreshPageWithNothingCheckedAddsNoRow) {
     Scratch s;
-    RunResult r = drive(s, { "expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-                             "click-text \"~FPU bench\"", "wait-idle", "click-text Calc",
-                             "wait-idle", "expect-text 14004 \"\"", "click-text Log",
-                             "wait-idle" });
+    RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+                            "click-text \"~FPU bench\"", "wait-idle", "click-text Calc",
+                            "wait-idle", "expect-text 14004 \"\"", "click-text Log", "wait-idle"});
     ASSERT_RUN_OK(r);
     std::vector<std::string> lines = logLines(s);
     long at = blockAfter(lines, "fpu benchmark");
@@ -52,21 +46,20 @@ TEST(FpuPageE2E, FreshPageWithNothingCheckedAddsNoRow)
     EXPECT_EQ(lines[at + 1], "");
 }
 
-TEST(FpuPageE2E, WhetstonesAddsBothPrecisionsAndLogsThem)
-{
+TEST(FpuPageE2E, WhetstonesAddsBothPrecisionsAndLogsThem) {
     Scratch s;
     RunResult r = drive(
-        s, { "expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-             "click-text \"~FPU bench\"", "wait-idle", "click-text Whetstones", "click-text Calc",
-             "expect-text 14004 \"calculating whetstones single, stand by...\" 10000",
-             "expect-text 14004 \"calculating whetstones double, stand by...\" 120000",
-             "expect-text 14004 \"\" 120000", "wait-idle", "click-text Log", "wait-idle" });
+        s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+            "click-text \"~FPU bench\"", "wait-idle", "click-text Whetstones", "click-text Calc",
+            "expect-text 14004 \"calculating whetstones single, stand by...\" 10000",
+            "expect-text 14004 \"calculating whetstones double, stand by...\" 120000",
+            "expect-text 14004 \"\" 120000", "wait-idle", "click-text Log", "wait-idle"});
     ASSERT_RUN_OK(r);
     std::vector<std::string> lines = logLines(s);
     long at = blockAfter(lines, "fpu benchmark");
     ASSERT_GE(at, 0) << readFile(s.file("KorvEx.log"));
     ASSERT_EQ(lines.size(), size_t(at) + 4) << readFile(s.file("KorvEx.log"));
-    const char* const names[] = { "Whetstone single precision", "Whetstones double precision" };
+    const char* const names[] = {"Whetstone single precision", "Whetstones double precision"};
     for (int i = 0; i < 2; i++) {
         const std::string& row = lines[at + 2 + i];
         SCOPED_TRACE(row);

@@ -24,7 +24,8 @@ constexpr unsigned kTitleBar = 0x8003;  // FID_TITLEBAR
 // Records each distinct set of the root's children while a run lasts.
 class XWatch {
 public:
-    explicit XWatch(std::string display) : display_(std::move(display)), thread_([this] { run(); }) {}
+    explicit XWatch(std::string display)
+        : display_(std::move(display)), thread_([this] { run(); }) {}
     ~XWatch() { stop(); }
     void stop() {
         stop_ = true;
@@ -103,7 +104,8 @@ protected:
     }
     // The main frame and its title bar as the program shows them at its start.
     std::vector<Window> startTree() {
-        RunResult run = drive(s_, {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "tree"}, program_);
+        RunResult run =
+            drive(s_, {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "tree"}, program_);
         EXPECT_EQ(run.status, 0) << run.output;
         return parseTree(run.reply("tree"));
     }
@@ -128,11 +130,12 @@ TEST_F(IntegratedPresenter, TheFrameIsOneHostWindowThatFollowsADragAndKeepsItsPl
     const long ty = (title[0].yBottom + title[0].yTop) / 2;
 
     XWatch watch(x_.display());
-    RunResult run = driveWatched({"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "sleep 600",
-                                  "drag " + std::to_string(tx) + " " + std::to_string(ty) + " " +
-                                      std::to_string(tx + 100) + " " + std::to_string(ty - 50),
-                                  "wait-idle 20000", "tree", "sleep 600"},
-                                 watch);
+    RunResult run =
+        driveWatched({"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "sleep 600",
+                      "drag " + std::to_string(tx) + " " + std::to_string(ty) + " " +
+                          std::to_string(tx + 100) + " " + std::to_string(ty - 50),
+                      "wait-idle 20000", "tree", "sleep 600"},
+                     watch);
     ASSERT_EQ(run.status, 0) << run.output;
     auto moved = findById(parseTree(run.reply("tree")), 1);
     ASSERT_FALSE(moved.empty());
@@ -151,7 +154,8 @@ TEST_F(IntegratedPresenter, TheFrameIsOneHostWindowThatFollowsADragAndKeepsItsPl
 
     // The next start shows it there again.
     XWatch again(x_.display());
-    run = driveWatched({"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "sleep 600"}, again);
+    run = driveWatched({"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "sleep 600"},
+                       again);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(wasShown(again.seen(), {after})) << describe(again.seen());
 }
@@ -160,8 +164,9 @@ TEST_F(IntegratedPresenter, AMessageBoxIsASecondHostWindowCentredOnTheScreenUnti
     XWatch watch(x_.display());
     RunResult run = driveWatched(
         {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "click-text \"~CPU bench\"",
-         "wait-idle 20000", "click-text Calc", "expect-text 13004 \"calculating Dhrystones, stand by...\" 5000",
-         "click-text Calc", "expect-window OK 5000", "wait-idle 20000", "tree", "sleep 600", "click-text OK",
+         "wait-idle 20000", "click-text Calc",
+         "expect-text 13004 \"calculating Dhrystones, stand by...\" 5000", "click-text Calc",
+         "expect-window OK 5000", "wait-idle 20000", "tree", "sleep 600", "click-text OK",
          "wait-idle 20000", "sleep 600", "expect-text 13004 \"\" 120000"},
         watch);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -192,23 +197,26 @@ TEST_F(IntegratedPresenter, FocusingAHostWindowWithTheHostActivatesAndRaisesItsP
         // once the message box is up, the user brings the main window forward
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         std::vector<XWindow> shown;
-        while (std::chrono::steady_clock::now() < deadline && (shown = topXWindows(x_.display())).size() < 2)
+        while (std::chrono::steady_clock::now() < deadline &&
+               (shown = topXWindows(x_.display())).size() < 2)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (shown.size() < 2) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         const XWindow& frame = shown[0].w > shown[1].w ? shown[0] : shown[1];
-        focused = runProcess({"/usr/bin/xdotool", "windowfocus", "--sync", frame.id}, {"DISPLAY=" + x_.display()})
+        focused = runProcess({"/usr/bin/xdotool", "windowfocus", "--sync", frame.id},
+                             {"DISPLAY=" + x_.display()})
                       .status == 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         stacking = topXWindows(x_.display());
     });
-    RunResult run = drive(
-        s_,
-        {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "click-text \"~CPU bench\"", "wait-idle 20000",
-         "click-text Calc", "expect-text 13004 \"calculating Dhrystones, stand by...\" 5000", "click-text Calc",
-         "expect-window OK 5000", "sleep 3000", "wait-idle 20000", "tree", "sleep 2500", "click-text OK",
-         "expect-text 13004 \"\" 120000"},
-        program_);
+    RunResult run =
+        drive(s_,
+              {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000",
+               "click-text \"~CPU bench\"", "wait-idle 20000", "click-text Calc",
+               "expect-text 13004 \"calculating Dhrystones, stand by...\" 5000", "click-text Calc",
+               "expect-window OK 5000", "sleep 3000", "wait-idle 20000", "tree", "sleep 2500",
+               "click-text OK", "expect-text 13004 \"\" 120000"},
+              program_);
     user.join();
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(focused);
@@ -233,17 +241,24 @@ TEST_F(IntegratedPresenter, TheHostWindowHasTheFramesTitleAndTheProgramsIcon) {
         if (shown.empty()) return;
         name = shown[0].name;
         // The icon comes right after the window is made.
-        auto has = [&] { return icon.find("(32 x 32)") != std::string::npos || icon.find("= 32, 32") != std::string::npos; };
+        auto has = [&] {
+            return icon.find("(32 x 32)") != std::string::npos ||
+                   icon.find("= 32, 32") != std::string::npos;
+        };
         do {
-            icon = runProcess({"/usr/bin/xprop", "-display", x_.display(), "-id", shown[0].id, "_NET_WM_ICON"}).output;
+            icon = runProcess({"/usr/bin/xprop", "-display", x_.display(), "-id", shown[0].id,
+                               "_NET_WM_ICON"})
+                       .output;
         } while (!has() && std::chrono::steady_clock::now() < deadline);
     });
-    RunResult run = drive(s_, {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "sleep 1500"}, program_);
+    RunResult run = drive(
+        s_, {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "sleep 1500"}, program_);
     look.join();
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(name, "KorvEX 1.31");
     // xprop draws the icon as "Icon (32 x 32):" or lists "32, 32, ..."
-    EXPECT_TRUE(icon.find("(32 x 32)") != std::string::npos || icon.find("= 32, 32") != std::string::npos)
+    EXPECT_TRUE(icon.find("(32 x 32)") != std::string::npos ||
+                icon.find("= 32, 32") != std::string::npos)
         << icon;
 }
 
@@ -263,14 +278,15 @@ TEST_F(IntegratedPresenter, AClickOnAHostWindowReachesThePmWindowUnderIt) {
         while (std::chrono::steady_clock::now() < deadline && topXWindows(x_.display()).empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        RunResult r = runProcess({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(sx), std::to_string(sy),
-                                  "click", "1"},
+        RunResult r = runProcess({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(sx),
+                                  std::to_string(sy), "click", "1"},
                                  {"DISPLAY=" + x_.display()});
         clicked = r.status == 0;
     });
     // Only the CPU page has a Calc button; it exists once the page was shown.
-    RunResult run = drive(s_, {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "expect-window Calc 20000"},
-                          program_);
+    RunResult run = drive(
+        s_, {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "expect-window Calc 20000"},
+        program_);
     user.join();
     EXPECT_TRUE(clicked);
     EXPECT_EQ(run.status, 0) << run.output;
@@ -280,10 +296,21 @@ TEST_F(IntegratedPresenter, TheSameScriptPassesWithBothPresenters) {
     const std::string script = std::string(KORVEX_E2E_DIR) + "/cpu_all.txt";
     for (const char* presenter : {"desktop", "integrated"}) {
         Scratch s;
-        std::vector<std::string> argv = {KORVEX_DRIVE_BIN, "--presenter", presenter, "--timeout", "300",
-                                         "--env", "KORVEX_CONFIG_DIR=" + s.config(),
-                                         "--env", "DISPLAY=" + x_.display(), "--workdir", s.work(),
-                                         "--script", script, "--", KORVEX_BIN};
+        std::vector<std::string> argv = {KORVEX_DRIVE_BIN,
+                                         "--presenter",
+                                         presenter,
+                                         "--timeout",
+                                         "300",
+                                         "--env",
+                                         "KORVEX_CONFIG_DIR=" + s.config(),
+                                         "--env",
+                                         "DISPLAY=" + x_.display(),
+                                         "--workdir",
+                                         s.work(),
+                                         "--script",
+                                         script,
+                                         "--",
+                                         KORVEX_BIN};
         RunResult run = runProcess(argv, {"DISPLAY=" + x_.display()}, s.work());
         EXPECT_EQ(run.status, 0) << presenter << "\n" << run.output;
     }

@@ -74,7 +74,8 @@ TEST(Settings, ASaveThatFailsIsToldOnceAndTheProgramEndsNormally) {
         const char* name;
         bool profileIsADirectory;  // else the configuration directory lies below a file
     };
-    for (const Case& c : {Case{"user.ini is a directory", true}, Case{"no configuration directory", false}}) {
+    for (const Case& c :
+         {Case{"user.ini is a directory", true}, Case{"no configuration directory", false}}) {
         SCOPED_TRACE(c.name);
         Scratch s;
         Program p;
@@ -136,14 +137,21 @@ TEST(Settings, RestartAfterACloseWhileMaximizedOrMinimized) {
 // log held before stays whole.
 TEST(Logs, AFailedAppendIsToldOnceAndLosesNothing) {
     const std::string box = "Could not write to KorvEx.log";
-    const std::vector<std::string> commands = {
-        "expect-window \"" + box + "\" 20000", "click-text OK", kStarted, "wait-idle",
-        "click-text Settings", "wait-idle", "click-id 1002", "wait-idle", "tree"};
+    const std::vector<std::string> commands = {"expect-window \"" + box + "\" 20000",
+                                               "click-text OK",
+                                               kStarted,
+                                               "wait-idle",
+                                               "click-text Settings",
+                                               "wait-idle",
+                                               "click-id 1002",
+                                               "wait-idle",
+                                               "tree"};
     struct Case {
         const char* name;
         bool fullDevice;  // else a file-size limit at the log's present size
     };
-    for (const Case& c : {Case{"a link to /dev/full", true}, Case{"no room beyond the present size", false}}) {
+    for (const Case& c :
+         {Case{"a link to /dev/full", true}, Case{"no room beyond the present size", false}}) {
         SCOPED_TRACE(c.name);
         Scratch s;
         const std::string log = s.file("KorvEx.log");
@@ -155,7 +163,8 @@ TEST(Logs, AFailedAppendIsToldOnceAndLosesNothing) {
         } else {
             for (int i = 0; i < 64; ++i) before += std::string(63, char('a' + i % 26)) + "\n";
             writeFile(log, before);  // 4096 bytes: the limit below
-            std::vector<std::string> argv = {"/bin/bash", "-c", "trap '' XFSZ; ulimit -f 4; exec \"$@\"", "bash"};
+            std::vector<std::string> argv = {"/bin/bash", "-c",
+                                             "trap '' XFSZ; ulimit -f 4; exec \"$@\"", "bash"};
             for (const std::string& a : driveArgv(s, commands)) argv.push_back(a);
             r = runProcess(argv);
         }

@@ -59,7 +59,8 @@ TEST(Keyboard, WalkThroughTheNotebook) {
         {"Alt+s", kNotebookId, 1000, "and so does Alt with the letter"},
         {"Tab", 1001, 1000, "Tab is back in the page"},
     };
-    std::vector<std::string> commands = {"expect-window \"KorvEX 1.31\" 20000", "wait-idle", "tree"};
+    std::vector<std::string> commands = {"expect-window \"KorvEX 1.31\" 20000", "wait-idle",
+                                         "tree"};
     for (const Step& s : steps) {
         commands.push_back("key " + std::string(s.key));
         commands.push_back("wait-idle");

@@ -17,9 +17,13 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(argv[1], "put")) {
         std::ifstream in(argv[4], std::ios::binary);
-        std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<char> data((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         if (!in.eof() && !in) return 2;
-        return PrfWriteProfileData(HINI_USERPROFILE, argv[2], argv[3], data.data(), ULONG(data.size())) ? 0 : 1;
+        return PrfWriteProfileData(HINI_USERPROFILE, argv[2], argv[3], data.data(),
+                                   ULONG(data.size()))
+                   ? 0
+                   : 1;
     }
     ULONG cb = 0;
     if (!PrfQueryProfileSize(HINI_USERPROFILE, argv[2], argv[3], &cb)) return 1;

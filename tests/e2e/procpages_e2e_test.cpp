@@ -55,7 +55,8 @@ std::vector<std::string> logBlock(const Scratch& s, const std::string& title) {
     std::vector<std::string> lines = logLines(s), out;
     for (size_t i = 1; i < lines.size(); ++i) {
         if (lines[i] != title || lines[i - 1] != std::string(90, '=')) continue;
-        for (size_t k = i + 1; k < lines.size() && lines[k] != std::string(90, '='); ++k) out.push_back(lines[k]);
+        for (size_t k = i + 1; k < lines.size() && lines[k] != std::string(90, '='); ++k)
+            out.push_back(lines[k]);
         break;
     }
     return out;
@@ -110,7 +111,8 @@ public:
     pid_t pid() const { return pid_; }
     bool alive() const { return !ended_; }
     bool endedBy(int sig, int ms = 5000) const {
-        for (int i = 0; i < ms && !ended_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < ms && !ended_; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return ended_ && WIFSIGNALED(status_.load()) && WTERMSIG(status_.load()) == sig;
     }
     // the first line it writes
@@ -144,7 +146,21 @@ std::vector<std::vector<std::string>> rowsWith(const std::vector<std::string>& r
 
 // Processes page columns: Name, CPU, User time, Threads, ID, Parent ID,
 // Type, Status, Session ID, Handle, 16-Bit Sem, DLLs, SharedMems
-enum { kName, kCpu, kUser, kThreads, kId, kParent, kType, kStatus, kSession, kHandle, kSem, kDlls, kShm };
+enum {
+    kName,
+    kCpu,
+    kUser,
+    kThreads,
+    kId,
+    kParent,
+    kType,
+    kStatus,
+    kSession,
+    kHandle,
+    kSem,
+    kDlls,
+    kShm
+};
 
 TEST(ProcessesPageE2E, KillWithCancelLeavesTheChildAndWithOkEndsIt) {
     Scratch s;
@@ -157,13 +173,13 @@ TEST(ProcessesPageE2E, KillWithCancelLeavesTheChildAndWithOkEndsIt) {
     ASSERT_EQ(ended.firstLine(), "ready");
     const std::string keepPid = std::to_string(kept.pid()), endPid = std::to_string(ended.pid());
 
-    RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-                            "click-text Processes", "wait-idle", "rows 7001",
-                            "click-row 7001 " + keepPid + " 5", "click-id 7003",
-                            "expect-window \"" + keep + " ??\" 5000", "click-text Cancel", "wait-idle",
-                            "click-row 7001 " + endPid + " 5", "click-id 7003",
-                            "expect-window \"" + end + " ??\" 5000", "click-text OK", "wait-idle 20000",
-                            "rows 7001", "click-id 7002", "wait-idle"});
+    RunResult r = drive(
+        s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+            "click-text Processes", "wait-idle", "rows 7001", "click-row 7001 " + keepPid + " 5",
+            "click-id 7003", "expect-window \"" + keep + " ??\" 5000", "click-text Cancel",
+            "wait-idle", "click-row 7001 " + endPid + " 5", "click-id 7003",
+            "expect-window \"" + end + " ??\" 5000", "click-text OK", "wait-idle 20000",
+            "rows 7001", "click-id 7002", "wait-idle"});
     ASSERT_RUN_OK(r);
     EXPECT_TRUE(kept.alive());
     EXPECT_TRUE(ended.endedBy(SIGTERM));
@@ -186,16 +202,18 @@ TEST(ProcessesPageE2E, KillWithCancelLeavesTheChildAndWithOkEndsIt) {
     // the Log block: the header, then one line per row in the list's order
     auto block = logBlock(s, "Processes");
     ASSERT_EQ(block.size(), after.size() + 2);
-    EXPECT_EQ(block[0], "Name \t\t\t\t CPU User Threads ID Parent Type Status Session Handle 16bitSem DLL's Sharedmem");
+    EXPECT_EQ(block[0],
+              "Name \t\t\t\t CPU User Threads ID Parent Type Status Session Handle 16bitSem DLL's "
+              "Sharedmem");
     EXPECT_EQ(block[1], "");
     for (size_t i = 0; i < after.size(); ++i) {
         auto c = split(after[i], '\t');
         ASSERT_EQ(c.size(), 13u) << after[i];
         EXPECT_EQ(block[2 + i],
-                  format("%-35s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s", c[kName].c_str(), c[kId].c_str(),
-                         c[kParent].c_str(), c[kType].c_str(), c[kStatus].c_str(), c[kSession].c_str(),
-                         c[kHandle].c_str(), c[kThreads].c_str(), c[kSem].c_str(), c[kDlls].c_str(),
-                         c[kShm].c_str()));
+                  format("%-35s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s", c[kName].c_str(),
+                         c[kId].c_str(), c[kParent].c_str(), c[kType].c_str(), c[kStatus].c_str(),
+                         c[kSession].c_str(), c[kHandle].c_str(), c[kThreads].c_str(),
+                         c[kSem].c_str(), c[kDlls].c_str(), c[kShm].c_str()));
     }
 }
 
@@ -205,12 +223,13 @@ TEST(ThreadsPageE2E, ThreadsOfATestProcessWithItsIdOnTheFirstRowOnly) {
     ASSERT_EQ(helper.firstLine(), "ready");
     const std::string pid = std::to_string(helper.pid());
     std::set<std::string> tids;
-    for (const auto& e : fs::directory_iterator("/proc/" + pid + "/task")) tids.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator("/proc/" + pid + "/task"))
+        tids.insert(e.path().filename().string());
     ASSERT_EQ(tids.size(), 4u);
 
     RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-                            "click-text Processes", "wait-idle", "click-text Threads", "wait-idle", "rows 8001",
-                            "click-id 8002", "wait-idle"});
+                            "click-text Processes", "wait-idle", "click-text Threads", "wait-idle",
+                            "rows 8001", "click-id 8002", "wait-idle"});
     ASSERT_RUN_OK(r);
     auto rows = r.reply("rows");
     size_t at = rows.size();
@@ -220,7 +239,7 @@ TEST(ThreadsPageE2E, ThreadsOfATestProcessWithItsIdOnTheFirstRowOnly) {
     ASSERT_LE(at + 4, rows.size());
     std::set<std::string> shown;
     for (size_t i = at; i < at + 4; ++i) {
-        auto c = split(rows[i], '\t');   // PID Type TID Slot BlockID Priority SysTime UserTime State
+        auto c = split(rows[i], '\t');  // PID Type TID Slot BlockID Priority SysTime UserTime State
         ASSERT_EQ(c.size(), 9u);
         EXPECT_EQ(c[0], i == at ? pid : "");
         EXPECT_EQ(c[1], "100");
@@ -230,7 +249,7 @@ TEST(ThreadsPageE2E, ThreadsOfATestProcessWithItsIdOnTheFirstRowOnly) {
     }
     EXPECT_EQ(shown, tids);
     if (at + 4 < rows.size()) {
-        EXPECT_NE(split(rows[at + 4], '\t')[0], "");   // the next process's first row
+        EXPECT_NE(split(rows[at + 4], '\t')[0], "");  // the next process's first row
     }
 
     auto block = logBlock(s, "Threads");
@@ -239,18 +258,19 @@ TEST(ThreadsPageE2E, ThreadsOfATestProcessWithItsIdOnTheFirstRowOnly) {
     EXPECT_EQ(block.back(), std::string(89, '='));
     for (size_t i = 0; i < rows.size(); ++i) {
         auto c = split(rows[i], '\t');
-        EXPECT_EQ(block[2 + i], format("%-5s %5s %5s %5s %12s %5s %5s %5s %9s", c[0].c_str(), c[1].c_str(),
-                                       c[2].c_str(), c[3].c_str(), c[4].c_str(), c[5].c_str(), c[6].c_str(),
-                                       c[7].c_str(), c[8].c_str()));
+        EXPECT_EQ(block[2 + i], format("%-5s %5s %5s %5s %12s %5s %5s %5s %9s", c[0].c_str(),
+                                       c[1].c_str(), c[2].c_str(), c[3].c_str(), c[4].c_str(),
+                                       c[5].c_str(), c[6].c_str(), c[7].c_str(), c[8].c_str()));
     }
 }
 
 TEST(ModulesPagesE2E, TheProgramAndLibcAndTheirReferences) {
     Scratch s;
     const std::string program = fs::canonical(KORVEX_BIN).string();
-    RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-                            "click-text Modules", "wait-idle", "rows 3001", "click-id 3002", "wait-idle",
-                            "click-text References", "wait-idle", "rows 4001", "click-id 4002", "wait-idle"});
+    RunResult r =
+        drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+                  "click-text Modules", "wait-idle", "rows 3001", "click-id 3002", "wait-idle",
+                  "click-text References", "wait-idle", "rows 4001", "click-id 4002", "wait-idle"});
     ASSERT_RUN_OK(r);
     // Modules: Name Handle Type References Segments
     auto modules = r.reply("rows", 0);
@@ -278,7 +298,8 @@ TEST(ModulesPagesE2E, TheProgramAndLibcAndTheirReferences) {
     bool libcUnderProgram = false;
     for (size_t i = at; i < refs.size() && (i == at || split(refs[i], '\t')[0].empty()); ++i) {
         auto c = split(refs[i], '\t');
-        libcUnderProgram = libcUnderProgram || (c.size() > 1 && c[1].find("/libc.so.6") != std::string::npos);
+        libcUnderProgram =
+            libcUnderProgram || (c.size() > 1 && c[1].find("/libc.so.6") != std::string::npos);
     }
     EXPECT_TRUE(libcUnderProgram);
 
@@ -287,7 +308,8 @@ TEST(ModulesPagesE2E, TheProgramAndLibcAndTheirReferences) {
     EXPECT_EQ(mlog[0], "Name \t\t\t\t Handle Type Reference Segments");
     for (size_t i = 0; i < modules.size(); ++i) {
         auto c = split(modules[i], '\t');
-        EXPECT_EQ(mlog[2 + i], format("%-40s %6s %6s %6s", c[0].c_str(), c[2].c_str(), c[3].c_str(), c[4].c_str()));
+        EXPECT_EQ(mlog[2 + i], format("%-40s %6s %6s %6s", c[0].c_str(), c[2].c_str(), c[3].c_str(),
+                                      c[4].c_str()));
     }
     auto rlog = logBlock(s, "References");
     ASSERT_EQ(rlog.size(), refs.size() + 2);
@@ -322,9 +344,10 @@ TEST(IpcPagesE2E, ASemaphoreAndSharedMemoryOfTheTest) {
     void* view = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     ASSERT_NE(view, MAP_FAILED);
 
-    RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-                            "click-text Semaphores", "wait-idle", "rows 5001", "click-id 5002", "wait-idle",
-                            "click-text \"Shared mem\"", "wait-idle", "rows 6001", "click-id 6002", "wait-idle"});
+    RunResult r = drive(
+        s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+            "click-text Semaphores", "wait-idle", "rows 5001", "click-id 5002", "wait-idle",
+            "click-text \"Shared mem\"", "wait-idle", "rows 6001", "click-id 6002", "wait-idle"});
     munmap(view, 4096);
     close(fd);
     sem_close(sem);
@@ -334,8 +357,8 @@ TEST(IpcPagesE2E, ASemaphoreAndSharedMemoryOfTheTest) {
     auto sems = r.reply("rows", 0);
     auto mine = rowsWith(sems, 0, "\\SEM\\" + name.substr(1));
     ASSERT_EQ(mine.size(), 1u) << r.output;
-    EXPECT_EQ(mine[0][2], "0001");     // a POSIX semaphore
-    EXPECT_EQ(mine[0][3], "1");        // the test has it open
+    EXPECT_EQ(mine[0][2], "0001");  // a POSIX semaphore
+    EXPECT_EQ(mine[0][3], "1");     // the test has it open
     // Shared memory: Name Handle Selector References
     auto shms = r.reply("rows", 1);
     auto object = rowsWith(shms, 0, name);
@@ -348,15 +371,16 @@ TEST(IpcPagesE2E, ASemaphoreAndSharedMemoryOfTheTest) {
     EXPECT_EQ(slog[0], "Name \t\t\t\t Index Flags Reference Request");
     for (size_t i = 0; i < sems.size(); ++i) {
         auto c = split(sems[i], '\t');
-        EXPECT_EQ(slog[2 + i], format("%-30s %6s %6s %6s %6s", c[0].c_str(), c[1].c_str(), c[2].c_str(),
-                                      c[3].c_str(), c[4].c_str()));
+        EXPECT_EQ(slog[2 + i], format("%-30s %6s %6s %6s %6s", c[0].c_str(), c[1].c_str(),
+                                      c[2].c_str(), c[3].c_str(), c[4].c_str()));
     }
     auto mlog = logBlock(s, "Shared Memory");
     ASSERT_EQ(mlog.size(), shms.size() + 2);
     EXPECT_EQ(mlog[0], "Name \t\t\t\t Handle Selector Reference");
     for (size_t i = 0; i < shms.size(); ++i) {
         auto c = split(shms[i], '\t');
-        EXPECT_EQ(mlog[2 + i], format("%-30s %6s %6s %6s", c[0].c_str(), c[1].c_str(), c[2].c_str(), c[3].c_str()));
+        EXPECT_EQ(mlog[2 + i], format("%-30s %6s %6s %6s", c[0].c_str(), c[1].c_str(), c[2].c_str(),
+                                      c[3].c_str()));
     }
 }
 

@@ -22,9 +22,11 @@ TEST(SdlWindow, HostWindowHasTitleAndIconAndShowsTheDesktop) {
     Program p;
     p.presenter = "sdl";
     p.env = {"DISPLAY=" + x.display()};
-    std::vector<std::string> argv = driveArgv(
-        s, {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "screenshot-window " + shot, "sleep 3000"},
-        p);
+    std::vector<std::string> argv =
+        driveArgv(s,
+                  {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000",
+                   "screenshot-window " + shot, "sleep 3000"},
+                  p);
     RunResult run;
     std::thread driver([&] { run = runProcess(argv, {"DISPLAY=" + x.display()}); });
 
@@ -32,7 +34,8 @@ TEST(SdlWindow, HostWindowHasTitleAndIconAndShowsTheDesktop) {
     std::string wid;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (wid.empty() && std::chrono::steady_clock::now() < deadline) {
-        RunResult tree = runProcess({"/usr/bin/xwininfo", "-display", x.display(), "-root", "-tree"});
+        RunResult tree =
+            runProcess({"/usr/bin/xwininfo", "-display", x.display(), "-root", "-tree"});
         for (const std::string& l : tree.lines)
             if (l.find("\"KorvEX 1.31\"") != std::string::npos) {
                 size_t at = l.find("0x");
@@ -42,14 +45,16 @@ TEST(SdlWindow, HostWindowHasTitleAndIconAndShowsTheDesktop) {
     }
     std::string icon;
     if (!wid.empty()) {
-        RunResult prop = runProcess({"/usr/bin/xprop", "-display", x.display(), "-id", wid, "_NET_WM_ICON"});
+        RunResult prop =
+            runProcess({"/usr/bin/xprop", "-display", x.display(), "-id", wid, "_NET_WM_ICON"});
         icon = prop.output;
     }
     driver.join();
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_FALSE(wid.empty()) << "no X window titled \"KorvEX 1.31\"";
     // xprop draws the icon as "Icon (32 x 32):" or lists "32, 32, ..."
-    EXPECT_TRUE(icon.find("(32 x 32)") != std::string::npos || icon.find("= 32, 32") != std::string::npos)
+    EXPECT_TRUE(icon.find("(32 x 32)") != std::string::npos ||
+                icon.find("= 32, 32") != std::string::npos)
         << icon;
 
     Image img;

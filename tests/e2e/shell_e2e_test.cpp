@@ -41,7 +41,8 @@ TEST(Startup, HeaderIsAppendedOnEveryStart) {
     Scratch s;
     writeFile(s.file("KorvEx.log"), "kept from before\n");
     for (int i = 0; i < 2; ++i) {
-        RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle"});
+        RunResult r =
+            drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle"});
         ASSERT_RUN_OK(r);
     }
     auto lines = linesOf(readFile(s.file("KorvEx.log")));
@@ -61,7 +62,8 @@ TEST(Startup, ErrorLogIsDeletedWithOrWithoutTheSwitch) {
         writeFile(s.file("error.log"), "old failure\n");
         Program p;
         if (*arg) p.args = {arg};
-        RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle"}, p);
+        RunResult r =
+            drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle"}, p);
         ASSERT_RUN_OK(r);
         std::string log = readFile(s.file("error.log"));
         EXPECT_EQ(log.find("old failure"), std::string::npos);
@@ -75,8 +77,8 @@ TEST(Startup, SlashErrInAnyCaseAsFirstArgumentEnablesTheErrorLog) {
     struct {
         std::vector<std::string> args;
         bool enabled;
-    } cases[] = {{{"/err"}, true}, {{"/Err"}, true}, {{"/ERR", "more"}, true}, {{}, false},
-                 {{"x", "/ERR"}, false}, {{"/ERRX"}, false}};
+    } cases[] = {{{"/err"}, true}, {{"/Err"}, true},       {{"/ERR", "more"}, true},
+                 {{}, false},      {{"x", "/ERR"}, false}, {{"/ERRX"}, false}};
     for (const auto& c : cases) {
         std::string name;
         for (const auto& a : c.args) name += a + " ";
@@ -85,7 +87,8 @@ TEST(Startup, SlashErrInAnyCaseAsFirstArgumentEnablesTheErrorLog) {
         Program p;
         p.binary = KORVEX_ERRPROBE_BIN;
         p.args = c.args;
-        RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle"}, p);
+        RunResult r =
+            drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle"}, p);
         ASSERT_RUN_OK(r);
         std::string log = readFile(s.file("error.log"));
         if (c.enabled) {
@@ -99,7 +102,8 @@ TEST(Startup, SlashErrInAnyCaseAsFirstArgumentEnablesTheErrorLog) {
 
 TEST(Startup, FirstStartPlacesTheFrameAtTheDefault) {
     Scratch s;
-    RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"});
+    RunResult r =
+        drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"});
     ASSERT_RUN_OK(r);
     auto tree = parseTree(r.reply("tree"));
     const Window* f = mainFrame(tree);
@@ -130,7 +134,8 @@ TEST(Startup, StoredRecordPlacesTheFrameAndKeepsReservedBytes) {
     for (size_t i = 20; i < 540; ++i) rec[i] = char((i * 7 + 3) & 0xFF);
     ASSERT_TRUE(putSettings(s, rec));
 
-    RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"});
+    RunResult r =
+        drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"});
     ASSERT_RUN_OK(r);
     auto tree = parseTree(r.reply("tree"));
     const Window* f = mainFrame(tree);
@@ -154,10 +159,11 @@ TEST(Startup, RecordOfAnotherSizeIsNotUsed) {
         int32_t v[4] = {300, 200, 100, 100};
         std::memcpy(rec.data(), v, sizeof v);
         ASSERT_TRUE(putSettings(s, rec));
-        RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"});
+        RunResult r =
+            drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"});
         ASSERT_RUN_OK(r);
         auto tree = parseTree(r.reply("tree"));
-    const Window* f = mainFrame(tree);
+        const Window* f = mainFrame(tree);
         ASSERT_NE(f, nullptr) << r.output;
         EXPECT_EQ(f->xLeft, 20);
         EXPECT_EQ(f->yBottom, 20);
@@ -185,16 +191,18 @@ TEST(Startup, ReportLogThatCannotBeOpenedShowsABoxAndGoesOn) {
 }
 
 const std::vector<std::string> kTabs = {
-    "KorvEX", "~Settings", "~Modules", "~References", "Semaph~ores", "Sh~ared mem", "Proc~esses",
-    "~Threads", "~Hardware", "~PM", "~Devcaps", "~WPS", "Dri~ve Info", "Driv~e Info", "~Diskbench",
-    "Diskbench ~1", "Diskbench ~2", "Diskbench ~3", "~CPU bench", "~FPU bench", "~Graphic bench",
-    "~Mem bench", "Dive benc~h", "Monito~r", "CONFIG.S~YS", "About"};
+    "KorvEX",      "~Settings",   "~Modules",       "~References",  "Semaph~ores",  "Sh~ared mem",
+    "Proc~esses",  "~Threads",    "~Hardware",      "~PM",          "~Devcaps",     "~WPS",
+    "Dri~ve Info", "Driv~e Info", "~Diskbench",     "Diskbench ~1", "Diskbench ~2", "Diskbench ~3",
+    "~CPU bench",  "~FPU bench",  "~Graphic bench", "~Mem bench",   "Dive benc~h",  "Monito~r",
+    "CONFIG.S~YS", "About"};
 
 // Tab texts of the notebook, in page order (the tree lists them front to back).
 std::vector<std::string> tabTexts(const std::vector<Window>& tree) {
     std::vector<std::string> tabs;
     for (const Window& w : tree)
-        if (w.className == "#40.part" && (w.id == 32513 || w.id == 32514)) tabs.insert(tabs.begin(), w.text);
+        if (w.className == "#40.part" && (w.id == 32513 || w.id == 32514))
+            tabs.insert(tabs.begin(), w.text);
     return tabs;
 }
 
@@ -204,7 +212,8 @@ TEST(Notebook, TabsOfBothPrograms) {
         Scratch s;
         Program p;
         p.nod = nod;
-        RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"}, p);
+        RunResult r = drive(
+            s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree"}, p);
         ASSERT_RUN_OK(r);
         std::vector<std::string> expected = kTabs;
         if (nod) expected.erase(expected.begin() + 22);
@@ -214,13 +223,14 @@ TEST(Notebook, TabsOfBothPrograms) {
 
 TEST(Notebook, TurningToAPageTwiceLoadsItsDialogOnce) {
     Scratch s;
-    RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "tree",
-                            "click-text About", "wait-idle", "click-text KorvEX", "wait-idle",
-                            "click-text About", "wait-idle", "tree"});
+    RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+                            "tree", "click-text About", "wait-idle", "click-text KorvEX",
+                            "wait-idle", "click-text About", "wait-idle", "tree"});
     ASSERT_RUN_OK(r);
     auto before = parseTree(r.reply("tree", 0));
     EXPECT_EQ(findById(before, 900, false).size(), 1u);
-    EXPECT_EQ(findById(before, 60000, false).size(), 0u) << "the About page is not loaded before it is shown";
+    EXPECT_EQ(findById(before, 60000, false).size(), 0u)
+        << "the About page is not loaded before it is shown";
     auto after = parseTree(r.reply("tree", 1));
     EXPECT_EQ(findById(after, 900, false).size(), 1u);
     EXPECT_EQ(findById(after, 60000, false).size(), 1u);
@@ -242,7 +252,8 @@ std::vector<std::vector<uint32_t>> radioGlyphs(const RunResult& r, const std::st
         long side = (w[0].yTop - w[0].yBottom) * 3 / 4;
         std::vector<uint32_t> px;
         for (long y = w[0].yBottom; y < w[0].yTop; ++y)
-            for (long x = w[0].xLeft; x < w[0].xLeft + side; ++x) px.push_back(img.at(int(x), img.height - 1 - int(y)));
+            for (long x = w[0].xLeft; x < w[0].xLeft + side; ++x)
+                px.push_back(img.at(int(x), img.height - 1 - int(y)));
         out.push_back(px);
     }
     return out;
@@ -260,9 +271,9 @@ int checkedIndex(const std::vector<std::vector<uint32_t>>& g) {
 TEST(AboutPage, PriorityChoiceSurvivesARestart) {
     Scratch s;
     std::string shot1 = s.root() + "/about1.png", shot2 = s.root() + "/about2.png";
-    RunResult first = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-                                "click-text About", "wait-idle", "tree", "screenshot " + shot1,
-                                "click-id 60004", "wait-idle"});
+    RunResult first = drive(
+        s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle", "click-text About",
+            "wait-idle", "tree", "screenshot " + shot1, "click-id 60004", "wait-idle"});
     ASSERT_RUN_OK(first);
     EXPECT_EQ(checkedIndex(radioGlyphs(first, shot1)), 1) << "regular is the default";
     std::string rec = getSettings(s);
@@ -287,8 +298,9 @@ TEST(TitleBar, DragWithAnyButtonMovesTheFrame) {
     for (const char* button : {"left", "right", "middle"}) {
         SCOPED_TRACE(button);
         Scratch s;
-        RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-                                std::string("drag 300 406 400 456 ") + button, "wait-idle", "tree"});
+        RunResult r =
+            drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+                      std::string("drag 300 406 400 456 ") + button, "wait-idle", "tree"});
         ASSERT_RUN_OK(r);
         std::vector<Window> tree;
         const Window* f = frameAfter(r, 0, tree);
@@ -301,10 +313,10 @@ TEST(TitleBar, DragWithAnyButtonMovesTheFrame) {
 
 TEST(TitleBar, ClickWithoutMovementOrDragWhenMaximizedDoesNotMove) {
     Scratch s;
-    RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-                            "click 300 406 right", "wait-idle", "tree",
-                            "dblclick 300 406", "wait-idle", "tree",
-                            "drag 300 750 400 700 right", "wait-idle", "tree"});
+    RunResult r =
+        drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+                  "click 300 406 right", "wait-idle", "tree", "dblclick 300 406", "wait-idle",
+                  "tree", "drag 300 750 400 700 right", "wait-idle", "tree"});
     ASSERT_RUN_OK(r);
     std::vector<Window> t0, t1, t2;
     const Window* clicked = frameAfter(r, 0, t0);
@@ -313,7 +325,8 @@ TEST(TitleBar, ClickWithoutMovementOrDragWhenMaximizedDoesNotMove) {
     EXPECT_EQ(clicked->yBottom, 20);
     const Window* maxed = frameAfter(r, 1, t1);
     ASSERT_NE(maxed, nullptr);
-    if (maxed->xRight - maxed->xLeft <= 666) GTEST_SKIP() << "a double click on the title bar did not maximize";
+    if (maxed->xRight - maxed->xLeft <= 666)
+        GTEST_SKIP() << "a double click on the title bar did not maximize";
     const Window* dragged = frameAfter(r, 2, t2);
     ASSERT_NE(dragged, nullptr);
     EXPECT_EQ(dragged->xLeft, maxed->xLeft);
@@ -325,7 +338,7 @@ TEST(Shutdown, InterruptClosesTheFrameAndSavesTheSettings) {
         SCOPED_TRACE(sig);
         Scratch s;
         RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-                          std::string("signal ") + sig});
+                                std::string("signal ") + sig});
         ASSERT_RUN_OK(r);
         EXPECT_EQ(getSettings(s).size(), 540u);
     }

@@ -48,7 +48,8 @@ std::optional<std::string> AutomationClient::readLine(int timeoutMs, std::string
             pending_.erase(0, eol + 1);
             return line;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             if (error) *error = "no reply within " + std::to_string(timeoutMs) + " ms";
             return std::nullopt;
@@ -69,7 +70,8 @@ std::optional<std::string> AutomationClient::readLine(int timeoutMs, std::string
     }
 }
 
-std::optional<Reply> AutomationClient::call(const std::string& line, int timeoutMs, std::string* error) {
+std::optional<Reply> AutomationClient::call(const std::string& line, int timeoutMs,
+                                            std::string* error) {
     if (fd_ < 0) {
         if (error) *error = "not connected";
         return std::nullopt;

@@ -66,7 +66,8 @@ bool ChildProcess::start(const Launch& launch, std::string* error) {
         // Should the driver die, the program is asked to end as well.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent) _exit(127);
-        if (!launch.workdir.empty() && chdir(launch.workdir.c_str()) != 0) childFail(report[1], "chdir");
+        if (!launch.workdir.empty() && chdir(launch.workdir.c_str()) != 0)
+            childFail(report[1], "chdir");
         for (const auto& [key, value] : launch.env)
             if (setenv(key.c_str(), value.c_str(), 1) != 0) childFail(report[1], "setenv");
         if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) childFail(report[1], "dup2");
@@ -117,7 +118,9 @@ void ChildProcess::sendSignal(int sig) {
     if (pid_ > 0 && !ended_) kill(pid_, sig);
 }
 
-bool ChildProcess::endedWell() const { return ended_ && WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
+bool ChildProcess::endedWell() const {
+    return ended_ && WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
+}
 
 std::string ChildProcess::describeEnd() const {
     if (!ended_) return "still running";

@@ -9,9 +9,9 @@
 namespace korvex::drive {
 
 struct Launch {
-    std::vector<std::string> argv;                            // program and arguments
-    std::vector<std::pair<std::string, std::string>> env;     // set on top of ours
-    std::string workdir;                                      // empty: ours
+    std::vector<std::string> argv;                         // program and arguments
+    std::vector<std::pair<std::string, std::string>> env;  // set on top of ours
+    std::string workdir;                                   // empty: ours
 };
 
 class ChildProcess {

@@ -30,7 +30,9 @@ void out(const std::string& line) {
     std::fflush(stdout);
 }
 
-bool isScreenshot(const std::string& verb) { return verb == "screenshot" || verb == "screenshot-window"; }
+bool isScreenshot(const std::string& verb) {
+    return verb == "screenshot" || verb == "screenshot-window";
+}
 
 // Relative screenshot paths mean the driver's directory, not the program's.
 std::string absolutePath(const std::string& path) {
@@ -113,7 +115,7 @@ void removeOnInterrupt(const std::string& dir, const std::string& path) {
     if (dir.size() >= sizeof gSocketDir || path.size() >= sizeof gSocketPath) return;
     std::memcpy(gSocketDir, dir.c_str(), dir.size() + 1);
     std::memcpy(gSocketPath, path.c_str(), path.size() + 1);
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = onInterrupt;
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
@@ -145,7 +147,8 @@ bool Driver::startProgram() {
     Launch launch;
     launch.argv = options_.program;
     // A program path means the driver's directory, even with --workdir.
-    if (launch.argv[0].find('/') != std::string::npos) launch.argv[0] = absolutePath(launch.argv[0]);
+    if (launch.argv[0].find('/') != std::string::npos)
+        launch.argv[0] = absolutePath(launch.argv[0]);
     launch.workdir = options_.workdir;
     launch.env.push_back({"KORVEX_PRESENTER", options_.presenter});
     launch.env.push_back({"KORVEX_AUTOMATION", socketPath_});
@@ -153,7 +156,8 @@ bool Driver::startProgram() {
 
     std::string error;
     if (!child_.start(launch, &error)) {
-        std::fprintf(stderr, "korvex-drive: cannot start %s: %s\n", options_.program[0].c_str(), error.c_str());
+        std::fprintf(stderr, "korvex-drive: cannot start %s: %s\n", options_.program[0].c_str(),
+                     error.c_str());
         return false;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(options_.startTimeoutMs);
@@ -164,7 +168,8 @@ bool Driver::startProgram() {
             return false;
         }
         if (Clock::now() >= deadline) {
-            std::fprintf(stderr, "korvex-drive: no automation socket after %d ms\n", options_.startTimeoutMs);
+            std::fprintf(stderr, "korvex-drive: no automation socket after %d ms\n",
+                         options_.startTimeoutMs);
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -185,7 +190,8 @@ void Driver::waitForFirstWindow(Clock::time_point deadline) {
         std::this_thread::sleep_for(kRetryInterval);
     }
     if (child_.running())
-        std::fprintf(stderr, "korvex-drive: the program shows no window; running the script anyway\n");
+        std::fprintf(stderr,
+                     "korvex-drive: the program shows no window; running the script anyway\n");
 }
 
 void Driver::printReply(const Reply& reply) {
@@ -202,7 +208,8 @@ Driver::Step Driver::failed(const std::string& message) {
 Driver::Step Driver::forward(const std::string& line, const std::vector<std::string>& words) {
     int timeout = options_.replyTimeoutMs;
     if (words[0] == "wait-idle" && words.size() > 1)
-        if (auto ms = automation::parseNumber(words[1])) timeout = static_cast<int>(std::max(0L, *ms)) + 10000;
+        if (auto ms = automation::parseNumber(words[1]))
+            timeout = static_cast<int>(std::max(0L, *ms)) + 10000;
     std::string error;
     auto reply = client_.call(line, timeout, &error);
     if (!reply) {
@@ -219,7 +226,8 @@ Driver::Step Driver::forward(const std::string& line, const std::vector<std::str
 }
 
 Driver::Step Driver::expectText(const std::vector<std::string>& words) {
-    if (words.size() < 3 || words.size() > 4) return failed("usage: expect-text ID TEXT [timeout-ms]");
+    if (words.size() < 3 || words.size() > 4)
+        return failed("usage: expect-text ID TEXT [timeout-ms]");
     auto wait = patience(words, 3);
     if (!wait) return failed("bad timeout");
     const std::string query = "text " + automation::quoteIfNeeded(words[1]);
@@ -249,11 +257,13 @@ Driver::Step Driver::expectText(const std::vector<std::string>& words) {
         if (Clock::now() >= deadline) break;
         std::this_thread::sleep_for(kRetryInterval);
     }
-    return failed("window " + words[1] + ": expected " + automation::quote(words[2]) + ", got " + last);
+    return failed("window " + words[1] + ": expected " + automation::quote(words[2]) + ", got " +
+                  last);
 }
 
 Driver::Step Driver::expectWindow(const std::vector<std::string>& words) {
-    if (words.size() < 2 || words.size() > 3) return failed("usage: expect-window TEXT [timeout-ms]");
+    if (words.size() < 2 || words.size() > 3)
+        return failed("usage: expect-window TEXT [timeout-ms]");
     auto wait = patience(words, 2);
     if (!wait) return failed("bad timeout");
     const auto deadline = Clock::now() + std::chrono::milliseconds(*wait);
@@ -382,7 +392,8 @@ int Driver::run() {
         if (step != Step::Next) break;
         if (!child_.running() && !closeSent_) {
             anyFailed_ = true;
-            std::fprintf(stderr, "korvex-drive: the program %s during the script\n", child_.describeEnd().c_str());
+            std::fprintf(stderr, "korvex-drive: the program %s during the script\n",
+                         child_.describeEnd().c_str());
             break;
         }
     }

@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
             ++i;
             break;
         }
-        if (a == "-h" || a == "--help") usage(nullptr);
+        if (a == "-h" || a == "--help")
+            usage(nullptr);
         else if (a == "--presenter") {
             options.presenter = value("--presenter");
             if (options.presenter != "integrated" && options.presenter != "desktop" &&
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
         } else if (a == "-e") {
             std::string cmd = value("-e");
             ++inlineCount;
-            if (!isComment(cmd)) options.script.push_back({cmd, "-e " + std::to_string(inlineCount)});
+            if (!isComment(cmd))
+                options.script.push_back({cmd, "-e " + std::to_string(inlineCount)});
         } else if (a == "--timeout") {
             options.replyTimeoutMs = seconds(value("--timeout"));
         } else if (a == "--start-timeout") {

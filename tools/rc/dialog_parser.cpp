@@ -130,9 +130,10 @@ private:
                                             t.kind == TokenKind::String
                                         ? "'" + t.text + "'"
                                         : describe(t.kind);
-                in_.fail("unknown attribute " + found + (isDialog
-                             ? " (expected FONT, TITLE, FCF, CLASS, PRESPARAMS or a font string)"
-                             : " (expected FONT, PRESPARAMS or CTLDATA)"));
+                in_.fail("unknown attribute " + found +
+                         (isDialog
+                              ? " (expected FONT, TITLE, FCF, CLASS, PRESPARAMS or a font string)"
+                              : " (expected FONT, PRESPARAMS or CTLDATA)"));
             }
         }
     }

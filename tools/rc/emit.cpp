@@ -55,8 +55,8 @@ std::string generateSource(const ResourceSet& set, const std::string& listName) 
     if (set.resources.empty()) out += "    {0u, 0u, nullptr, 0u},\n";
     out += "};\n\n";
     out += "struct Registration {\n    Registration() {\n";
-    out += "        os2::dos::registerResources(kEntries, " +
-           std::to_string(set.resources.size()) + "u);\n";
+    out += "        os2::dos::registerResources(kEntries, " + std::to_string(set.resources.size()) +
+           "u);\n";
     out += "    }\n} registration;\n\n}  // namespace\n";
     return out;
 }

@@ -54,16 +54,16 @@ bool parseNumber(const std::string& w, int64_t& out) {
 
 const char* describe(TokenKind kind) {
     switch (kind) {
-        case TokenKind::Word: return "a name";
-        case TokenKind::Number: return "a number";
-        case TokenKind::String: return "a quoted string";
-        case TokenKind::Comma: return "','";
-        case TokenKind::Bar: return "'|'";
-        case TokenKind::Plus: return "'+'";
-        case TokenKind::LBrace: return "'{'";
-        case TokenKind::RBrace: return "'}'";
-        case TokenKind::Newline: return "the end of the line";
-        case TokenKind::End: return "the end of the file";
+    case TokenKind::Word: return "a name";
+    case TokenKind::Number: return "a number";
+    case TokenKind::String: return "a quoted string";
+    case TokenKind::Comma: return "','";
+    case TokenKind::Bar: return "'|'";
+    case TokenKind::Plus: return "'+'";
+    case TokenKind::LBrace: return "'{'";
+    case TokenKind::RBrace: return "'}'";
+    case TokenKind::Newline: return "the end of the line";
+    case TokenKind::End: return "the end of the file";
     }
     return "?";
 }
@@ -133,24 +133,23 @@ std::vector<Token> tokenize(const std::string& file, const std::string& src) {
                 if (i >= src.size()) throw CompileError(file, line, "unterminated string");
                 char e = src[i++];
                 switch (e) {
-                    case 'n': s += '\n'; break;
-                    case 'r': s += '\r'; break;
-                    case 't': s += '\t'; break;
-                    case 'a': s += '\a'; break;
-                    case '\\': s += '\\'; break;
-                    case '"': s += '"'; break;
-                    case '0': s += '\0'; break;
-                    case 'x': {
-                        int h1 = i < src.size() ? hexDigit(src[i]) : -1;
-                        int h2 = i + 1 < src.size() ? hexDigit(src[i + 1]) : -1;
-                        if (h1 < 0 || h2 < 0)
-                            throw CompileError(file, line, "\\x needs two hex digits");
-                        s += char(h1 * 16 + h2);
-                        i += 2;
-                        break;
-                    }
-                    default:
-                        throw CompileError(file, line, std::string("unknown escape \\") + e);
+                case 'n': s += '\n'; break;
+                case 'r': s += '\r'; break;
+                case 't': s += '\t'; break;
+                case 'a': s += '\a'; break;
+                case '\\': s += '\\'; break;
+                case '"': s += '"'; break;
+                case '0': s += '\0'; break;
+                case 'x': {
+                    int h1 = i < src.size() ? hexDigit(src[i]) : -1;
+                    int h2 = i + 1 < src.size() ? hexDigit(src[i + 1]) : -1;
+                    if (h1 < 0 || h2 < 0)
+                        throw CompileError(file, line, "\\x needs two hex digits");
+                    s += char(h1 * 16 + h2);
+                    i += 2;
+                    break;
+                }
+                default: throw CompileError(file, line, std::string("unknown escape \\") + e);
                 }
             }
             push(TokenKind::String, std::move(s));

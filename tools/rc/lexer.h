@@ -12,7 +12,7 @@ enum class TokenKind { Word, Number, String, Comma, Bar, Plus, LBrace, RBrace, N
 
 struct Token {
     TokenKind kind = TokenKind::End;
-    std::string text;   // the word, or the string's value without quotes and escapes
+    std::string text;  // the word, or the string's value without quotes and escapes
     int64_t number = 0;
     int line = 0;
 };

@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "korvex-rc: cannot write %s\n", output.c_str());
             return 1;
         }
-        if (!depfile.empty() &&
-            !writeFile(depfile, korvex::rc::generateDepfile(set, output))) {
+        if (!depfile.empty() && !writeFile(depfile, korvex::rc::generateDepfile(set, output))) {
             std::fprintf(stderr, "korvex-rc: cannot write %s\n", depfile.c_str());
             return 1;
         }

@@ -127,8 +127,10 @@ std::string readWhole(const std::string& path, const std::string& from, int line
     } closer{fd};
     struct stat st {};
     if (fstat(fd, &st) != 0) throw error("cannot read");
-    if (S_ISDIR(st.st_mode)) throw CompileError(from, line, "'" + path + "' is a directory, not a file");
-    if (!S_ISREG(st.st_mode)) throw CompileError(from, line, "'" + path + "' is not a regular file");
+    if (S_ISDIR(st.st_mode))
+        throw CompileError(from, line, "'" + path + "' is a directory, not a file");
+    if (!S_ISREG(st.st_mode))
+        throw CompileError(from, line, "'" + path + "' is not a regular file");
     std::string bytes;
     char buf[65536];
     for (;;) {

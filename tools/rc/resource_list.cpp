@@ -31,7 +31,8 @@ public:
         in_.skipNewlines();
         while (!in_.at(TokenKind::End)) {
             int line = in_.peek().line;
-            const Token& t = in_.expect(TokenKind::Word, "a statement (DIALOG, BITMAP, POINTER, RCDATA)");
+            const Token& t =
+                in_.expect(TokenKind::Word, "a statement (DIALOG, BITMAP, POINTER, RCDATA)");
             std::string kw = t.text;
             if (kw == "DIALOG") {
                 dialogs(line);
@@ -105,8 +106,9 @@ private:
             std::string origin = path + ":" + std::to_string(d.line);
             auto [it, fresh] = seen_.emplace(std::make_pair(type, d.id), origin);
             if (!fresh)
-                throw CompileError(path, d.line, "dialog " + std::to_string(d.id) +
-                                                     " is already defined at " + it->second);
+                throw CompileError(
+                    path, d.line,
+                    "dialog " + std::to_string(d.id) + " is already defined at " + it->second);
             out_.resources.push_back(
                 Resource{type, d.id, os2::controls::encodeTemplate(d.dialog), origin});
         }
@@ -121,8 +123,6 @@ private:
 
 }  // namespace
 
-ResourceSet compileList(const std::string& listPath) {
-    return ListCompiler(listPath).run();
-}
+ResourceSet compileList(const std::string& listPath) { return ListCompiler(listPath).run(); }
 
 }  // namespace korvex::rc

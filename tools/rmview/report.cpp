@@ -85,12 +85,15 @@ void pciDevices(const std::string& root, std::string& out) {
     const auto slots = entries(dir);
     for (const std::string& slot : slots) {
         const std::string dev = dir + "/" + slot;
-        const std::string id = hex4(attributeOr(dev + "/vendor", "????")) + ":" + hex4(attributeOr(dev + "/device", "????"));
+        const std::string id = hex4(attributeOr(dev + "/vendor", "????")) + ":" +
+                               hex4(attributeOr(dev + "/device", "????"));
         unsigned code = 0;
         const std::string cls = hex4(attributeOr(dev + "/class", ""));
         std::from_chars(cls.data(), cls.data() + cls.size(), code, 16);
-        const std::string klass = std::string(pciClassName(code)) + " (" + (cls.empty() ? "?" : cls) + ")";
-        out += line("  %-14s %-11s %-36s %s", slot.c_str(), id.c_str(), klass.c_str(), driverOf(dev).c_str());
+        const std::string klass =
+            std::string(pciClassName(code)) + " (" + (cls.empty() ? "?" : cls) + ")";
+        out += line("  %-14s %-11s %-36s %s", slot.c_str(), id.c_str(), klass.c_str(),
+                    driverOf(dev).c_str());
     }
     if (slots.empty()) out += "  none\n";
 }
@@ -104,7 +107,8 @@ void usbDevices(const std::string& root, std::string& out) {
     for (const std::string& name : names) {
         if (name.find(':') != std::string::npos) continue;  // an interface, listed with its device
         const std::string dev = dir + "/" + name;
-        const std::string id = attributeOr(dev + "/idVendor", "????") + ":" + attributeOr(dev + "/idProduct", "????");
+        const std::string id =
+            attributeOr(dev + "/idVendor", "????") + ":" + attributeOr(dev + "/idProduct", "????");
         std::string product = attributeOr(dev + "/manufacturer", "");
         if (auto p = attribute(dev + "/product")) product += (product.empty() ? "" : " ") + *p;
         if (product.empty()) product = "-";
@@ -113,11 +117,13 @@ void usbDevices(const std::string& root, std::string& out) {
         for (const std::string& other : names)
             if (other.rfind(name + ":", 0) == 0) {
                 std::string d = driverOf(dir + "/" + other);
-                if (std::find(drivers.begin(), drivers.end(), d) == drivers.end()) drivers.push_back(d);
+                if (std::find(drivers.begin(), drivers.end(), d) == drivers.end())
+                    drivers.push_back(d);
             }
         std::string list;
         for (const std::string& d : drivers) list += (list.empty() ? "" : ", ") + d;
-        out += line("  %-10s %-11s %-36s %s", name.c_str(), id.c_str(), product.c_str(), list.c_str());
+        out +=
+            line("  %-10s %-11s %-36s %s", name.c_str(), id.c_str(), product.c_str(), list.c_str());
         any = true;
     }
     if (!any) out += "  none\n";
@@ -136,7 +142,8 @@ void blockDevices(const std::string& root, std::string& out) {
         std::string model = attributeOr(dev + "/device/model", "");
         if (model.empty()) model = attributeOr(dev + "/device/vendor", "-");
         const std::string driver = exists(dev + "/device") ? driverOf(dev + "/device") : "-";
-        out += line("  %-10s %20llu  %-24s %s", name.c_str(), sectors * 512ULL, model.c_str(), driver.c_str());
+        out += line("  %-10s %20llu  %-24s %s", name.c_str(), sectors * 512ULL, model.c_str(),
+                    driver.c_str());
     }
     if (names.empty()) out += "  none\n";
 }
@@ -150,14 +157,16 @@ void networkDevices(const std::string& root, std::string& out) {
         const std::string dev = dir + "/" + name;
         // A device without hardware behind it has no "device" entry.
         const std::string driver = exists(dev + "/device") ? driverOf(dev + "/device") : "virtual";
-        out += line("  %-16s %-18s %-8s %s", name.c_str(), attributeOr(dev + "/address", "-").c_str(),
-                    attributeOr(dev + "/operstate", "-").c_str(), driver.c_str());
+        out +=
+            line("  %-16s %-18s %-8s %s", name.c_str(), attributeOr(dev + "/address", "-").c_str(),
+                 attributeOr(dev + "/operstate", "-").c_str(), driver.c_str());
     }
     if (names.empty()) out += "  none\n";
 }
 
 bool allDigits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string_view nextWord(std::string_view& s) {
@@ -257,8 +266,8 @@ std::string interruptReport(const std::string& root) {
     while (std::getline(in, l)) {
         InterruptLine irq;
         if (!parseInterruptLine(l, cpus, irq)) continue;
-        out += line("  %-6s %14llu  %-22s %-14s %s", irq.irq.c_str(), irq.count, irq.controller.c_str(),
-                    irq.trigger.c_str(), irq.owners.c_str());
+        out += line("  %-6s %14llu  %-22s %-14s %s", irq.irq.c_str(), irq.count,
+                    irq.controller.c_str(), irq.trigger.c_str(), irq.owners.c_str());
     }
     return out;
 }

@@ -15,11 +15,11 @@ std::string dmaReport(const std::string& root);
 
 // Pieces of the listings, for tests.
 struct InterruptLine {
-    std::string irq;         // "24", "NMI"
+    std::string irq;               // "24", "NMI"
     unsigned long long count = 0;  // summed over the processors
-    std::string controller;  // "IO-APIC"; empty for the named ones
-    std::string trigger;     // "5-edge"
-    std::string owners;      // "ACPI:Ged", or the description of a named one
+    std::string controller;        // "IO-APIC"; empty for the named ones
+    std::string trigger;           // "5-edge"
+    std::string owners;            // "ACPI:Ged", or the description of a named one
 };
 // One line of /proc/interrupts after its header of cpus processors; false for
 // a line that is not one.

@@ -28,11 +28,12 @@ struct Options {
 };
 
 void usage(std::FILE* out) {
-    std::fputs("usage: korvex-traceview [--count N] [--time] [--queue NAME]\n"
-               "  --count N     stop after N lines\n"
-               "  --time        show the time each line was sent\n"
-               "  --queue NAME  the queue to own (default \\QUEUES\\PRINTF32)\n",
-               out);
+    std::fputs(
+        "usage: korvex-traceview [--count N] [--time] [--queue NAME]\n"
+        "  --count N     stop after N lines\n"
+        "  --time        show the time each line was sent\n"
+        "  --queue NAME  the queue to own (default \\QUEUES\\PRINTF32)\n",
+        out);
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -57,9 +58,11 @@ bool parse(int argc, char** argv, Options& o) {
 std::string lineText(const void* data, ULONG length) {
     if (!data) return {};
     auto signedLength = static_cast<LONG>(length);
-    unsigned long long declared = signedLength < 0 ? -static_cast<long long>(signedLength) : signedLength;
+    unsigned long long declared =
+        signedLength < 0 ? -static_cast<long long>(signedLength) : signedLength;
     ULONG available = 0xFFFFFFFFu, flags = 0;
-    if (DosQueryMem(const_cast<void*>(data), &available, &flags) != NO_ERROR || (flags & PAG_FREE)) available = 0;
+    if (DosQueryMem(const_cast<void*>(data), &available, &flags) != NO_ERROR || (flags & PAG_FREE))
+        available = 0;
     auto limit = static_cast<std::size_t>(declared < available ? declared : available);
     const char* text = static_cast<const char*>(data);
     std::string line(text, strnlen(text, limit));
@@ -72,7 +75,7 @@ std::string lineText(const void* data, ULONG length) {
 
 std::string timeText(ULONG seconds) {
     std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm {};
+    std::tm tm{};
     char text[32] = "";
     if (localtime_r(&t, &tm)) std::strftime(text, sizeof text, "[%H:%M:%S] ", &tm);
     return text;
@@ -101,14 +104,15 @@ int main(int argc, char** argv) {
     APIRET rc = DosCreateQueue(&hq, QUE_FIFO, options.queue.c_str());
     if (rc != NO_ERROR) {
         if (rc == ERROR_QUE_DUPLICATE)
-            std::fprintf(stderr, "korvex-traceview: %s already has a viewer\n", options.queue.c_str());
+            std::fprintf(stderr, "korvex-traceview: %s already has a viewer\n",
+                         options.queue.c_str());
         else
-            std::fprintf(stderr, "korvex-traceview: cannot create %s (error %lu)\n", options.queue.c_str(),
-                         static_cast<unsigned long>(rc));
+            std::fprintf(stderr, "korvex-traceview: cannot create %s (error %lu)\n",
+                         options.queue.c_str(), static_cast<unsigned long>(rc));
         return 1;
     }
 
-    std::atomic<bool> stopping {false};
+    std::atomic<bool> stopping{false};
     std::thread signals([&] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
@@ -120,7 +124,7 @@ int main(int argc, char** argv) {
     long printed = 0;
     int result = 0;
     while (options.count < 0 || printed < options.count) {
-        REQUESTDATA request {};
+        REQUESTDATA request{};
         ULONG length = 0;
         PVOID data = nullptr;
         BYTE priority = 0;

@@ -65,7 +65,7 @@ TEST(BenchClock, IntervalTimerSlots)
 {
     // readings 0.5 s apart, then 1.0 s, then 1.5 s
     BenchTestClock clock(0.5, 0.5);
-    double p[3] = { 7.0, 0.0, 0.0 };
+    double p[3] = {7.0, 0.0, 0.0};
     EXPECT_EQ(sieve_time(p), 0);
     // a fresh array: slot 1 is the time since program start
     EXPECT_DOUBLE_EQ(p[1], p[2]);
@@ -89,14 +89,15 @@ TEST(BenchClock, ExactTimeIsTheWholeCountInSeconds)
     const Case cases[] = {
         // one day: 86400 x 1193182 = 103090924800 ticks = 24 x 2^32 + 11709696;
         // a float near 86400 has steps of 1/128 s: 1 ms more reads the same
-        { 86400000000000ull, 1000000ull, 24, 11709696, 24, 11709696 + 1193, 86400.0f, 86400.0f },
+        {86400000000000ull, 1000000ull, 24, 11709696, 24, 11709696 + 1193, 86400.0f, 86400.0f},
         // ... and 9 ms more the next step, 86400.0078125
-        { 86400000000000ull, 9000000ull, 24, 11709696, 24, 11709696 + 10738, 86400.0f, 86400.0078125f },
+        {86400000000000ull, 9000000ull, 24, 11709696, 24, 11709696 + 10738, 86400.0f,
+         86400.0078125f},
         // 3599.5 s = 4294858609 ticks, just below 2^32; half a second later
         // 4294858609 + 596591 = 2^32 + 487904: the count goes on rising
-        { 3599500000000ull, 500000000ull, 0, 4294858609u, 1, 487904, 3599.5f, 3600.0f },
+        {3599500000000ull, 500000000ull, 0, 4294858609u, 1, 487904, 3599.5f, 3600.0f},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         tc::Scope clock(c.startNanos);
         ExactTime t1 = {}, t2 = {};
         ASSERT_EQ(xGetExactTime(&t1), NO_ERROR);

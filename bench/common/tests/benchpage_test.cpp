@@ -25,13 +25,13 @@ constexpr ULONG kFirstTest = 13010;
 
 // What the test kernels saw, per page.
 struct Probe {
-    std::atomic<bool> open{true};       // kernels wait while it is closed
-    std::atomic<int> inside{0};         // kernels running now
+    std::atomic<bool> open{true};  // kernels wait while it is closed
+    std::atomic<int> inside{0};    // kernels running now
     std::mutex mutex;
-    std::vector<int> order;             // tests in the order they ran
-    std::vector<std::string> status;    // the page's status text while each ran
-    std::vector<ULONG> priority;        // the worker's priority class
-    std::vector<ULONG> stack;           // the stack size the worker was started with
+    std::vector<int> order;           // tests in the order they ran
+    std::vector<std::string> status;  // the page's status text while each ran
+    std::vector<ULONG> priority;      // the worker's priority class
+    std::vector<ULONG> stack;         // the stack size the worker was started with
     HWND page = 0;
     void reset()
     {
@@ -46,7 +46,7 @@ struct Probe {
 
 Probe probeA, probeB;
 
-double runTest(Probe& probe, int n, PSZ pszComment, ULONG cbComment)
+double runTest(Probe &probe, int n, PSZ pszComment, ULONG cbComment)
 {
     probe.inside++;
     while (!probe.open)
@@ -69,26 +69,50 @@ double runTest(Probe& probe, int n, PSZ pszComment, ULONG cbComment)
     return 1.5 * (n + 1);
 }
 
-double a0(PSZ c, ULONG cb) { return runTest(probeA, 0, c, cb); }
-double a1(PSZ c, ULONG cb) { return runTest(probeA, 1, c, cb); }
-double a2(PSZ c, ULONG cb) { return runTest(probeA, 2, c, cb); }
-double a3(PSZ c, ULONG cb) { return runTest(probeA, 3, c, cb); }
-double b0(PSZ c, ULONG cb) { return runTest(probeB, 0, c, cb); }
-double b1(PSZ c, ULONG cb) { return runTest(probeB, 1, c, cb); }
-double b2(PSZ c, ULONG cb) { return runTest(probeB, 2, c, cb); }
-double b3(PSZ c, ULONG cb) { return runTest(probeB, 3, c, cb); }
+double a0(PSZ c, ULONG cb)
+{
+    return runTest(probeA, 0, c, cb);
+}
+double a1(PSZ c, ULONG cb)
+{
+    return runTest(probeA, 1, c, cb);
+}
+double a2(PSZ c, ULONG cb)
+{
+    return runTest(probeA, 2, c, cb);
+}
+double a3(PSZ c, ULONG cb)
+{
+    return runTest(probeA, 3, c, cb);
+}
+double b0(PSZ c, ULONG cb)
+{
+    return runTest(probeB, 0, c, cb);
+}
+double b1(PSZ c, ULONG cb)
+{
+    return runTest(probeB, 1, c, cb);
+}
+double b2(PSZ c, ULONG cb)
+{
+    return runTest(probeB, 2, c, cb);
+}
+double b3(PSZ c, ULONG cb)
+{
+    return runTest(probeB, 3, c, cb);
+}
 
 const BENCHTEST aTestsA[4] = {
-    { "running A0", "A zero", "unit 0", a0 },
-    { "running A1", "A one", "unit 1", a1 },
-    { "running A2", "A two", "unit 2", a2 },
-    { "running A3", "A three", "unit 3", a3 },
+    {"running A0", "A zero", "unit 0", a0},
+    {"running A1", "A one", "unit 1", a1},
+    {"running A2", "A two", "unit 2", a2},
+    {"running A3", "A three", "unit 3", a3},
 };
 const BENCHTEST aTestsB[4] = {
-    { "running B0", "B zero", "unit 0", b0 },
-    { "running B1", "B one", "unit 1", b1 },
-    { "running B2", "B two", "unit 2", b2 },
-    { "running B3", "B three", "unit 3", b3 },
+    {"running B0", "B zero", "unit 0", b0},
+    {"running B1", "B one", "unit 1", b1},
+    {"running B2", "B two", "unit 2", b2},
+    {"running B3", "B three", "unit 3", b3},
 };
 
 std::atomic<int> bRunningA, bRunningB;
@@ -96,20 +120,54 @@ TID tidA, tidB;
 HWND hwndPageA, hwndPageB;
 PBENCHRECORD precA, precAA, precB, precBB;
 
-void workerA(void*);
-void workerB(void*);
+void workerA(void *);
+void workerB(void *);
 
-const BENCHPAGE bpA = { kDialog, kFirstTest, kAll, 4, aTestsA, "%8.4f", "test benchmark",
-                        BENCH_LOG_HEADER, BENCH_LOG_FORMAT, FALSE, BENCH_LOG_REFUSED, &bRunningA,
-                        &tidA, &hwndPageA, &precA, &precAA, workerA };
-const BENCHPAGE bpB = { kDialog, kFirstTest, kAll, 4, aTestsB, "%6.2f", "other benchmark",
-                        BENCH_LOG_HEADER, BENCH_LOG_FORMAT, TRUE, BENCH_CALC_REFUSED, &bRunningB,
-                        &tidB, &hwndPageB, &precB, &precBB, workerB };
+const BENCHPAGE bpA = {kDialog,
+                       kFirstTest,
+                       kAll,
+                       4,
+                       aTestsA,
+                       "%8.4f",
+                       "test benchmark",
+                       BENCH_LOG_HEADER,
+                       BENCH_LOG_FORMAT,
+                       FALSE,
+                       BENCH_LOG_REFUSED,
+                       &bRunningA,
+                       &tidA,
+                       &hwndPageA,
+                       &precA,
+                       &precAA,
+                       workerA};
+const BENCHPAGE bpB = {kDialog,
+                       kFirstTest,
+                       kAll,
+                       4,
+                       aTestsB,
+                       "%6.2f",
+                       "other benchmark",
+                       BENCH_LOG_HEADER,
+                       BENCH_LOG_FORMAT,
+                       TRUE,
+                       BENCH_CALC_REFUSED,
+                       &bRunningB,
+                       &tidB,
+                       &hwndPageB,
+                       &precB,
+                       &precBB,
+                       workerB};
 
-void workerA(void*) { BenchmarkThread(&bpA); }
-void workerB(void*) { BenchmarkThread(&bpB); }
+void workerA(void *)
+{
+    BenchmarkThread(&bpA);
+}
+void workerB(void *)
+{
+    BenchmarkThread(&bpB);
+}
 
-MRESULT EXPENTRY pageProc(const BENCHPAGE* pbp, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+MRESULT EXPENTRY pageProc(const BENCHPAGE *pbp, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_INITDLG:
@@ -127,26 +185,35 @@ MRESULT EXPENTRY pageProc(const BENCHPAGE* pbp, HWND hwnd, ULONG msg, MPARAM mp1
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
-MRESULT EXPENTRY pageProcA(HWND h, ULONG m, MPARAM mp1, MPARAM mp2) { return pageProc(&bpA, h, m, mp1, mp2); }
-MRESULT EXPENTRY pageProcB(HWND h, ULONG m, MPARAM mp1, MPARAM mp2) { return pageProc(&bpB, h, m, mp1, mp2); }
+MRESULT EXPENTRY pageProcA(HWND h, ULONG m, MPARAM mp1, MPARAM mp2)
+{
+    return pageProc(&bpA, h, m, mp1, mp2);
+}
+MRESULT EXPENTRY pageProcB(HWND h, ULONG m, MPARAM mp1, MPARAM mp2)
+{
+    return pageProc(&bpB, h, m, mp1, mp2);
+}
 
 // subclass of a container that has no records to give
 PFNWP pfnCnrDefault = nullptr;
 MRESULT EXPENTRY noRecordsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == CM_ALLOCRECORD)
-        return (MRESULT)nullptr;
+        return (MRESULT) nullptr;
     return pfnCnrDefault(hwnd, msg, mp1, mp2);
 }
 
 struct RowText {
     std::string name, value, comment;
-    bool operator==(const RowText&) const = default;
+    bool operator==(const RowText &) const = default;
 };
 
 class BenchPage : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { startPm(); }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
     void SetUp() override
     {
         probeA.reset();
@@ -184,15 +251,18 @@ protected:
         HWND cnr = WinWindowFromID(page, BENCH_ID_CONTAINER(kDialog));
         for (PVOID p = QueryNextRecord(cnr, nullptr); p && out.size() < 100;
              p = QueryNextRecord(cnr, p)) {
-            auto* r = static_cast<PBENCHRECORD>(p);
+            auto *r = static_cast<PBENCHRECORD>(p);
             EXPECT_EQ(r->pszName, r->szName);
             EXPECT_EQ(r->pszValue, r->szValue);
             EXPECT_EQ(r->pszComment, r->szComment);
-            out.push_back({ r->szName, r->szValue, r->szComment });
+            out.push_back({r->szName, r->szValue, r->szComment});
         }
         return out;
     }
-    static bool idle(const std::atomic<int>& flag) { return flag == 0; }
+    static bool idle(const std::atomic<int> &flag)
+    {
+        return flag == 0;
+    }
 
     HWND pageA = 0, pageB = 0;
     ULONG savedPriority = 2;
@@ -206,14 +276,14 @@ TEST_F(BenchPage, AllRunsEveryTestInOrderOneRowEach)
     ASSERT_TRUE(pumpUntil([] { return bRunningA == 0; }));
 
     EXPECT_EQ(hwndPageA, 0u);
-    EXPECT_EQ(probeA.order, (std::vector<int>{ 0, 1, 2, 3 }));
+    EXPECT_EQ(probeA.order, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(probeA.status,
-              (std::vector<std::string>{ "running A0", "running A1", "running A2", "running A3" }));
+              (std::vector<std::string>{"running A0", "running A1", "running A2", "running A3"}));
     const std::vector<RowText> expected = {
-        { "A zero", "  1.5000", "unit 0" },
-        { "A one", "  3.0000", "rewritten 1" },
-        { "A two", "  4.5000", "unit 2" },
-        { "A three", "  6.0000", "unit 3" },
+        {"A zero", "  1.5000", "unit 0"},
+        {"A one", "  3.0000", "rewritten 1"},
+        {"A two", "  4.5000", "unit 2"},
+        {"A three", "  6.0000", "unit 3"},
     };
     EXPECT_EQ(rows(pageA), expected);
     EXPECT_EQ(windowText(WinWindowFromID(pageA, BENCH_ID_STATUS(kDialog))), "");
@@ -228,10 +298,10 @@ TEST_F(BenchPage, WithoutAllTheFirstCheckedTestRunsAndRowsAreOnlyAdded)
     ASSERT_TRUE(pumpUntil([] { return bRunningA == 0; }));
     press(pageA, BENCH_ID_CALC(kDialog));
     ASSERT_TRUE(pumpUntil([] { return bRunningA == 0; }));
-    EXPECT_EQ(probeA.order, (std::vector<int>{ 2, 2 }));
+    EXPECT_EQ(probeA.order, (std::vector<int>{2, 2}));
     const std::vector<RowText> expected = {
-        { "A two", "  4.5000", "unit 2" },
-        { "A two", "  4.5000", "unit 2" },
+        {"A two", "  4.5000", "unit 2"},
+        {"A two", "  4.5000", "unit 2"},
     };
     EXPECT_EQ(rows(pageA), expected);
 
@@ -267,15 +337,16 @@ TEST_F(BenchPage, CalcAndLogAreRefusedWhileTheWorkerRuns)
 
     press(pageA, BENCH_ID_CALC(kDialog));
     press(pageA, BENCH_ID_LOG(kDialog));
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{ "Please wait, thread still running !",
-                                                        "Sorry, calculation thread still running !" }));
+    EXPECT_EQ(boxes.texts(),
+              (std::vector<std::string>{"Please wait, thread still running !",
+                                        "Sorry, calculation thread still running !"}));
     EXPECT_EQ(ScratchDir::read("KorvEx.log"), "");
     EXPECT_EQ(bRunningA, 1);
 
     probeA.open = true;
     ASSERT_TRUE(pumpUntil([] { return bRunningA == 0; }));
     // one worker only: each test ran once
-    EXPECT_EQ(probeA.order, (std::vector<int>{ 0, 1, 2, 3 }));
+    EXPECT_EQ(probeA.order, (std::vector<int>{0, 1, 2, 3}));
     press(pageA, BENCH_ID_LOG(kDialog));
     EXPECT_EQ(boxes.count(), 2u);
     std::vector<std::string> lines = ScratchDir::lines("KorvEx.log");
@@ -300,7 +371,7 @@ TEST_F(BenchPage, PageRefusalTextsAndClosingLineComeFromThePage)
     press(pageB, BENCH_ID_CALC(kDialog));
     ASSERT_TRUE(pumpUntil([] { return probeB.inside.load() == 1; }));
     press(pageB, BENCH_ID_LOG(kDialog));
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{ "Please wait, thread still running !" }));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Please wait, thread still running !"}));
     probeB.open = true;
     ASSERT_TRUE(pumpUntil([] { return bRunningB == 0; }));
     press(pageB, BENCH_ID_LOG(kDialog));
@@ -361,8 +432,8 @@ TEST_F(BenchPage, WorkerRunsInThePriorityClassChosen)
     struct Case {
         ULONG choice, expected;
     };
-    const Case cases[] = { { 1, PRTYC_IDLETIME }, { 2, PRTYC_REGULAR } };
-    for (const Case& c : cases) {
+    const Case cases[] = {{1, PRTYC_IDLETIME}, {2, PRTYC_REGULAR}};
+    for (const Case &c : cases) {
         probeA.reset();
         iThreadPriority = c.choice;
         check(pageA, kFirstTest, true);
@@ -385,7 +456,7 @@ TEST_F(BenchPage, WorkerRunsOnA32768ByteStack)
     press(pageA, BENCH_ID_CALC(kDialog));
     ASSERT_TRUE(pumpUntil([] { return bRunningA == 0; }));
     // as the platform's thread table recorded it when the worker was created
-    EXPECT_EQ(probeA.stack, (std::vector<ULONG>{ 32768 }));
+    EXPECT_EQ(probeA.stack, (std::vector<ULONG>{32768}));
 }
 
 TEST_F(BenchPage, ContainerFollowsThePageSize)

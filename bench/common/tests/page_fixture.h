@@ -29,8 +29,16 @@
 
 namespace korvex::pagetest {
 
-inline HAB& sessionHab() { static HAB hab = 0; return hab; }
-inline HMQ& sessionHmq() { static HMQ hmq = 0; return hmq; }
+inline HAB &sessionHab()
+{
+    static HAB hab = 0;
+    return hab;
+}
+inline HMQ &sessionHmq()
+{
+    static HMQ hmq = 0;
+    return hmq;
+}
 
 // One anchor block and queue for the test thread, kept for the process.
 inline void startPm()
@@ -51,7 +59,7 @@ inline void pump()
 }
 
 // Pumps the test thread's queue until pred holds or ms pass.
-inline bool pumpUntil(const std::function<bool()>& pred, int ms = 10000)
+inline bool pumpUntil(const std::function<bool()> &pred, int ms = 10000)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!pred()) {
@@ -77,7 +85,7 @@ public:
     ScratchDir()
     {
         char templ[] = "/tmp/korvex-page-XXXXXX";
-        char* made = mkdtemp(templ);
+        char *made = mkdtemp(templ);
         EXPECT_NE(made, nullptr);
         dir_ = made ? made : "/tmp";
         char cwd[PATH_MAX];
@@ -92,17 +100,17 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
 
-    static std::string read(const char* name)
+    static std::string read(const char *name)
     {
         std::ifstream in(name, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
     }
-    static std::vector<std::string> lines(const char* name)
+    static std::vector<std::string> lines(const char *name)
     {
         std::vector<std::string> out;
         std::istringstream in(read(name));
@@ -120,7 +128,9 @@ private:
 // of the boxes it saw, in order.
 class BoxWatcher {
 public:
-    BoxWatcher() : thread_([this] { run(); }) {}
+    BoxWatcher() : thread_([this] { run(); })
+    {
+    }
     // The watcher reads window texts by sending to the windows' threads, so
     // the test thread keeps serving its queue until the watcher has ended.
     ~BoxWatcher()
@@ -129,8 +139,8 @@ public:
         pumpUntil([this] { return done_.load(); }, 60000);
         thread_.join();
     }
-    BoxWatcher(const BoxWatcher&) = delete;
-    BoxWatcher& operator=(const BoxWatcher&) = delete;
+    BoxWatcher(const BoxWatcher &) = delete;
+    BoxWatcher &operator=(const BoxWatcher &) = delete;
 
     std::vector<std::string> texts()
     {
@@ -149,7 +159,8 @@ private:
         HAB hab = WinInitialize(0);
         while (!stop_) {
             HWND box = 0;
-            for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w && !box; w = WinQueryWindow(w, QW_NEXT))
+            for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w && !box;
+                 w = WinQueryWindow(w, QW_NEXT))
                 if (WinIsWindowVisible(w) && windowText(w) == "KorvEX 1.31")
                     box = w;
             if (!box) {
@@ -197,15 +208,24 @@ public:
         const std::uint64_t start = halfSecondOfDtime();
         os2::dos::test_clock::install(start, nanos(step), nanos(growth));
     }
-    ~BenchTestClock() { os2::dos::test_clock::uninstall(); }
-    BenchTestClock(const BenchTestClock&) = delete;
-    BenchTestClock& operator=(const BenchTestClock&) = delete;
+    ~BenchTestClock()
+    {
+        os2::dos::test_clock::uninstall();
+    }
+    BenchTestClock(const BenchTestClock &) = delete;
+    BenchTestClock &operator=(const BenchTestClock &) = delete;
 
 private:
     static constexpr std::uint64_t kFreq = 1193182, kHalf = kFreq / 2, kNs = 1000000000;
-    static std::uint64_t nanos(double seconds) { return std::uint64_t(seconds * 1e9 + 0.5); }
+    static std::uint64_t nanos(double seconds)
+    {
+        return std::uint64_t(seconds * 1e9 + 0.5);
+    }
     // ticks of a clock reading, as the platform counts them
-    static std::uint64_t ticks(std::uint64_t ns) { return std::uint64_t((unsigned __int128)ns * kFreq / kNs); }
+    static std::uint64_t ticks(std::uint64_t ns)
+    {
+        return std::uint64_t((unsigned __int128)ns * kFreq / kNs);
+    }
 
     // A clock reading, after the host clock's, at which dtime() reads a whole
     // half second: dtime counts ticks from its own start, found from one
@@ -214,7 +234,8 @@ private:
     {
         QWORD qw = {};
         DosTmrQueryTime(&qw);
-        const std::uint64_t now = std::uint64_t(((unsigned __int128)((std::uint64_t(qw.ulHi) << 32) | qw.ulLo)) * kNs / kFreq);
+        const std::uint64_t now = std::uint64_t(
+            ((unsigned __int128)((std::uint64_t(qw.ulHi) << 32) | qw.ulLo)) * kNs / kFreq);
         os2::dos::test_clock::install(now);
         const double d = dtime();
         const long long start = (long long)ticks(now) - std::llround(d * kFreq);
@@ -222,7 +243,8 @@ private:
         const unsigned __int128 target = (unsigned __int128)(start + halves * (long long)kHalf);
         const std::uint64_t at = std::uint64_t((target * kNs + kFreq - 1) / kFreq);
         os2::dos::test_clock::install(at);
-        EXPECT_EQ(dtime(), halves / 2.0) << "dtime() does not count the timer's ticks from its start";
+        EXPECT_EQ(dtime(), halves / 2.0)
+            << "dtime() does not count the timer's ticks from its start";
         return at;
     }
 };

@@ -13,7 +13,9 @@ namespace korvex::fputest {
 
 class TestClock : public os2::dos::test_clock::Scope {
 public:
-    explicit TestClock(std::uint64_t stepNanos = 0) : Scope(hostNanos(), stepNanos) {}
+    explicit TestClock(std::uint64_t stepNanos = 0) : Scope(hostNanos(), stepNanos)
+    {
+    }
 
 private:
     static std::uint64_t hostNanos()

@@ -65,13 +65,13 @@ TEST(Dhrystone, RatingNeedsTwoSeconds)
         double rating;
     };
     const Case cases[] = {
-        { 500000, 0.0, -1.0 },
-        { 500000, 1.999, -1.0 },
-        { 500000, 2.0, 1000000.0 * 250000.0 / 1757.0 },
-        { 50000000, 4.0, 1000000.0 * 12500000.0 / 1757.0 },
-        { 0, 0.0, -1.0 },
+        {500000, 0.0, -1.0},
+        {500000, 1.999, -1.0},
+        {500000, 2.0, 1000000.0 * 250000.0 / 1757.0},
+        {50000000, 4.0, 1000000.0 * 12500000.0 / 1757.0},
+        {0, 0.0, -1.0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         double r = dhry_rating(c.runs, c.seconds);
         if (c.rating < 0) {
             EXPECT_EQ(r, -1.0) << c.runs << " runs in " << c.seconds << " s";
@@ -87,18 +87,18 @@ TEST(Dhrystone, RatingNeedsTwoSeconds)
 TEST(Dhrystone, RunTimedOnTheTestClock)
 {
     struct Case {
-        double step;            // the time between the run's two readings
+        double step;  // the time between the run's two readings
         int runs;
         double rating;
     };
     const Case cases[] = {
-        { 1.5, 500000, -1.0 },
+        {1.5, 500000, -1.0},
         // 500000 / 2.5 s = 200000 a second; 1000000 x 200000 / 1757
-        { 2.5, 500000, 113830392.71485487 },
+        {2.5, 500000, 113830392.71485487},
         // 1000000 / 4 s = 250000 a second; 1000000 x 250000 / 1757
-        { 4.0, 1000000, 142287990.89356858 },
+        {4.0, 1000000, 142287990.89356858},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         korvex::pagetest::BenchTestClock clock(c.step);
         double r = zel_dhry(c.runs);
         EXPECT_NEAR(User_Time, c.step, 1e-9) << c.step;

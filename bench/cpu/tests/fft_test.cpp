@@ -19,14 +19,15 @@ struct Signal {
 };
 
 // X[k] = sum over j of x[j] e^(-2 pi i j k / n), in long double
-Signal dft(const Signal& x)
+Signal dft(const Signal &x)
 {
     const size_t n = x.re.size();
-    Signal out{ std::vector<double>(n), std::vector<double>(n) };
+    Signal out{std::vector<double>(n), std::vector<double>(n)};
     for (size_t k = 0; k < n; k++) {
         long double sr = 0, si = 0;
         for (size_t j = 0; j < n; j++) {
-            long double a = -2.0L * 3.14159265358979323846264338327950288L * (long double)((j * k) % n) / n;
+            long double a =
+                -2.0L * 3.14159265358979323846264338327950288L * (long double)((j * k) % n) / n;
             sr += x.re[j] * cosl(a) - x.im[j] * sinl(a);
             si += x.re[j] * sinl(a) + x.im[j] * cosl(a);
         }
@@ -36,7 +37,7 @@ Signal dft(const Signal& x)
     return out;
 }
 
-void expectClose(const Signal& got, const Signal& want, double tol)
+void expectClose(const Signal &got, const Signal &want, double tol)
 {
     ASSERT_EQ(got.re.size(), want.re.size());
     for (size_t k = 0; k < got.re.size(); k++) {
@@ -56,7 +57,7 @@ Signal transformed(Signal x, size_t capacity)
 
 TEST(Fft, RampInputOfSixteenPointsGivesTheRamp)
 {
-    Signal x{ std::vector<double>(16), std::vector<double>(16) };
+    Signal x{std::vector<double>(16), std::vector<double>(16)};
     fft_fill(x.re.data(), x.im.data(), 16);
     // the input as documented: re = (n - 1) / 2, then -0.5; im = -0.5 cot(j pi / n)
     EXPECT_EQ(x.re[0], 7.5);
@@ -76,9 +77,9 @@ TEST(Fft, RampInputOfSixteenPointsGivesTheRamp)
 
 TEST(Fft, EveryPowerOfTwoAgainstTheDft)
 {
-    for (LONG n : { 2, 4, 8, 32, 64, 256 }) {
+    for (LONG n : {2, 4, 8, 32, 64, 256}) {
         SCOPED_TRACE(n);
-        Signal x{ std::vector<double>(n), std::vector<double>(n) };
+        Signal x{std::vector<double>(n), std::vector<double>(n)};
         for (LONG j = 0; j < n; j++) {
             x.re[j] = std::sin(0.7 * j) + 0.25 * j;
             x.im[j] = std::cos(1.3 * j) - 0.1 * j * j / n;
@@ -89,12 +90,12 @@ TEST(Fft, EveryPowerOfTwoAgainstTheDft)
 
 TEST(Fft, OtherLengthsAreFilledWithZerosToAPowerOfTwo)
 {
-    for (LONG n : { 1, 3, 12 }) {
+    for (LONG n : {1, 3, 12}) {
         SCOPED_TRACE(n);
         LONG size = n < 3 ? 2 : 1;
         while (size < n)
             size *= 2;
-        Signal x{ std::vector<double>(n), std::vector<double>(n) };
+        Signal x{std::vector<double>(n), std::vector<double>(n)};
         for (LONG j = 0; j < n; j++) {
             x.re[j] = 1.0 + j;
             x.im[j] = 0.5 * j;

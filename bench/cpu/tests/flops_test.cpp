@@ -21,7 +21,7 @@ protected:
     {
         flops_set_loops(m);
         dFlopsNullTime = 0.0;
-        for (double& e : adFlopsError)
+        for (double &e : adFlopsError)
             e = 1.0;
     }
 };
@@ -43,10 +43,22 @@ double dModule1(double u)
     double dn = D2 + 2 * u * D3, dd = D1 + 2 * u * E2 + 3 * u * u * E3;
     return (dn * d - n * dd) / (d * d);
 }
-double dSin(double x) { return std::cos(x); }
-double dCos(double x) { return -std::sin(x); }
-double dTan(double x) { return 1.0 / (std::cos(x) * std::cos(x)); }
-double dSinCos(double x) { return std::cos(2 * x); }
+double dSin(double x)
+{
+    return std::cos(x);
+}
+double dCos(double x)
+{
+    return -std::sin(x);
+}
+double dTan(double x)
+{
+    return 1.0 / (std::cos(x) * std::cos(x));
+}
+double dSinCos(double x)
+{
+    return std::cos(2 * x);
+}
 double dModule7(double x)
 {
     return -1 / ((x + 1) * (x + 1)) + (1 - x * x) / ((x * x + 1) * (x * x + 1)) +
@@ -69,18 +81,18 @@ TEST_F(FlopsModules, IntegralsAndSeriesReachTheirKnownAnswers)
 
     // 1 / (the integral of module 1 from 0 to 1) = 25.2
     flops_module1(m);
-    EXPECT_EQ(flops_result1(m), m);   // 40000 * 25 loops per 10^6 / scale
+    EXPECT_EQ(flops_result1(m), m);  // 40000 * 25 loops per 10^6 / scale
     expectTrapezoid(1, -trapezoidError(dModule1, 0, 1, m) * 25.2 * 25.2);
     // the series of atan(1) with its end correction gives pi; m comes back
     EXPECT_EQ(flops_module2(m), m);
     EXPECT_NEAR(adFlopsError[2], 0.0, 1e-12);
-    flops_module3(m);                  // sin from 0 to pi/3: 0.5
+    flops_module3(m);  // sin from 0 to pi/3: 0.5
     expectTrapezoid(3, trapezoidError(dSin, 0, pi / 3, m));
-    flops_module4(m);                  // cos from 0 to pi/3: sin(pi/3)
+    flops_module4(m);  // cos from 0 to pi/3: sin(pi/3)
     expectTrapezoid(4, trapezoidError(dCos, 0, pi / 3, m));
-    flops_module5(m);                  // tan from 0 to pi/3: ln 2
+    flops_module5(m);  // tan from 0 to pi/3: ln 2
     expectTrapezoid(5, trapezoidError(dTan, 0, pi / 3, m));
-    flops_module6(m);                  // sin cos from 0 to pi/4: 0.25
+    flops_module6(m);  // sin cos from 0 to pi/4: 0.25
     expectTrapezoid(6, trapezoidError(dSinCos, 0, pi / 4, m));
     // -36 times the integrals of module 7 up to b = 102.33...: -500.2; m comes
     // back. Its step of 0.1 needs the h^4 / 720 (f'''(b) - f'''(0)) term too:
@@ -89,7 +101,7 @@ TEST_F(FlopsModules, IntegralsAndSeriesReachTheirKnownAnswers)
     EXPECT_EQ(flops_module7(m), m);
     expectTrapezoid(7, -36.0 * (trapezoidError(dModule7, 0, b7, m) -
                                 h7 * h7 * h7 * h7 / 720.0 * (0.0 - -12.0)));
-    flops_module8(m);                  // sin cos^2 from 0 to pi/3: 7/24
+    flops_module8(m);  // sin cos^2 from 0 to pi/3: 7/24
     expectTrapezoid(8, trapezoidError(dSinCos2, 0, pi / 3, m));
 }
 
@@ -113,15 +125,15 @@ TEST(Flops, CalibrationDoublesTheLoopsToFifteenSecondsOrTheLimit)
     };
     const Case cases[] = {
         // 8 000 000 loops last 8 s, 16 000 000 last 16 s
-        { 16000000, 8.0, 16.0, 16000000, 10 },
+        {16000000, 8.0, 16.0, 16000000, 10},
         // 15 s exactly is enough; 14.99 s is not
-        { 2000000, 14.99, 15.0, 2000000, 7 },
+        {2000000, 14.99, 15.0, 2000000, 7},
         // a module 1 that reads no time stops at the limit, 15625 x 2^15
-        { FLOPS_NLIMIT + 1, 0.0, 0.0, FLOPS_NLIMIT, 15 },
+        {FLOPS_NLIMIT + 1, 0.0, 0.0, FLOPS_NLIMIT, 15},
         // the first timed count is 31250
-        { 0, 0.0, 20.0, 31250, 1 },
+        {0, 0.0, 20.0, 31250, 1},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         lFrom = c.from;
         dBelow = c.below;
         dFrom = c.at;
@@ -145,20 +157,21 @@ TEST(Flops, FiguresFromModuleTimes)
     };
     const Case cases[] = {
         // one microsecond per operation in every module: 1 MFLOPS each
-        { { 14, 3, 10, 17, 15, 29, 29, 12, 30 }, { 1, 1, 1, 1 }, 1000000.0 },
+        {{14, 3, 10, 17, 15, 29, 29, 12, 30}, {1, 1, 1, 1}, 1000000.0},
         // everything twice as fast
-        { { 7, 1, 4.5, 8.5, 7.5, 14.5, 14.5, 6, 15 }, { 2, 2, 2, 2 }, 2000000.0 },
+        {{7, 1, 4.5, 8.5, 7.5, 14.5, 14.5, 6, 15}, {2, 2, 2, 2}, 2000000.0},
         // MFLOPS(1) = 52 / (5 * 4 + 6) = 2; MFLOPS(2) = 152 / (1 + 6 + 5 + 1 + 1 + 4 * 2) = 152 / 22;
         // MFLOPS(3) = 146 / (1 + 6 + 5 + 1 + 1 + 2 + 3) = 146 / 19; MFLOPS(4) = 91 / (6 + 5 + 1 + 3)
-        { { 1, 1, 5, 6, 5, 1, 1, 2, 3 }, { 2, 152.0 / 22, 146.0 / 19, 91.0 / 15 },
-          (2 + 152.0 / 22 + 146.0 / 19 + 91.0 / 15) / 4 * 1e6 },
+        {{1, 1, 5, 6, 5, 1, 1, 2, 3},
+         {2, 152.0 / 22, 146.0 / 19, 91.0 / 15},
+         (2 + 152.0 / 22 + 146.0 / 19 + 91.0 / 15) / 4 * 1e6},
         // no module read any time: no figure, and no division by zero
-        { { 0, 0, 0, 0, 0, 0, 0, 0, 0 }, { 0, 0, 0, 0 }, 0.0 },
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, 0.0},
         // only module 2 read a time: MFLOPS(1) alone = 52 / 5 / 2
-        { { 0, 0, 2, 0, 0, 0, 0, 0, 0 }, { 5.2, 0, 0, 0 }, 5.2e6 },
+        {{0, 0, 2, 0, 0, 0, 0, 0, 0}, {5.2, 0, 0, 0}, 5.2e6},
     };
-    const int at[9] = { 2, 5, 6, 9, 12, 15, 18, 21, 24 };
-    for (const Case& c : cases) {
+    const int at[9] = {2, 5, 6, 9, 12, 15, 18, 21, 24};
+    for (const Case &c : cases) {
         for (int i = 0; i < 9; i++)
             adFlopsT[at[i]] = c.t[i];
         double r = flops_figures();

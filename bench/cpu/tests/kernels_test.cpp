@@ -27,8 +27,8 @@ TEST(Hanoi, MovesATowerInTwoToTheNMinusOneMoves)
     struct Case {
         LONG disks, moves;
     };
-    const Case cases[] = { { 1, 1 }, { 2, 3 }, { 10, 1023 }, { 16, 65535 }, { 17, 131071 } };
-    for (const Case& c : cases) {
+    const Case cases[] = {{1, 1}, {2, 3}, {10, 1023}, {16, 65535}, {17, 131071}};
+    for (const Case &c : cases) {
         alHanoiPeg[0] = 0;
         alHanoiPeg[1] = c.disks;
         alHanoiPeg[2] = 0;
@@ -45,7 +45,10 @@ TEST(Hanoi, MovesATowerInTwoToTheNMinusOneMoves)
 
 // The test clock reads exact times; this allows for the rounding of the
 // kernels' arithmetic in doubles.
-double tolerance(double expected) { return std::fabs(expected) * 1e-9; }
+double tolerance(double expected)
+{
+    return std::fabs(expected) * 1e-9;
+}
 
 TEST(Hanoi, RateIsMovesPer25MicrosecondsAveragedUntilATrialOf30Seconds)
 {
@@ -56,7 +59,7 @@ TEST(Hanoi, RateIsMovesPer25MicrosecondsAveragedUntilATrialOf30Seconds)
     double r = zel_hanoi();
     EXPECT_EQ(lHanoiTrials, 8);
     EXPECT_EQ(lHanoiTimedTrials, 8);
-    EXPECT_EQ(lHanoiMoves, 8388607);    // 2^23 - 1
+    EXPECT_EQ(lHanoiMoves, 8388607);  // 2^23 - 1
     // (65535/2 + 131071/6 + 262143/10 + 524287/14 + 1048575/18 + 2097151/22
     //  + 4194303/26 + 8388607/30) x 0.000025 / 8
     // = (32767.5 + 21845.1667 + 26214.3 + 37449.0714 + 58254.1667 + 95325.0455
@@ -73,12 +76,12 @@ TEST(Hanoi, EndsAtALongFirstTrialAndLeavesOutTrialsThatReadNoTime)
     };
     const Case cases[] = {
         // the first trial lasts 40 s: 65535 / 40 x 0.000025
-        { 40.0, 0.0, 1, 1, 0.040959375 },
+        {40.0, 0.0, 1, 1, 0.040959375},
         // trials of 0, 15 and 30 s: the first reads no time and is left out;
         // (131071 / 15 + 262143 / 30) x 0.000025 / 2 = 0.2184520833
-        { 0.0, 7.5, 3, 2, 0.21845208333333332 },
+        {0.0, 7.5, 3, 2, 0.21845208333333332},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         BenchTestClock clock(c.step, c.growth);
         double r = zel_hanoi();
         EXPECT_EQ(lHanoiTrials, c.trials) << c.step << " s, growing by " << c.growth;
@@ -118,14 +121,14 @@ struct HeapWeight {
     LONG size, i, W;
 };
 const HeapWeight aHeapWeights[HEAPS_SIZES] = {
-    { 2000, 2997, 420158 },     { 4000, 5997, 908662 },       { 8000, 11997, 1953583 },
-    { 16000, 23997, 4179905 },  { 32000, 47997, 8902550 },    { 64000, 95997, 18888378 },
-    { 128000, 191997, 39950272 }, { 256000, 383997, 84243152 },
+    {2000, 2997, 420158},       {4000, 5997, 908662},       {8000, 11997, 1953583},
+    {16000, 23997, 4179905},    {32000, 47997, 8902550},    {64000, 95997, 18888378},
+    {128000, 191997, 39950272}, {256000, 383997, 84243152},
 };
 
 TEST(Heapsort, EverySizeCountsAsWorkedOut)
 {
-    for (const HeapWeight& h : aHeapWeights) {
+    for (const HeapWeight &h : aHeapWeights) {
         std::vector<LONG> a(h.size);
         HEAPCOUNT hc;
         heapsort_fill(a.data(), h.size - 1);
@@ -171,17 +174,17 @@ TEST(Heapsort, CalibrationTables)
     EXPECT_EQ(heapsort_factor(0.126), 1);
     heapsort_set_loops(8);
     EXPECT_EQ(std::vector<LONG>(alHeapsLoops, alHeapsLoops + HEAPS_SIZES),
-              (std::vector<LONG>{ 256, 128, 64, 32, 16, 8, 4, 2 }));
+              (std::vector<LONG>{256, 128, 64, 32, 16, 8, 4, 2}));
     heapsort_set_loops(1);
     EXPECT_EQ(std::vector<LONG>(alHeapsLoops, alHeapsLoops + HEAPS_SIZES),
-              (std::vector<LONG>{ 32, 16, 8, 4, 2, 1, 1, 1 }));
+              (std::vector<LONG>{32, 16, 8, 4, 2, 1, 1, 1}));
 }
 
 TEST(Sieve, EverySizeFindsItsExpectedPrimes)
 {
     sieve_set_expected();
     EXPECT_EQ(std::vector<LONG>(alSieveExpected + 1, alSieveExpected + SIEVE_SIZES),
-              (std::vector<LONG>{ 2261, 4202, 7836, 14683, 27607, 52073, 98609, 187133 }));
+              (std::vector<LONG>{2261, 4202, 7836, 14683, 27607, 52073, 98609, 187133}));
     std::vector<CHAR> flags(alSieveSize[SIEVE_SIZES - 1]);
     LONG strikes = 0, largest = 0;
     EXPECT_EQ(sieve_pass(flags.data(), 8190, &strikes, &largest), 1899);
@@ -190,9 +193,9 @@ TEST(Sieve, EverySizeFindsItsExpectedPrimes)
         EXPECT_EQ(sieve_pass(flags.data(), alSieveSize[j] - 1, &strikes, &largest),
                   alSieveExpected[j])
             << alSieveSize[j] << " flags";
-    EXPECT_EQ(std::vector<LONG>(alSieveSize, alSieveSize + SIEVE_SIZES),
-              (std::vector<LONG>{ 8191, 10000, 20000, 40000, 80000, 160000, 320000, 640000,
-                                  1280000 }));
+    EXPECT_EQ(
+        std::vector<LONG>(alSieveSize, alSieveSize + SIEVE_SIZES),
+        (std::vector<LONG>{8191, 10000, 20000, 40000, 80000, 160000, 320000, 640000, 1280000}));
 }
 
 TEST(Sieve, CalibrationTables)
@@ -201,10 +204,10 @@ TEST(Sieve, CalibrationTables)
     EXPECT_EQ(sieve_factor(0.2), 1);
     sieve_set_loops(8);
     EXPECT_EQ(std::vector<LONG>(alSieveLoops, alSieveLoops + SIEVE_SIZES),
-              (std::vector<LONG>{ 2048, 2048, 1024, 512, 256, 128, 64, 32, 16 }));
+              (std::vector<LONG>{2048, 2048, 1024, 512, 256, 128, 64, 32, 16}));
     sieve_set_loops(1);
     EXPECT_EQ(std::vector<LONG>(alSieveLoops, alSieveLoops + SIEVE_SIZES),
-              (std::vector<LONG>{ 256, 256, 128, 64, 32, 16, 8, 4, 2 }));
+              (std::vector<LONG>{256, 256, 128, 64, 32, 16, 8, 4, 2}));
 }
 
 // Reads the trace lines that reach the queue "\QUEUES\PRINTF32", in a
@@ -228,7 +231,10 @@ public:
         if (!dir_.empty())
             std::filesystem::remove_all(dir_, ec);
     }
-    bool ok() const { return ok_; }
+    bool ok() const
+    {
+        return ok_;
+    }
     std::vector<std::string> lines()
     {
         std::vector<std::string> out;
@@ -240,7 +246,7 @@ public:
             BYTE prio = 0;
             if (DosReadQueue(hq_, &req, &cb, &pv, 0, DCWW_WAIT, &prio, 0) != NO_ERROR)
                 break;
-            out.push_back(static_cast<const char*>(pv));
+            out.push_back(static_cast<const char *>(pv));
             DosFreeMem(pv);
         }
         return out;
@@ -291,15 +297,15 @@ TEST(Sieve, AMeasurementThatReadsNoTimeHasNoRate)
 
 // Instruction counts 9 n + 9 count + 5 strikes of one pass at every size,
 // worked out from the sieve's description apart from the kernel.
-const LONG alSieveWork[SIEVE_SIZES] = { 165796,  203180,  411634,   833310,  1685938,
-                                        3408724, 6888263, 13912682, 28087113 };
+const LONG alSieveWork[SIEVE_SIZES] = {165796,  203180,  411634,   833310,  1685938,
+                                       3408724, 6888263, 13912682, 28087113};
 
 TEST(Sieve, WholeSeriesRatesFromTheLargestAndSmallestResult)
 {
     struct Case {
-        double growth;          // every measurement lasts 2 x growth
-        LONG loops0;            // the loop-count table the calibration chose
-        double unit;            // result j = unit x work j x loops j
+        double growth;  // every measurement lasts 2 x growth
+        LONG loops0;    // the loop-count table the calibration chose
+        double unit;    // result j = unit x work j x loops j
         double rating;
     };
     const Case cases[] = {
@@ -308,14 +314,14 @@ TEST(Sieve, WholeSeriesRatesFromTheLargestAndSmallestResult)
         // min (8191) 165796 x 2048 x 1e-6 = 339.550208,
         // max (1280000) 28087113 x 16 x 1e-6 = 449.393808;
         // (7 x 449.393808 + 3 x 339.550208) / 10 = 416.440728
-        { 0.5, 2048, 1e-6, 416.440728e6 },
+        {0.5, 2048, 1e-6, 416.440728e6},
         // calibration t = 4 x 10 / 256 = 0.156 s: k = 1, loops 256 ... 2;
         // result j = 0.00001 x work x loops / 40 = 2.5e-7 x work x loops;
         // min 165796 x 256 x 2.5e-7 = 10.610944, max 28087113 x 2 x 2.5e-7
         // = 14.0435565; (7 x 14.0435565 + 3 x 10.610944) / 10 = 13.01377275
-        { 2.0, 256, 2.5e-7, 13.01377275e6 },
+        {2.0, 256, 2.5e-7, 13.01377275e6},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         ScratchDir scratch;
         BOOL saved = bErrorOut;
         bErrorOut = TRUE;
@@ -344,9 +350,9 @@ TEST(Sieve, WholeSeriesRatesFromTheLargestAndSmallestResult)
 TEST(Heapsort, WholeSeriesRatesFromTheLargestAndSmallestResult)
 {
     struct Case {
-        double growth;          // every measurement lasts 2 x growth
+        double growth;  // every measurement lasts 2 x growth
         LONG loops0;
-        double unit;            // result j = unit x W j x loops j
+        double unit;  // result j = unit x W j x loops j
         double rating;
     };
     const Case cases[] = {
@@ -354,14 +360,14 @@ TEST(Heapsort, WholeSeriesRatesFromTheLargestAndSmallestResult)
         // result j = W x 0.000001 / (1 / loops); min (2000) 420158 x 256 x 1e-6
         // = 107.560448, max (256000) 84243152 x 2 x 1e-6 = 168.486304;
         // (168.486304 + 107.560448) / 2 = 138.023376
-        { 0.5, 256, 1e-6, 138.023376e6 },
+        {0.5, 256, 1e-6, 138.023376e6},
         // calibration 40 s / 256 loops = 0.156 s a loop: k = 1, loops 32 ... 1;
         // result j = W x loops x 1e-6 / 40; min 420158 x 32 / 40e6 = 0.3361264,
         // max 84243152 x 1 / 40e6 = 2.1060788; (2.1060788 + 0.3361264) / 2
         // = 1.2211026
-        { 20.0, 32, 2.5e-8, 1.2211026e6 },
+        {20.0, 32, 2.5e-8, 1.2211026e6},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         double r;
         {
             BenchTestClock clock(0.5, c.growth);

@@ -54,8 +54,8 @@ TEST(Linpack, SmallSystemsBothWays)
 {
     // A = [[2, 1, 1], [4, -6, 0], [-2, 7, 2]] (rows), by columns with lda 4
     const LONG n = 3, lda = 4;
-    const double rows[3][3] = { { 2, 1, 1 }, { 4, -6, 0 }, { -2, 7, 2 } };
-    auto load = [&](std::vector<double>& a) {
+    const double rows[3][3] = {{2, 1, 1}, {4, -6, 0}, {-2, 7, 2}};
+    auto load = [&](std::vector<double> &a) {
         a.assign(lda * n, 99.0);
         for (LONG i = 0; i < n; i++)
             for (LONG j = 0; j < n; j++)
@@ -69,14 +69,14 @@ TEST(Linpack, SmallSystemsBothWays)
     load(a);
     dgefa(a.data(), lda, n, ipvt.data(), &info);
     EXPECT_EQ(info, 0);
-    EXPECT_EQ(ipvt[0], 1);   // the 4 of row 1 is the first pivot
-    std::vector<double> b = { 5, -2, 9 };
+    EXPECT_EQ(ipvt[0], 1);  // the 4 of row 1 is the first pivot
+    std::vector<double> b = {5, -2, 9};
     dgesl(a.data(), lda, n, ipvt.data(), b.data(), 0);
     EXPECT_NEAR(b[0], 1.0, 1e-14);
     EXPECT_NEAR(b[1], 1.0, 1e-14);
     EXPECT_NEAR(b[2], 2.0, 1e-14);
     // trans(A) x: the columns of A dotted with x = (1, -1, 1)
-    std::vector<double> bt = { 2 - 4 - 2, 1 + 6 + 7, 1 - 0 + 2 };
+    std::vector<double> bt = {2 - 4 - 2, 1 + 6 + 7, 1 - 0 + 2};
     dgesl(a.data(), lda, n, ipvt.data(), bt.data(), 1);
     EXPECT_NEAR(bt[0], 1.0, 1e-14);
     EXPECT_NEAR(bt[1], -1.0, 1e-14);
@@ -85,7 +85,7 @@ TEST(Linpack, SmallSystemsBothWays)
     EXPECT_EQ(a[3], 99.0);
 
     // a singular matrix is reported through info
-    std::vector<double> s = { 1, 2, 0, 0, 2, 4, 0, 0 };
+    std::vector<double> s = {1, 2, 0, 0, 2, 4, 0, 0};
     std::vector<LONG> ip2(2);
     dgefa(s.data(), 4, 2, ip2.data(), &info);
     EXPECT_EQ(info, 1);
@@ -93,24 +93,24 @@ TEST(Linpack, SmallSystemsBothWays)
 
 TEST(Linpack, BlasPieces)
 {
-    std::vector<double> x = { 1, -7, 3, 7, 2 }, y = { 1, 1, 1, 1, 1 };
-    EXPECT_EQ(idamax(5, x.data(), 1), 1);      // the first of the largest magnitudes
-    EXPECT_EQ(idamax(3, x.data(), 2), 1);      // 1, 3, 2: element 2
+    std::vector<double> x = {1, -7, 3, 7, 2}, y = {1, 1, 1, 1, 1};
+    EXPECT_EQ(idamax(5, x.data(), 1), 1);  // the first of the largest magnitudes
+    EXPECT_EQ(idamax(3, x.data(), 2), 1);  // 1, 3, 2: element 2
     EXPECT_EQ(idamax(1, x.data(), 1), 0);
     EXPECT_EQ(idamax(0, x.data(), 1), -1);
     EXPECT_EQ(ddot(5, x.data(), 1, y.data(), 1), 6.0);
     EXPECT_EQ(ddot(2, x.data(), 2, x.data(), 2), 1.0 + 9.0);
     EXPECT_EQ(ddot(0, x.data(), 1, y.data(), 1), 0.0);
     daxpy(5, 2.0, x.data(), 1, y.data(), 1);
-    EXPECT_EQ(y, (std::vector<double>{ 3, -13, 7, 15, 5 }));
-    daxpy(2, 1.0, x.data(), 2, y.data(), 3);   // y[0] += x[0], y[3] += x[2]
-    EXPECT_EQ(y, (std::vector<double>{ 4, -13, 7, 18, 5 }));
+    EXPECT_EQ(y, (std::vector<double>{3, -13, 7, 15, 5}));
+    daxpy(2, 1.0, x.data(), 2, y.data(), 3);  // y[0] += x[0], y[3] += x[2]
+    EXPECT_EQ(y, (std::vector<double>{4, -13, 7, 18, 5}));
     dscal(3, -1.0, y.data(), 2);
-    EXPECT_EQ(y, (std::vector<double>{ -4, -13, -7, 18, -5 }));
+    EXPECT_EQ(y, (std::vector<double>{-4, -13, -7, 18, -5}));
     // y = y + M x with M = [[1, 2], [3, 4]] by columns
-    std::vector<double> m = { 1, 3, 2, 4 }, v = { 1, 10 }, w = { 0.5, 0.5 };
+    std::vector<double> m = {1, 3, 2, 4}, v = {1, 10}, w = {0.5, 0.5};
     dmxpy(2, w.data(), 2, 2, v.data(), m.data());
-    EXPECT_EQ(w, (std::vector<double>{ 21.5, 43.5 }));
+    EXPECT_EQ(w, (std::vector<double>{21.5, 43.5}));
     EXPECT_EQ(epslon(1.0), DBL_EPSILON);
     EXPECT_EQ(epslon(-4.0), 4.0 * DBL_EPSILON);
 }
@@ -137,14 +137,12 @@ TEST(Linpack, KflopsAndTheWorkedExample)
         double result;
     };
     const Case cases[] = {
-        { 1000.4, TRUE, 2000.0, TRUE, 1000.0 },   // the slower run, rounded
-        { 3000.0, TRUE, 2000.5, TRUE, 2001.0 },
-        { -5.0, TRUE, 2000.0, TRUE, 0.0 },        // at least 0
-        { 0.0, FALSE, 2000.2, TRUE, 2000.0 },     // a run without time does not count
-        { 1500.0, TRUE, 0.0, FALSE, 1500.0 },
-        { 0.0, FALSE, 0.0, FALSE, 0.0 },
+        {1000.4, TRUE, 2000.0, TRUE, 1000.0},  // the slower run, rounded
+        {3000.0, TRUE, 2000.5, TRUE, 2001.0}, {-5.0, TRUE, 2000.0, TRUE, 0.0},  // at least 0
+        {0.0, FALSE, 2000.2, TRUE, 2000.0},  // a run without time does not count
+        {1500.0, TRUE, 0.0, FALSE, 1500.0},   {0.0, FALSE, 0.0, FALSE, 0.0},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(linpack_result(c.kf3, c.timed3, c.kf7, c.timed7), c.result)
             << c.kf3 << " / " << c.kf7;
 }
@@ -159,7 +157,7 @@ TEST(Linpack, RunOnTheTestClock)
     // that counts in ticks of the high-resolution timer, 0.84 us.)
     TestClock clock(1000000);
     double r = zel_linpack();
-    for (int run : { 3, 7 }) {
+    for (int run : {3, 7}) {
         SCOPED_TRACE(run);
         EXPECT_NEAR(adLinpackSt[0][run], 1.01e-3, 1e-7);
         EXPECT_NEAR(adLinpackSt[1][run], 0.01e-3, 2e-8);
@@ -167,7 +165,7 @@ TEST(Linpack, RunOnTheTestClock)
         EXPECT_TRUE(abLinpackTimed[run]);
     }
     // the single runs: 1 ms to factor and 1 ms to solve
-    for (int run : { 0, 1, 2, 4, 5, 6 }) {
+    for (int run : {0, 1, 2, 4, 5, 6}) {
         SCOPED_TRACE(run);
         EXPECT_NEAR(adLinpackSt[2][run], 2.0e-3, 2e-6);
         EXPECT_NEAR(adLinpackSt[4][run], 2.0e3 / (686666.6666666666 / 2.0), 6e-6);

@@ -21,19 +21,19 @@ TEST(CpuPage, LoopsAreWrittenWithDotsBetweenThousands)
 {
     struct Case {
         LONG runs;
-        const char* text;
+        const char *text;
     };
     const Case cases[] = {
-        { 0, "0 loops" },
-        { 999, "999 loops" },
-        { 1000, "1.000 loops" },
-        { 500000, "500.000 loops" },
-        { 5000000, "5.000.000 loops" },
-        { 50000000, "50.000.000 loops" },
-        { 500000000, "500.000.000 loops" },
-        { 2147483647, "2.147.483.647 loops" },
+        {0, "0 loops"},
+        {999, "999 loops"},
+        {1000, "1.000 loops"},
+        {500000, "500.000 loops"},
+        {5000000, "5.000.000 loops"},
+        {50000000, "50.000.000 loops"},
+        {500000000, "500.000.000 loops"},
+        {2147483647, "2.147.483.647 loops"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         char sz[64];
         FormatLoops(c.runs, sz, sizeof(sz));
         EXPECT_STREQ(sz, c.text);
@@ -49,17 +49,17 @@ TEST(CpuPage, DhrystoneNextRunsLastAboutThreeSeconds)
     };
     const Case cases[] = {
         // 3 s at the measured speed, in whole 500000s
-        { 500000, 0.5, 3000000 },           // 500000 x 3 / 0.5
-        { 500000, 0.004, 375000000 },       // 500000 x 3 / 0.004
-        { 500000, 0.00405, 370500000 },     // 370370370 to the nearest 500000
-        { 500000, 0.0002, 2147483647 },     // 7500000000: the 32-bit limit
-        { 500000, 0.0, 2147483647 },        // a clock that did not move
+        {500000, 0.5, 3000000},        // 500000 x 3 / 0.5
+        {500000, 0.004, 375000000},    // 500000 x 3 / 0.004
+        {500000, 0.00405, 370500000},  // 370370370 to the nearest 500000
+        {500000, 0.0002, 2147483647},  // 7500000000: the 32-bit limit
+        {500000, 0.0, 2147483647},     // a clock that did not move
         // at least twice as many
-        { 500000, 1.9, 1000000 },           // 789474 -> 1000000
-        { 3000000, 1.999, 6000000 },        // 4502251 -> 4500000 -> 6000000
-        { 1500000000, 1.5, 2147483647 },    // 3000000000: the limit
+        {500000, 1.9, 1000000},         // 789474 -> 1000000
+        {3000000, 1.999, 6000000},      // 4502251 -> 4500000 -> 6000000
+        {1500000000, 1.5, 2147483647},  // 3000000000: the limit
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(DhrystoneNextRuns(c.runs, c.seconds), c.next) << c.runs << " in " << c.seconds;
 }
 
@@ -84,21 +84,21 @@ TEST(CpuPage, DhrystoneIsRatedOnAnyMachineInAFewSeconds)
     };
     const Case cases[] = {
         // 500000 runs last 2 s or more: rated at once
-        { 250000.0, { 500000 }, 250000.0 },
+        {250000.0, {500000}, 250000.0},
         // 500000 runs in 0.5 s: then 3000000 (3 s)
-        { 1e6, { 500000, 3000000 }, 1e6 },
+        {1e6, {500000, 3000000}, 1e6},
         // 80 million a second: 6.25 ms, then 240000000 (3 s)
-        { 80e6, { 500000, 240000000 }, 80e6 },
+        {80e6, {500000, 240000000}, 80e6},
         // 500 million a second: 1 ms, then 1500000000 (3 s)
-        { 500e6, { 500000, 1500000000 }, 500e6 },
+        {500e6, {500000, 1500000000}, 500e6},
         // 800 million a second: 0.625 ms, then the 32-bit limit, 2.68 s
-        { 800e6, { 500000, 2147483647 }, 800e6 },
+        {800e6, {500000, 2147483647}, 800e6},
         // above 1073741823 a second even the limit lasts under 2 s
-        { 2e9, { 500000, 2147483647 }, -1.0 },
+        {2e9, {500000, 2147483647}, -1.0},
         // a clock that reads 0: the limit, once
-        { 0.0, { 500000, 2147483647 }, -1.0 },
+        {0.0, {500000, 2147483647}, -1.0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         dSpeed = c.speed;
         calls.clear();
         LONG runs = 0;
@@ -114,10 +114,10 @@ TEST(CpuPage, FourTestsInTheirOrderWithTheirTexts)
         const char *status, *name, *comment;
     };
     const Row rows[CPU_TESTS] = {
-        { "calculating Dhrystones, stand by...", "Dhrystones", "500.000 loops" },
-        { "calculating HANOI, stand by...", "Hanoi", "moves/25 usec" },
-        { "calculating Heapsort, stand by...", "Heapsort", "MIPS" },
-        { "calculating SIEVE, stand by...", "Sieve", "MIPS" },
+        {"calculating Dhrystones, stand by...", "Dhrystones", "500.000 loops"},
+        {"calculating HANOI, stand by...", "Hanoi", "moves/25 usec"},
+        {"calculating Heapsort, stand by...", "Heapsort", "MIPS"},
+        {"calculating SIEVE, stand by...", "Sieve", "MIPS"},
     };
     ASSERT_EQ(bpCpu.cTests, 4u);
     EXPECT_EQ(bpCpu.aTests, aCpuTests);
@@ -144,7 +144,10 @@ TEST(CpuPage, FourTestsInTheirOrderWithTheirTexts)
 
 class CpuPageDialog : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { startPm(); }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
     void SetUp() override
     {
         hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage13, 0, ID_PAGE13, nullptr);
@@ -160,11 +163,14 @@ protected:
     {
         return SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, id, BM_QUERYCHECK, nullptr, nullptr));
     }
-    BOOL enabled(ULONG id) { return WinIsWindowEnabled(WinWindowFromID(hwndPage, id)); }
-    void addRow(const char* name, const char* value, const char* comment)
+    BOOL enabled(ULONG id)
+    {
+        return WinIsWindowEnabled(WinWindowFromID(hwndPage, id));
+    }
+    void addRow(const char *name, const char *value, const char *comment)
     {
         HWND cnr = WinWindowFromID(hwndPage, ID_CNR_PAGE13);
-        auto* p = static_cast<PBENCHRECORD>(AllocRecord(cnr, CB_PAGEDATA(BENCHRECORD)));
+        auto *p = static_cast<PBENCHRECORD>(AllocRecord(cnr, CB_PAGEDATA(BENCHRECORD)));
         ASSERT_NE(p, nullptr);
         strcpy(p->szName, name);
         strcpy(p->szValue, value);
@@ -225,11 +231,12 @@ TEST_F(CpuPageDialog, CalcAndLogRefusedWhileItsWorkerRuns)
     ScratchDir scratch;
     BoxWatcher boxes;
     addRow("Dhrystones", "123.4567", "50.000.000 loops");
-    bThread13Running = 1;       // as while a worker runs
+    bThread13Running = 1;  // as while a worker runs
     press(ID_CALC_PAGE13);
     press(ID_LOG_PAGE13);
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{ "Please wait, thread still running !",
-                                                        "Sorry, calculation thread still running !" }));
+    EXPECT_EQ(boxes.texts(),
+              (std::vector<std::string>{"Please wait, thread still running !",
+                                        "Sorry, calculation thread still running !"}));
     EXPECT_EQ(ScratchDir::read("KorvEx.log"), "");
     EXPECT_EQ(hwndPage13, 0u);  // Calc stored nothing
 
@@ -259,9 +266,10 @@ std::vector<std::vector<std::string>> pageRows(HWND hwndPage)
 {
     std::vector<std::vector<std::string>> out;
     HWND cnr = WinWindowFromID(hwndPage, ID_CNR_PAGE13);
-    for (PVOID p = QueryNextRecord(cnr, nullptr); p && out.size() < 100; p = QueryNextRecord(cnr, p)) {
-        auto* r = static_cast<PBENCHRECORD>(p);
-        out.push_back({ r->pszName, r->pszValue, r->pszComment });
+    for (PVOID p = QueryNextRecord(cnr, nullptr); p && out.size() < 100;
+         p = QueryNextRecord(cnr, p)) {
+        auto *r = static_cast<PBENCHRECORD>(p);
+        out.push_back({r->pszName, r->pszValue, r->pszComment});
     }
     return out;
 }
@@ -285,22 +293,22 @@ TEST_F(CpuPageDialog, AllOnTheTestClockShowsTheFiguresWorkedOutByHand)
     const std::vector<std::vector<std::string>> expected = {
         // 1000000 / 6.5 s = 153846.15 a second; / 1757 = 87.5618405 VAX MIPS;
         // the kernel's 1000000 x VAX MIPS / 1000 = 87561.8405
-        { "Dhrystones", "87561.8405", "1.000.000 loops" },
+        {"Dhrystones", "87561.8405", "1.000.000 loops"},
         // (65535 / 11.5 + 131071 / 16.5 + 262143 / 21.5 + 524287 / 26.5
         //  + 1048575 / 31.5) x 0.000025 / 5
         // = (5698.6957 + 7943.6970 + 12192.6977 + 19784.4151 + 33288.0952)
         //   x 0.000025 / 5 = 0.3945380
-        { "Hanoi", "  0.3945", "moves/25 usec" },
+        {"Hanoi", "  0.3945", "moves/25 usec"},
         // calibration 5 s / 256 loops: k = 8, loops 256 ... 2; result j =
         // W j x 0.000001 x loops j / 5: 2000: 420158 x 256 x 2e-7 = 21.5120896,
         // 256000: 84243152 x 2 x 2e-7 = 33.6972608; (max + min) / 2 x 1e6,
         // shown / 1e6: 27.6046752
-        { "Heapsort", " 27.6047", "MIPS" },
+        {"Heapsort", " 27.6047", "MIPS"},
         // calibration t = 5 x 10 / 256 = 0.195 s: k = 1, loops 256 ... 2;
         // result j = 0.00001 x work j x loops j / (5 x 10): 8191: 165796 x 256
         // x 2e-7 = 8.4887552, 1280000: 28087113 x 2 x 2e-7 = 11.2348452;
         // (7 x max + 3 x min) / 10 x 1e6, shown / 1e6: 10.4110182
-        { "Sieve", " 10.4110", "MIPS" },
+        {"Sieve", " 10.4110", "MIPS"},
     };
     EXPECT_EQ(pageRows(hwndPage), expected);
     EXPECT_EQ(windowText(hwndST1_NBS13), "");

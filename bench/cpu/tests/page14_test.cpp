@@ -24,13 +24,13 @@ TEST(FpuPage, FiveRowsFromFourButtons)
         ULONG button;
     };
     const Row rows[FPU_TESTS] = {
-        { "calculating FLOPS, (this may take 5 min...)", "FLOP's", "MFLOPS", 0 },
-        { "FFT Test", "FFT's", "VAX FFT's", 1 },
-        { "Linpack Test", "Linpack", "MFLOPS", 2 },
-        { "calculating whetstones single, stand by...", "Whetstone single precision",
-          "KWhets/sec", 3 },
-        { "calculating whetstones double, stand by...", "Whetstones double precision",
-          "KWhets/sec", 3 },
+        {"calculating FLOPS, (this may take 5 min...)", "FLOP's", "MFLOPS", 0},
+        {"FFT Test", "FFT's", "VAX FFT's", 1},
+        {"Linpack Test", "Linpack", "MFLOPS", 2},
+        {"calculating whetstones single, stand by...", "Whetstone single precision", "KWhets/sec",
+         3},
+        {"calculating whetstones double, stand by...", "Whetstones double precision", "KWhets/sec",
+         3},
     };
     for (int i = 0; i < FPU_TESTS; i++) {
         SCOPED_TRACE(i);
@@ -57,7 +57,10 @@ TEST(FpuPage, FiveRowsFromFourButtons)
 
 class FpuPageDialog : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { startPm(); }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
     void SetUp() override
     {
         hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage14, 0, ID_PAGE14, nullptr);
@@ -73,7 +76,10 @@ protected:
     {
         return SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, id, BM_QUERYCHECK, nullptr, nullptr));
     }
-    BOOL enabled(ULONG id) { return WinIsWindowEnabled(WinWindowFromID(hwndPage, id)); }
+    BOOL enabled(ULONG id)
+    {
+        return WinIsWindowEnabled(WinWindowFromID(hwndPage, id));
+    }
     void press(ULONG id)
     {
         WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
@@ -89,7 +95,7 @@ protected:
         EXPECT_TRUE(pumpUntil([] { return bThread14Running.load() == 0; }, 60000));
         std::vector<BENCHRECORD> out;
         HWND cnr = WinWindowFromID(hwndPage, ID_CNR_PAGE14);
-        for (auto* p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, nullptr)); p;
+        for (auto *p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, nullptr)); p;
              p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, p)))
             out.push_back(*p);
         return out;
@@ -138,15 +144,15 @@ TEST_F(FpuPageDialog, OneButtonRunsItsTestOnly)
         ULONG button;
         const char *name, *comment;
     };
-    const Case cases[] = { { 14012, "Linpack", "MFLOPS" }, { 14011, "FFT's", "VAX FFT's" } };
+    const Case cases[] = {{14012, "Linpack", "MFLOPS"}, {14011, "FFT's", "VAX FFT's"}};
     size_t rows = 0;
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         check(c.button);
         std::vector<BENCHRECORD> got = calc();
         // rows are only added: the earlier run's row stays
         ASSERT_EQ(got.size(), ++rows);
-        const BENCHRECORD& row = got.back();
+        const BENCHRECORD &row = got.back();
         EXPECT_STREQ(row.szName, c.name);
         EXPECT_STREQ(row.szComment, c.comment);
         // the columns show the row's own texts
@@ -154,7 +160,7 @@ TEST_F(FpuPageDialog, OneButtonRunsItsTestOnly)
         EXPECT_STREQ(row.pszValue, row.szValue);
         EXPECT_STREQ(row.pszComment, c.comment);
         // "%5.4f": four decimals, a figure above 0
-        const char* dot = strchr(row.szValue, '.');
+        const char *dot = strchr(row.szValue, '.');
         ASSERT_NE(dot, nullptr) << row.szValue;
         EXPECT_EQ(strlen(dot + 1), 4u) << row.szValue;
         EXPECT_GT(atof(row.szValue), 0.0) << row.szValue;
@@ -168,7 +174,7 @@ TEST_F(FpuPageDialog, CalcAndLogRefusedWhileItsWorkerRuns)
     ScratchDir scratch;
     BoxWatcher boxes;
     HWND cnr = WinWindowFromID(hwndPage, ID_CNR_PAGE14);
-    auto* p = static_cast<PBENCHRECORD>(AllocRecord(cnr, CB_PAGEDATA(BENCHRECORD)));
+    auto *p = static_cast<PBENCHRECORD>(AllocRecord(cnr, CB_PAGEDATA(BENCHRECORD)));
     ASSERT_NE(p, nullptr);
     strcpy(p->szName, "Whetstone single precision");
     strcpy(p->szValue, "1234567");
@@ -178,12 +184,13 @@ TEST_F(FpuPageDialog, CalcAndLogRefusedWhileItsWorkerRuns)
     p->pszComment = p->szComment;
     InsertRecord(cnr, p);
 
-    bThread14Running = 1;       // as while a worker runs
-    bThread13Running = 0;       // the CPU page's flag does not count
+    bThread14Running = 1;  // as while a worker runs
+    bThread13Running = 0;  // the CPU page's flag does not count
     press(ID_CALC_PAGE14);
     press(ID_LOG_PAGE14);
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{ "Please wait, thread still running !",
-                                                        "Sorry, calculation thread still running !" }));
+    EXPECT_EQ(boxes.texts(),
+              (std::vector<std::string>{"Please wait, thread still running !",
+                                        "Sorry, calculation thread still running !"}));
     EXPECT_EQ(ScratchDir::read("KorvEx.log"), "");
     EXPECT_EQ(hwndPage14, 0u);
 
@@ -196,8 +203,8 @@ TEST_F(FpuPageDialog, CalcAndLogRefusedWhileItsWorkerRuns)
     EXPECT_EQ(lines[2], "mode \t\t\t value \t\t\t comment");
     EXPECT_EQ(lines[3], "");
     char expected[200];
-    snprintf(expected, sizeof(expected), "%-20s %10s %30s", "Whetstone single precision",
-             "1234567", "KWhets/sec");
+    snprintf(expected, sizeof(expected), "%-20s %10s %30s", "Whetstone single precision", "1234567",
+             "KWhets/sec");
     EXPECT_EQ(lines[4], expected);
 }
 

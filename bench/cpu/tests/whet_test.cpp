@@ -24,12 +24,12 @@ std::vector<WHETRESULT> referencePass()
     const REAL T = (REAL)0.499975, T1 = (REAL)0.50025, T2 = (REAL)2.0;
     std::vector<WHETRESULT> out(WHET_MODULES + 1, WHETRESULT{});
     auto put = [&](int m, LONG n, LONG j, LONG k, REAL a, REAL b, REAL c, REAL d) {
-        out[m] = WHETRESULT{ n, j, k, (double)a, (double)b, (double)c, (double)d };
+        out[m] = WHETRESULT{n, j, k, (double)a, (double)b, (double)c, (double)d};
     };
     // module 1 does not run: X1 ... X4 keep their start values
     put(1, 0, 0, 0, 1, -1, -1, -1);
 
-    REAL E[4] = { 1, -1, -1, -1 };
+    REAL E[4] = {1, -1, -1, -1};
     for (int i = 0; i < 12000; i++) {
         E[0] = (E[0] + E[1] + E[2] - E[3]) * T;
         E[1] = (E[0] + E[1] - E[2] + E[3]) * T;
@@ -78,7 +78,7 @@ std::vector<WHETRESULT> referencePass()
     return out;
 }
 
-void expectModules(const WHETRESULT* awr, const std::vector<WHETRESULT>& ref)
+void expectModules(const WHETRESULT *awr, const std::vector<WHETRESULT> &ref)
 {
     for (int m = 1; m <= WHET_MODULES; m++) {
         SCOPED_TRACE(testing::Message() << "module " << m);
@@ -123,11 +123,12 @@ TEST(Whetstone, SixtiethsAndFigures)
         int r;
     };
     const Sixtieths sixtieths[] = {
-        { 0.0, 0 }, { -3.0, 0 }, { 16.6, 0 }, { 16.7, 1 }, { 1000.0, 60 },
-        { (1.001 - 0.001) * 1000.0, 60 }, { 1999.9, 119 }, { 2000.0, 120 },
-        { 1.0e15, 2147483647 }, { NAN, 0 },
+        {0.0, 0},      {-3.0, 0},     {16.6, 0},
+        {16.7, 1},     {1000.0, 60},  {(1.001 - 0.001) * 1000.0, 60},
+        {1999.9, 119}, {2000.0, 120}, {1.0e15, 2147483647},
+        {NAN, 0},
     };
-    for (const Sixtieths& c : sixtieths)
+    for (const Sixtieths &c : sixtieths)
         EXPECT_EQ(WhetSixtieths(c.ms), c.r) << c.ms << " ms";
 
     struct Figure {
@@ -136,10 +137,10 @@ TEST(Whetstone, SixtiethsAndFigures)
         long long figure;
     };
     const Figure figures[] = {
-        { 0, 1, 0 }, { 0, 500, 0 }, { 60, 1, 166666 }, { 120, 1, 83333 },
-        { 120, 2, 166666 }, { 61, 3, 491803 }, { 132, 734, 55606060 },
+        {0, 1, 0},        {0, 500, 0},     {60, 1, 166666},      {120, 1, 83333},
+        {120, 2, 166666}, {61, 3, 491803}, {132, 734, 55606060},
     };
-    for (const Figure& c : figures)
+    for (const Figure &c : figures)
         EXPECT_EQ(WhetFigure(c.r, c.passes), c.figure) << c.r << "/60 s, " << c.passes << " passes";
 }
 
@@ -159,8 +160,8 @@ TEST(Whetstone, DoBenchCountsSixtiethsOfTheKernel)
         std::uint64_t ms;
         int r;
     };
-    const Case cases[] = { { 0, 0 }, { 10, 0 }, { 17, 1 }, { 1010, 60 }, { 2005, 120 } };
-    for (const Case& c : cases) {
+    const Case cases[] = {{0, 0}, {10, 0}, {17, 1}, {1010, 60}, {2005, 120}};
+    for (const Case &c : cases) {
         passNanos = c.ms * 1000000;
         passCalls = 0;
         EXPECT_EQ(DoBench(timedPass), c.r) << c.ms << " ms";
@@ -183,16 +184,16 @@ TEST(Whetstone, WholePassesLastAtLeastTwoSeconds)
     const Case cases[] = {
         // 3.1 ms: 1 pass reads 0, 10 read 1, 100 read 18; 100 * 132 / 18 + 1
         // = 734 passes last 2275.4 ms, 136 sixtieths
-        { 3100, 734, 136, 53970588, 1 + 10 + 100 + 734 },
+        {3100, 734, 136, 53970588, 1 + 10 + 100 + 734},
         // 51 ms: 1 pass reads 3, 10 read 30; 10 * 132 / 30 + 1 = 45 passes
         // last 2295 ms, 137 sixtieths
-        { 51000, 45, 137, 3284671, 1 + 10 + 45 },
+        {51000, 45, 137, 3284671, 1 + 10 + 45},
         // 2.51 s: one pass is enough
-        { 2510000, 1, 150, 66666, 1 },
+        {2510000, 1, 150, 66666, 1},
         // a clock that does not move: the passes end at the most
-        { 0, WHET_MOST_PASSES, 0, 0, 1 + 10 + 100 + 1000 + 10000 + 100000 },
+        {0, WHET_MOST_PASSES, 0, 0, 1 + 10 + 100 + 1000 + 10000 + 100000},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         passNanos = c.passUs * 1000;
         passCalls = 0;
         EXPECT_EQ(WhetRated(timedPass), c.figure) << c.passUs << " us";
@@ -208,12 +209,12 @@ TEST(Whetstone, RatingsRunTheirPasses)
     TestClock clock(2100000000);
     struct Case {
         long long (*rating)(void);
-        const WHETRESULT* results;
+        const WHETRESULT *results;
         std::vector<WHETRESULT> reference;
     };
-    const Case cases[] = { { zel_whet_single, awrWhets, referencePass<float>() },
-                           { zel_whet_double, awrWhetd, referencePass<double>() } };
-    for (const Case& c : cases) {
+    const Case cases[] = {{zel_whet_single, awrWhets, referencePass<float>()},
+                          {zel_whet_double, awrWhetd, referencePass<double>()}};
+    for (const Case &c : cases) {
         long long figure = c.rating();
         EXPECT_EQ(lWhetPasses, 1);
         EXPECT_GE(iWhetSixtieths, WHET_LEAST_SIXTIETHS);

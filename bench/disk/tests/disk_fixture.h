@@ -30,9 +30,9 @@ namespace korvex::disktest {
 // Sets (or with nullopt removes) an environment variable for its lifetime.
 class EnvVar {
 public:
-    EnvVar(const char* name, const std::optional<std::string>& value) : name_(name)
+    EnvVar(const char *name, const std::optional<std::string> &value) : name_(name)
     {
-        if (const char* old = std::getenv(name))
+        if (const char *old = std::getenv(name))
             old_ = old;
         if (value)
             setenv(name, value->c_str(), 1);
@@ -46,16 +46,16 @@ public:
         else
             unsetenv(name_);
     }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
+    EnvVar(const EnvVar &) = delete;
+    EnvVar &operator=(const EnvVar &) = delete;
 
 private:
-    const char* name_;
+    const char *name_;
     std::optional<std::string> old_;
 };
 
 // An image of `sectors` sectors of 512 bytes.
-inline std::string makeImage(const std::string& path, std::uint64_t sectors)
+inline std::string makeImage(const std::string &path, std::uint64_t sectors)
 {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     EXPECT_GE(fd, 0) << path;
@@ -64,10 +64,10 @@ inline std::string makeImage(const std::string& path, std::uint64_t sectors)
     return path;
 }
 
-inline size_t countLines(const std::vector<std::string>& lines, const std::string& text)
+inline size_t countLines(const std::vector<std::string> &lines, const std::string &text)
 {
     size_t n = 0;
-    for (const std::string& l : lines)
+    for (const std::string &l : lines)
         n += l == text;
     return n;
 }
@@ -91,18 +91,24 @@ protected:
         disks_.reset();
         scratch_.reset();
     }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    void setDisks(const std::string& entries)
+    std::string path(const std::string &name) const
+    {
+        return dir_ + "/" + name;
+    }
+    void setDisks(const std::string &entries)
     {
         disks_.reset();
         disks_.emplace("KORVEX_DISKS", entries);
     }
-    void setDrives(const std::string& entries)
+    void setDrives(const std::string &entries)
     {
         drives_.reset();
         drives_.emplace("KORVEX_DRIVES", entries);
     }
-    std::vector<std::string> errorLines() const { return korvex::pagetest::ScratchDir::lines("error.log"); }
+    std::vector<std::string> errorLines() const
+    {
+        return korvex::pagetest::ScratchDir::lines("error.log");
+    }
 
     std::string dir_;
 
@@ -123,12 +129,14 @@ public:
     static constexpr std::uint64_t kSecond = 1'000'000'000ull;
     static constexpr std::uint64_t kLoopSteps = 1000;
 
-    WindowClock() : clock_(kSecond, 1) {}
+    WindowClock() : clock_(kSecond, 1)
+    {
+    }
 
     // Ends windows until finished() holds; idle() runs between looks at the
     // clock (the test thread's messages, when a page's worker sends to it).
     // Once for each clock. Returns the windows ended.
-    int endWindows(const std::function<bool()>& finished, const std::function<void()>& idle)
+    int endWindows(const std::function<bool()> &finished, const std::function<void()> &idle)
     {
         int windows = 0;
         bool paused = false;
@@ -159,16 +167,17 @@ private:
 // A measurement run on a thread of its own, its windows ended as above.
 class WindowedRun {
 public:
-    explicit WindowedRun(const std::function<void()>& measure)
+    explicit WindowedRun(const std::function<void()> &measure)
     {
         WindowClock clock;
-        std::atomic<bool> done {false};
+        std::atomic<bool> done{false};
         std::thread worker([&] {
             measure();
             done = true;
         });
-        windows = clock.endWindows([&] { return done.load(); },
-                                    [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+        windows =
+            clock.endWindows([&] { return done.load(); },
+                             [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
         worker.join();
     }
 

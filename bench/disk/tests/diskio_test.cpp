@@ -19,13 +19,13 @@ namespace {
 
 using namespace korvex::disktest;
 
-const char* const kTransferError = "disk IO test error: Disk read error.";
-const char* const kLatencyError = "disk IO test error: disk read error.";
+const char *const kTransferError = "disk IO test error: Disk read error.";
+const char *const kLatencyError = "disk IO test error: disk read error.";
 
 TEST(DiskRand, TheSequenceOfSeedOne)
 {
     // the generator of the C standard's example: the same on every machine
-    const int expected[] = { 16838, 5758, 10113, 17515, 31051, 5627, 23010, 7419, 16212, 4086 };
+    const int expected[] = {16838, 5758, 10113, 17515, 31051, 5627, 23010, 7419, 16212, 4086};
     for (int round = 0; round < 2; round++) {
         srand15(1);
         for (int r : expected)
@@ -40,12 +40,12 @@ TEST(DiskIO, PositionsOfTheLatencyAndSeekLoops)
         ULONG count;
         ULONG sector, cylinder;
     } cases[] = {
-        { 0, 63, 1, 0 },              // the first sector, cylinder 0
-        { 32767, 63, 63, 62 },        // the last sector, the last cylinder but one of 63
-        { 16838, 12, 7, 6 },          // seed 1's first draw: 16838 x 12 / 32768
-        { 32767, 972611, 972582, 972581 },  // 32767 x 972611 does not fit in 32 bits
+        {0, 63, 1, 0},                    // the first sector, cylinder 0
+        {32767, 63, 63, 62},              // the last sector, the last cylinder but one of 63
+        {16838, 12, 7, 6},                // seed 1's first draw: 16838 x 12 / 32768
+        {32767, 972611, 972582, 972581},  // 32767 x 972611 does not fit in 32 bits
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(LatencySector(c.r, c.count), c.sector) << c.r;
         EXPECT_EQ(SeekCylinder(c.r, c.count), c.cylinder) << c.r;
     }
@@ -55,11 +55,12 @@ TEST(DiskIO, TheArithmeticOfTheFigures)
 {
     // 8 s of the 1193182 Hz timer are 9545456 ticks; 1193 ticks a millisecond
     EXPECT_EQ(ElapsedUnits(1000, 1000 + 9545456, 1193182, 1000), 8001u);
-    EXPECT_EQ(ElapsedUnits(0xFFFFFF00u, 9545456 - 0x100, 1193182, 1000), 8001u);  // the low word wrapped
+    EXPECT_EQ(ElapsedUnits(0xFFFFFF00u, 9545456 - 0x100, 1193182, 1000),
+              8001u);  // the low word wrapped
     EXPECT_EQ(ElapsedUnits(0, 1193, 1193182, 1000), 1u);
     EXPECT_EQ(ElapsedUnits(0, 1192, 1193182, 1000), 0u);
-    EXPECT_EQ(TransferRate(1000000000ull, 8001), 124984376.0);  // 1e9 / 8.001, truncated
-    EXPECT_EQ(TransferRate(20000000000ull, 8000), 2500000000.0); // more than 32 bits hold
+    EXPECT_EQ(TransferRate(1000000000ull, 8001), 124984376.0);    // 1e9 / 8.001, truncated
+    EXPECT_EQ(TransferRate(20000000000ull, 8000), 2500000000.0);  // more than 32 bits hold
     EXPECT_EQ(TransferRate(512, 0), 0.0);
     EXPECT_DOUBLE_EQ(MeanSeconds(8001, 4000), 0.00200025);
     EXPECT_EQ(MeanSeconds(8001, 0), 0.0);
@@ -70,8 +71,8 @@ TEST(DiskIO, TheArithmeticOfTheFigures)
     struct Case {
         ULONG avail;
         ULONGLONG mib;
-    } cases[] = { { 255, 0 }, { 256, 1 }, { 0x80000000u, 8388608 }, { 0xFFFFFFFFu, 16777215 } };
-    for (const Case& c : cases) {
+    } cases[] = {{255, 0}, {256, 1}, {0x80000000u, 8388608}, {0xFFFFFFFFu, 16777215}};
+    for (const Case &c : cases) {
         fsa.cUnitAvail = c.avail;
         EXPECT_EQ(FreeMiB(&fsa), c.mib) << c.avail;
     }
@@ -84,7 +85,8 @@ TEST_F(DiskIOTest, SelectorsOtherThanADriveOrADiskAreRejected)
     setDisks(makeImage(path("d.img"), 2880));
     setDrives("V: " + dir_ + " | device=" + makeImage(path("v.img"), 2880));
     ULONG sides = 0, tracks = 0, sectors = 0;
-    for (const char* bad : { "V", "VV:", "$V:", "$1", "$12:", "V:x", "$:", "", ":", "$0:", "$2:", "Q:", "1:" }) {
+    for (const char *bad :
+         {"V", "VV:", "$V:", "$1", "$12:", "V:x", "$:", "", ":", "$0:", "$2:", "Q:", "1:"}) {
         EXPECT_EQ(DskOpen(bad, 0, &sides, &tracks, &sectors), -1) << '"' << bad << '"';
     }
     EXPECT_EQ(DskOpen(nullptr, 0, &sides, &tracks, &sectors), -1);
@@ -113,16 +115,16 @@ TEST_F(DiskIOTest, SelectorsOtherThanADriveOrADiskAreRejected)
 TEST_F(DiskIOTest, MediaWhoseSectorFifteenCannotBeRead)
 {
     struct Case {
-        const char* geometry;  // cylinders / heads / sectors claimed
+        const char *geometry;  // cylinders / heads / sectors claimed
         std::uint64_t imageSectors;
         ULONG sides, tracks, sectors;
     } cases[] = {
-        { "80/2/15", 14, 2, 40, 9 },    // 15 sectors: 40 cylinders of 9 sectors
-        { "80/2/18", 14, 2, 80, 9 },    // 18: 9 sectors, the cylinders stay
-        { "80/2/15", 2880, 2, 80, 15 }, // sector 15 is there: nothing changes
-        { "80/2/14", 1, 2, 80, 14 },    // fewer than 15: not tested
+        {"80/2/15", 14, 2, 40, 9},     // 15 sectors: 40 cylinders of 9 sectors
+        {"80/2/18", 14, 2, 80, 9},     // 18: 9 sectors, the cylinders stay
+        {"80/2/15", 2880, 2, 80, 15},  // sector 15 is there: nothing changes
+        {"80/2/14", 1, 2, 80, 14},     // fewer than 15: not tested
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         setDisks(makeImage(path("f.img"), c.imageSectors) + " | geometry=" + c.geometry);
         EXPECT_EQ(zel_diskio_diskSides(0), c.sides) << c.geometry << " " << c.imageSectors;
         EXPECT_EQ(zel_diskio_diskTracks(0), c.tracks) << c.geometry << " " << c.imageSectors;
@@ -133,7 +135,8 @@ TEST_F(DiskIOTest, MediaWhoseSectorFifteenCannotBeRead)
 TEST_F(DiskIOTest, SizesBeyondThirtyTwoBits)
 {
     // 100000 x 255 x 63 x 512 = 822528000000 bytes, claimed by an image of 2880 sectors
-    setDisks(makeImage(path("big.img"), 2880) + " | geometry=100000/255/63;" + makeImage(path("small.img"), 2880));
+    setDisks(makeImage(path("big.img"), 2880) + " | geometry=100000/255/63;" +
+             makeImage(path("small.img"), 2880));
     EXPECT_EQ(zel_diskio_nrdisks(), 2);
     EXPECT_EQ(zel_diskio_disksize(0), 822528u);
     EXPECT_EQ(zel_diskio_diskTracks(0), 100000u);
@@ -172,7 +175,8 @@ TEST_F(DiskIOTest, AFailedReadInsideTheTransferLoopIsLoggedAndCounted)
     EXPECT_GT(failed, 0u);
     // every read counts, the failed ones too: (10 + failed) tracks of 4608
     // bytes in 8001 ms
-    EXPECT_EQ(transfer, std::floor((kTracks + failed) * kSectors * 512 / 8.001)) << failed << " failed";
+    EXPECT_EQ(transfer, std::floor((kTracks + failed) * kSectors * 512 / 8.001))
+        << failed << " failed";
 }
 
 TEST_F(DiskIOTest, TheLatencyLoopReadsTheSeedOnePositionsInEveryRun)
@@ -193,8 +197,8 @@ TEST_F(DiskIOTest, TheLatencyLoopReadsTheSeedOnePositionsInEveryRun)
         size_t expected = 0;
         for (long i = 0; i < reads; i++)
             expected += rand15() >= 16384;
-        EXPECT_EQ(countLines(errorLines(), kLatencyError) - before, expected) << "run " << run << ", " << reads
-                                                                                 << " reads";
+        EXPECT_EQ(countLines(errorLines(), kLatencyError) - before, expected)
+            << "run " << run << ", " << reads << " reads";
     }
 }
 
@@ -207,7 +211,8 @@ TEST_F(DiskIOTest, TheSeekIsTheTimeOfARandomReadLessTheLatency)
     WindowedRun run([&] { seek = zel_diskio_avseek(0); });
     EXPECT_EQ(run.windows, 2);
     const std::vector<std::string> lines = errorLines();
-    const size_t latencyReads = countLines(lines, kLatencyError), seekReads = countLines(lines, kTransferError);
+    const size_t latencyReads = countLines(lines, kLatencyError),
+                 seekReads = countLines(lines, kTransferError);
     ASSERT_GT(latencyReads, 0u);
     ASSERT_GT(seekReads, 0u);
     EXPECT_DOUBLE_EQ(seek, 8001.0 / seekReads * 0.001 - 8001.0 / latencyReads * 0.001);

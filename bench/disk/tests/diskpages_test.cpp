@@ -29,23 +29,24 @@ using namespace korvex::pagetest;
 constexpr std::uint64_t kSecond = 1'000'000'000ull;
 
 struct PageDef {
-    const char* name;
+    const char *name;
     PFNWP proc;
     ULONG id;
-    ULONG calc;          // Calc (Calc One on the Diskio page)
+    ULONG calc;  // Calc (Calc One on the Diskio page)
     ULONG combo;
-    std::atomic<int>* running;
-    const char* logRefused;
+    std::atomic<int> *running;
+    const char *logRefused;
 };
 
 const PageDef kPages[] = {
-    { "Diskio", wpPage12, ID_PAGE12, ID_CALCONE_PAGE12, ID_COMBO_PAGE12, &bThread12Running, DISK_LOG_REFUSED },
-    { "Diskspeed", wpPage12_1, ID_PAGE12_1, ID_CALC_PAGE12_1, ID_COMBO_PAGE12_1, &bThread12_1Running,
-      DISK_LOG_REFUSED },
-    { "Write-through", wpPage12_2, ID_PAGE12_2, ID_CALC_PAGE12_2, ID_COMBO_PAGE12_2, &bThread12_2Running,
-      DISK_LOG_REFUSED },
-    { "File system", wpPage12_3, ID_PAGE12_3, ID_CALC_PAGE12_3, ID_COMBO_PAGE12_3, &bThread12_3Running,
-      "Please wait, thread still running !" },
+    {"Diskio", wpPage12, ID_PAGE12, ID_CALCONE_PAGE12, ID_COMBO_PAGE12, &bThread12Running,
+     DISK_LOG_REFUSED},
+    {"Diskspeed", wpPage12_1, ID_PAGE12_1, ID_CALC_PAGE12_1, ID_COMBO_PAGE12_1, &bThread12_1Running,
+     DISK_LOG_REFUSED},
+    {"Write-through", wpPage12_2, ID_PAGE12_2, ID_CALC_PAGE12_2, ID_COMBO_PAGE12_2,
+     &bThread12_2Running, DISK_LOG_REFUSED},
+    {"File system", wpPage12_3, ID_PAGE12_3, ID_CALC_PAGE12_3, ID_COMBO_PAGE12_3,
+     &bThread12_3Running, "Please wait, thread still running !"},
 };
 
 // The texts of a page's rows, in order.
@@ -54,8 +55,9 @@ std::vector<std::vector<std::string>> rowsOf(HWND hwndPage, ULONG idCnr)
 {
     std::vector<std::vector<std::string>> out;
     HWND cnr = WinWindowFromID(hwndPage, idCnr);
-    for (PVOID p = QueryNextRecord(cnr, nullptr); p && out.size() < 100; p = QueryNextRecord(cnr, p)) {
-        auto* r = static_cast<REC*>(p);
+    for (PVOID p = QueryNextRecord(cnr, nullptr); p && out.size() < 100;
+         p = QueryNextRecord(cnr, p)) {
+        auto *r = static_cast<REC *>(p);
         std::vector<std::string> row;
         for (int i = 0; i < N; i++)
             row.push_back(r->pszCol[i] ? r->pszCol[i] : "");
@@ -66,14 +68,18 @@ std::vector<std::vector<std::string>> rowsOf(HWND hwndPage, ULONG idCnr)
 
 class DiskPageTest : public DiskTest {
 protected:
-    static void SetUpTestSuite() { startPm(); }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
     void SetUp() override
     {
         DiskTest::SetUp();
         // a drive of its own in a fast place: no disk is written for the runs
         std::error_code ec;
         std::string shm = "/dev/shm";
-        drive_ = (std::filesystem::is_directory(shm, ec) ? shm : dir_) + "/korvex-drive-" + std::to_string(getpid());
+        drive_ = (std::filesystem::is_directory(shm, ec) ? shm : dir_) + "/korvex-drive-" +
+                 std::to_string(getpid());
         std::filesystem::remove_all(drive_, ec);
         std::filesystem::create_directories(drive_);
     }
@@ -81,13 +87,13 @@ protected:
     {
         for (HWND h : pages_)
             WinDestroyWindow(h);
-        for (const PageDef& p : kPages)
+        for (const PageDef &p : kPages)
             *p.running = 0;
         std::error_code ec;
         std::filesystem::remove_all(drive_, ec);
         DiskTest::TearDown();
     }
-    HWND load(const PageDef& p)
+    HWND load(const PageDef &p)
     {
         HWND h = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, p.proc, 0, p.id, nullptr);
         EXPECT_NE(h, 0u) << p.name;
@@ -100,22 +106,25 @@ protected:
         WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
     }
     // Selects the drive in the page's list; false when the list lacks it.
-    bool choose(HWND hwndPage, ULONG idCombo, const char* drive)
+    bool choose(HWND hwndPage, ULONG idCombo, const char *drive)
     {
-        SHORT i = SHORT1FROMMR(
-            WinSendDlgItemMsg(hwndPage, idCombo, LM_SEARCHSTRING, MPFROM2SHORT(0, LIT_FIRST), MPFROMP(drive)));
+        SHORT i = SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, idCombo, LM_SEARCHSTRING,
+                                                 MPFROM2SHORT(0, LIT_FIRST), MPFROMP(drive)));
         if (i == LIT_NONE)
             return false;
         WinSendDlgItemMsg(hwndPage, idCombo, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(TRUE));
         return true;
     }
     // Calc on the page, and the run to its end.
-    void run(const PageDef& p, HWND hwndPage, ULONG idCalc = 0)
+    void run(const PageDef &p, HWND hwndPage, ULONG idCalc = 0)
     {
         press(hwndPage, idCalc ? idCalc : p.calc);
         ASSERT_TRUE(pumpUntil([&] { return p.running->load() == 0; }, 120000)) << p.name;
     }
-    std::string benchFile() const { return drive_ + "/bench.tmp"; }
+    std::string benchFile() const
+    {
+        return drive_ + "/bench.tmp";
+    }
 
     std::string drive_;
     std::vector<HWND> pages_;
@@ -131,7 +140,7 @@ TEST_F(DiskPageTest, TheListHoldsTheDrivesFromC)
         if (map & (1UL << i))
             expected.push_back(std::string(1, char('A' + i)) + ":");
     ASSERT_TRUE(map & 1);  // A: is there, and not listed
-    for (const PageDef& p : kPages) {
+    for (const PageDef &p : kPages) {
         HWND page = load(p);
         HWND combo = WinWindowFromID(page, p.combo);
         std::vector<std::string> items;
@@ -142,7 +151,8 @@ TEST_F(DiskPageTest, TheListHoldsTheDrivesFromC)
             items.push_back(sz);
         }
         EXPECT_EQ(items, expected) << p.name;
-        EXPECT_EQ(SHORT(SHORT1FROMMR(WinSendMsg(combo, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr))),
+        EXPECT_EQ(SHORT(SHORT1FROMMR(
+                      WinSendMsg(combo, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr))),
                   LIT_NONE);
         EXPECT_TRUE(WinQueryWindowULong(combo, QWL_STYLE) & CBS_DROPDOWNLIST) << p.name;
     }
@@ -153,7 +163,7 @@ TEST_F(DiskPageTest, OneDiskWorkerAtATime)
     BoxWatcher boxes;
     setDrives("T: " + drive_);
     std::vector<HWND> pages;
-    for (const PageDef& p : kPages)
+    for (const PageDef &p : kPages)
         pages.push_back(load(p));
     for (size_t i = 0; i < 4; i++)
         ASSERT_TRUE(choose(pages[i], kPages[i].combo, "T:"));
@@ -165,7 +175,8 @@ TEST_F(DiskPageTest, OneDiskWorkerAtATime)
             if (i == 0)
                 press(pages[i], ID_CALCALL_PAGE12);
             press(pages[i], kPages[i].id + 2);  // Log
-            std::vector<std::string> expected(i == 0 ? 2 : 1, "Please wait, thread still running !");
+            std::vector<std::string> expected(i == 0 ? 2 : 1,
+                                              "Please wait, thread still running !");
             expected.push_back(kPages[i].logRefused);
             ASSERT_TRUE(pumpUntil([&] { return boxes.count() >= before + expected.size(); }));
             std::vector<std::string> got = boxes.texts();
@@ -186,7 +197,8 @@ TEST_F(DiskPageTest, CalcOneMeasuresTheChosenDrivesVolume)
 {
     BoxWatcher boxes;
     // a volume of 2 cylinders of 16 heads and 63 sectors: 1 MB
-    setDrives("T: " + drive_ + " | device=" + makeImage(path("vol.img"), 2880) + ";W: " + drive_ + " | free=0");
+    setDrives("T: " + drive_ + " | device=" + makeImage(path("vol.img"), 2880) + ";W: " + drive_ +
+              " | free=0");
     HWND page = load(kPages[0]);
 
     run(kPages[0], page);  // nothing chosen: no row
@@ -194,7 +206,7 @@ TEST_F(DiskPageTest, CalcOneMeasuresTheChosenDrivesVolume)
 
     ASSERT_TRUE(choose(page, ID_COMBO_PAGE12, "W:"));
     run(kPages[0], page);
-    EXPECT_EQ(boxes.texts(), std::vector<std::string> { DISK_NO_SPACE });
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{DISK_NO_SPACE});
     EXPECT_TRUE((rowsOf<DISKIORECORD, 5>(page, ID_CNR_PAGE12).empty()));
 
     ASSERT_TRUE(choose(page, ID_COMBO_PAGE12, "T:"));
@@ -237,7 +249,7 @@ TEST_F(DiskPageTest, CalcAllMeasuresEveryDisk)
     EXPECT_EQ(rows[0][1], "1 MB");  // 2 x 16 x 63 x 512 bytes
     EXPECT_EQ(rows[1][0], "HD : 1");
     EXPECT_EQ(rows[1][1], "8 MB");  // 16 cylinders: 8257536 bytes
-    for (const auto& row : rows)
+    for (const auto &row : rows)
         EXPECT_GT(std::atof(row[2].c_str()), 0.0) << row[2];
 }
 
@@ -249,7 +261,8 @@ TEST_F(DiskPageTest, ADiskThatCannotBeReadShowsNoFigures)
     press(page, ID_CALCALL_PAGE12);
     clock.endWindows([] { return bThread12Running.load() == 0; }, [] { pump(); });
     auto rows = rowsOf<DISKIORECORD, 5>(page, ID_CNR_PAGE12);
-    EXPECT_EQ(rows, (std::vector<std::vector<std::string>> { { "HD : 0", "0 MB", "n/a", "n/a", "n/a" } }));
+    EXPECT_EQ(rows,
+              (std::vector<std::vector<std::string>>{{"HD : 0", "0 MB", "n/a", "n/a", "n/a"}}));
 }
 
 // The clock of the file pages' runs: a whole second to start, half a second
@@ -257,7 +270,9 @@ TEST_F(DiskPageTest, ADiskThatCannotBeReadShowsNoFigures)
 // reads it, so every timed part lasts half a second exactly.
 class HalfSecondClock {
 public:
-    HalfSecondClock() : clock_(1000 * kSecond, kSecond / 2) {}
+    HalfSecondClock() : clock_(1000 * kSecond, kSecond / 2)
+    {
+    }
 
 private:
     os2::dos::test_clock::Scope clock_;
@@ -274,9 +289,11 @@ TEST_F(DiskPageTest, DiskspeedRowsOfTheFiveRecordSizes)
     }
     // 8 MiB in 0.5 s: 16777216 bytes a second, 16384 KiB
     const std::vector<std::vector<std::string>> expected = {
-        { "T:", "8", "16384", "   16384", "   16384" },  { "T:", "8", "32768", "   16384", "   16384" },
-        { "T:", "8", "65536", "   16384", "   16384" },  { "T:", "8", "131072", "   16384", "   16384" },
-        { "T:", "8", "262144", "   16384", "   16384" },
+        {"T:", "8", "16384", "   16384", "   16384"},
+        {"T:", "8", "32768", "   16384", "   16384"},
+        {"T:", "8", "65536", "   16384", "   16384"},
+        {"T:", "8", "131072", "   16384", "   16384"},
+        {"T:", "8", "262144", "   16384", "   16384"},
     };
     EXPECT_EQ((rowsOf<SPEEDRECORD, 5>(page, ID_CNR_PAGE12_1)), expected);
     EXPECT_FALSE(std::filesystem::exists(benchFile()));
@@ -299,7 +316,9 @@ TEST_F(DiskPageTest, WriteThroughAndCacheRowsOfTheTwentyThreeSizes)
         snprintf(size, sizeof(size), "%8.3f", aulBufferSizes[i] / 1024.0);
         snprintf(rate, sizeof(rate), "%8.2f KB/s", aulBufferSizes[i] * 20 / 0.5 / 1024);
         snprintf(rateCache, sizeof(rateCache), "%8.2f KB/s ", aulBufferSizes[i] * 20 / 0.5 / 1024);
-        EXPECT_EQ(rows[i], (std::vector<std::string> { "T:", size, " 0.50 s", rate, " 0.50 s", rateCache })) << i;
+        EXPECT_EQ(rows[i],
+                  (std::vector<std::string>{"T:", size, " 0.50 s", rate, " 0.50 s", rateCache}))
+            << i;
     }
     // 128 bytes: 0.125; 65535 bytes: 63.999; 4096 bytes 20 times in 0.5 s: 160 KB/s
     EXPECT_EQ(rows[0][1], "   0.125");
@@ -318,14 +337,17 @@ TEST_F(DiskPageTest, FileSystemFourteenRows)
         HalfSecondClock clock;
         run(kPages[3], page);
     }
-    const char* actions[] = { "read sequential", "read sequential", "read", "write sequential",
-                              "write sequential", "write", "read-rewrite" };
-    const char* modes[] = { "forward", "backward", "random", "forward", "backward", "random", "random" };
+    const char *actions[] = {"read sequential",  "read sequential",  "read",
+                             "write sequential", "write sequential", "write",
+                             "read-rewrite"};
+    const char *modes[] = {"forward",  "backward", "random", "forward",
+                           "backward", "random",   "random"};
     std::vector<std::vector<std::string>> expected;
     for (int half = 0; half < 2; half++)
         for (int i = 0; i < 7; i++)
-            expected.push_back({ "T:", actions[i], half ? "2048 bytes" : "512 bytes",
-                                 half ? "2048 times" : "8192 times", modes[i], " 0.50 sec", " 8192.00 KB/s" });
+            expected.push_back({"T:", actions[i], half ? "2048 bytes" : "512 bytes",
+                                half ? "2048 times" : "8192 times", modes[i], " 0.50 sec",
+                                " 8192.00 KB/s"});
     EXPECT_EQ((rowsOf<FSRECORD, 7>(page, ID_CNR_PAGE12_3)), expected);
     EXPECT_FALSE(std::filesystem::exists(benchFile()));
 
@@ -335,8 +357,8 @@ TEST_F(DiskPageTest, FileSystemFourteenRows)
     EXPECT_EQ(log[1], "filesystem performane");
     EXPECT_EQ(log[2], "partition    action  \t\tsize    multiplier      modus   result  kB/sec");
     char line[300];
-    snprintf(line, sizeof(line), "%3s %-20s %15s %15s %15s %15s %15s", "T:", "read-rewrite", "2048 bytes",
-             "2048 times", "random", " 0.50 sec", " 8192.00 KB/s");
+    snprintf(line, sizeof(line), "%3s %-20s %15s %15s %15s %15s %15s", "T:", "read-rewrite",
+             "2048 bytes", "2048 times", "random", " 0.50 sec", " 8192.00 KB/s");
     EXPECT_EQ(log.back(), line);
 }
 
@@ -347,12 +369,12 @@ TEST(DiskPages, ShortTimesStayExactAfterHoursOfRunning)
         ULONG hi0, lo0, hi1, lo1;
         double seconds;
     } cases[] = {
-        { 10, 4879040, 10, 4882619, 3579.0 / 1193182 },
-        { 0, 0xFFFFFF00u, 1, 0x100, 512.0 / 1193182 },  // the low word wraps
-        { 0, 1000, 0, 1000, 0.0 },
+        {10, 4879040, 10, 4882619, 3579.0 / 1193182},
+        {0, 0xFFFFFF00u, 1, 0x100, 512.0 / 1193182},  // the low word wraps
+        {0, 1000, 0, 1000, 0.0},
     };
-    for (const Case& c : cases) {
-        ExactTime t0 = { c.lo0, c.hi0, 1193182, 0.0f }, t1 = { c.lo1, c.hi1, 1193182, 0.0f };
+    for (const Case &c : cases) {
+        ExactTime t0 = {c.lo0, c.hi0, 1193182, 0.0f}, t1 = {c.lo1, c.hi1, 1193182, 0.0f};
         EXPECT_DOUBLE_EQ(ElapsedSeconds(&t0, &t1), c.seconds) << c.lo0;
     }
     // the readings' single-precision seconds step by 1/256 s there: 3.9 ms, not 3
@@ -368,14 +390,14 @@ TEST(FileSystemPage, TheTestsAndTheirOffsets)
     struct Case {
         int r;
         ULONG offset;
-    } cases[] = { { 0, 0 }, { 1, 128 }, { 16383, 2097087 }, { 32766, 4194175 }, { 32767, 4194304 } };
-    for (const Case& c : cases)
+    } cases[] = {{0, 0}, {1, 128}, {16383, 2097087}, {32766, 4194175}, {32767, 4194304}};
+    for (const Case &c : cases)
         EXPECT_EQ(RandomOffset(c.r), c.offset) << c.r;
 }
 
 // ---- the mends: a test file already there, drives that cannot take one
 
-std::string readAll(const std::string& path)
+std::string readAll(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -386,11 +408,11 @@ TEST_F(DiskPageTest, ATestFileAlreadyThereIsLeftAsItIs)
     const std::string outside = path("outside.txt");
     std::ofstream(outside) << "not the program's\n";
     struct Case {
-        const char* what;
+        const char *what;
         bool link;
-    } cases[] = { { "a file", false }, { "a link to a file outside", true } };
+    } cases[] = {{"a file", false}, {"a link to a file outside", true}};
     setDrives("T: " + drive_);
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::error_code ec;
         std::filesystem::remove(benchFile(), ec);
         if (c.link)
@@ -403,8 +425,9 @@ TEST_F(DiskPageTest, ATestFileAlreadyThereIsLeftAsItIs)
             HWND page = load(kPages[i]);
             ASSERT_TRUE(choose(page, kPages[i].combo, "T:"));
             run(kPages[i], page);
-            EXPECT_EQ(boxes.texts(), std::vector<std::string> { "T:\\bench.tmp exists already; it is left as it is "
-                                                                "and no test is run" })
+            EXPECT_EQ(boxes.texts(),
+                      std::vector<std::string>{"T:\\bench.tmp exists already; it is left as it is "
+                                               "and no test is run"})
                 << kPages[i].name << ", " << c.what;
             EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(page, kPages[i].id + 1, CM_QUERYRECORD, nullptr,
                                                    MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))),
@@ -420,15 +443,16 @@ TEST_F(DiskPageTest, ATestFileAlreadyThereIsLeftAsItIs)
 TEST_F(DiskPageTest, DrivesWithoutRoomOrThatCannotBeWritten)
 {
     struct Case {
-        const char* setting;
-        const char* texts[3];  // Diskspeed, write-through, file system
+        const char *setting;
+        const char *texts[3];  // Diskspeed, write-through, file system
     } cases[] = {
-        { " | free=0", { DISK_NO_SPACE, DISK_NO_SPACE, DISK_NO_SPACE } },
-        { " | free=1048576", { DISK_NO_SPACE, nullptr, nullptr } },  // 1 MiB: too little for 8 MiB only
-        { " | readonly",
-          { "unable to create benchmark file", "unable to create benchmark file ", "Error creating/opening file" } },
+        {" | free=0", {DISK_NO_SPACE, DISK_NO_SPACE, DISK_NO_SPACE}},
+        {" | free=1048576", {DISK_NO_SPACE, nullptr, nullptr}},  // 1 MiB: too little for 8 MiB only
+        {" | readonly",
+         {"unable to create benchmark file", "unable to create benchmark file ",
+          "Error creating/opening file"}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         setDrives("T: " + drive_ + c.setting);
         for (size_t i = 1; i < 4; i++) {
             if (!c.texts[i - 1])
@@ -437,7 +461,8 @@ TEST_F(DiskPageTest, DrivesWithoutRoomOrThatCannotBeWritten)
             HWND page = load(kPages[i]);
             ASSERT_TRUE(choose(page, kPages[i].combo, "T:"));
             run(kPages[i], page);
-            EXPECT_EQ(boxes.texts(), std::vector<std::string> { c.texts[i - 1] }) << kPages[i].name << c.setting;
+            EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.texts[i - 1]})
+                << kPages[i].name << c.setting;
             EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(page, kPages[i].id + 1, CM_QUERYRECORD, nullptr,
                                                    MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))),
                       0u)

@@ -39,10 +39,10 @@ TEST(Files, DeleteRemovesAFileButNotADirectory) {
 }
 
 TEST(Clock, DateTimeMatchesTheLocalClock) {
-    DATETIME dt {};
+    DATETIME dt{};
     time_t before = time(nullptr);
     ASSERT_EQ(DosGetDateTime(&dt), NO_ERROR);
-    tm local {};
+    tm local{};
     localtime_r(&before, &local);
     EXPECT_EQ(dt.year, local.tm_year + 1900);
     EXPECT_GE(dt.month, 1);
@@ -64,9 +64,9 @@ TEST(Clock, TimerRunsAtItsFrequency) {
     ULONG freq = 0;
     ASSERT_EQ(DosTmrQueryFreq(&freq), NO_ERROR);
     EXPECT_EQ(freq, 1193182u);
-    QWORD a {}, b {};
+    QWORD a{}, b{};
     ASSERT_EQ(DosTmrQueryTime(&a), NO_ERROR);
-    timespec t0 {}, t1 {};
+    timespec t0{}, t1{};
     clock_gettime(CLOCK_MONOTONIC, &t0);
     DosSleep(100);
     ASSERT_EQ(DosTmrQueryTime(&b), NO_ERROR);
@@ -82,7 +82,7 @@ TEST(Clock, TimerRunsAtItsFrequency) {
 
 // The count starts with the program, not with the machine.
 TEST(Clock, TimerCountsFromTheProgramsStart) {
-    QWORD qw {};
+    QWORD qw{};
     ASSERT_EQ(DosTmrQueryTime(&qw), NO_ERROR);
     double seconds = ((static_cast<double>(qw.ulHi) * 4294967296.0) + qw.ulLo) / 1193182.0;
     // The process's age: uptime less its start time (field 22 of /proc/self/stat, in clock ticks).
@@ -103,7 +103,7 @@ TEST(Clock, TimerCountsFromTheProgramsStart) {
 TEST(Clock, SleepAndBeep) {
     EXPECT_EQ(DosSleep(0), NO_ERROR);
     EXPECT_EQ(DosBeep(10, 1), ERROR_INVALID_FREQUENCY);
-    timespec t0 {}, t1 {};
+    timespec t0{}, t1{};
     clock_gettime(CLOCK_MONOTONIC, &t0);
     EXPECT_EQ(DosBeep(1000, 30), NO_ERROR);
     clock_gettime(CLOCK_MONOTONIC, &t1);

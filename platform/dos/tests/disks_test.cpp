@@ -28,13 +28,15 @@ protected:
         std::vector<char> sector(kSectorBytes, '.');
         for (std::uint32_t i = 0; i < sectors; ++i) {
             std::memcpy(sector.data(), &i, sizeof i);
-            EXPECT_EQ(::write(fd, sector.data(), sector.size()), static_cast<ssize_t>(sector.size()));
+            EXPECT_EQ(::write(fd, sector.data(), sector.size()),
+                      static_cast<ssize_t>(sector.size()));
         }
         ::close(fd);
         return p.string();
     }
     // A sparse image of `bytes` with the number `mark` at sector `lba`.
-    std::string makeSparseImage(const std::string& name, std::uint64_t bytes, std::uint64_t lba, std::uint32_t mark) {
+    std::string makeSparseImage(const std::string& name, std::uint64_t bytes, std::uint64_t lba,
+                                std::uint32_t mark) {
         auto p = dir_ / name;
         int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         EXPECT_GE(fd, 0);
@@ -52,18 +54,21 @@ protected:
             << selector;
         return h;
     }
-    static APIRET freeDisk(USHORT h) { return DosPhysicalDisk(INFO_FREEIOCTLHANDLE, nullptr, 0, &h, sizeof h); }
+    static APIRET freeDisk(USHORT h) {
+        return DosPhysicalDisk(INFO_FREEIOCTLHANDLE, nullptr, 0, &h, sizeof h);
+    }
 
-    static APIRET ioctl(HFILE h, ULONG category, ULONG function, void* params, ULONG paramLength, void* data,
-                        ULONG dataLength) {
+    static APIRET ioctl(HFILE h, ULONG category, ULONG function, void* params, ULONG paramLength,
+                        void* data, ULONG dataLength) {
         ULONG pl = paramLength, dl = dataLength;
         return DosDevIOCtl(h, category, function, params, paramLength, &pl, data, dataLength, &dl);
     }
 
     // One read-track request as the disk module sends it: 265 bytes of parameters.
-    static APIRET readSectors(HFILE h, ULONG category, std::uint32_t head, std::uint32_t cylinder, std::uint32_t first,
-                              std::uint32_t count, void* buffer, ULONG paramLength = 265) {
-        TRACKLAYOUT t {};
+    static APIRET readSectors(HFILE h, ULONG category, std::uint32_t head, std::uint32_t cylinder,
+                              std::uint32_t first, std::uint32_t count, void* buffer,
+                              ULONG paramLength = 265) {
+        TRACKLAYOUT t{};
         t.usHead = static_cast<USHORT>(head);
         t.usCylinder = static_cast<USHORT>(cylinder);
         t.ulCylinder = cylinder;
@@ -72,8 +77,8 @@ protected:
             t.TrackTable[i].usSectorNumber = static_cast<USHORT>(first + i);
             t.TrackTable[i].usSectorSize = 512;
         }
-        return ioctl(h, category, category == IOCTL_DISK ? DSK_READTRACK : PDSK_READPHYSTRACK, &t, paramLength, buffer,
-                     count * 512);
+        return ioctl(h, category, category == IOCTL_DISK ? DSK_READTRACK : PDSK_READPHYSTRACK, &t,
+                     paramLength, buffer, count * 512);
     }
 
     static std::uint32_t numberAt(const std::vector<char>& data, std::size_t sector) {
@@ -84,8 +89,9 @@ protected:
 
     static DEVICEPARAMETERBLOCK physicalParams(HFILE h) {
         BYTE command = 0;
-        DEVICEPARAMETERBLOCK p {};
-        EXPECT_EQ(ioctl(h, IOCTL_PHYSICALDISK, PDSK_GETPHYSDEVICEPARAMS, &command, 1, &p, sizeof p), NO_ERROR);
+        DEVICEPARAMETERBLOCK p{};
+        EXPECT_EQ(ioctl(h, IOCTL_PHYSICALDISK, PDSK_GETPHYSDEVICEPARAMS, &command, 1, &p, sizeof p),
+                  NO_ERROR);
         return p;
     }
 };
@@ -98,10 +104,12 @@ void touch(const std::filesystem::path& p, const std::string& content) {
 }  // namespace
 
 TEST(DiskNames, NaturalOrder) {
-    std::vector<std::string> names {"sdaa", "vda", "nvme10n1", "sdb", "nvme2n1", "sda", "sdz", "mmcblk0"};
+    std::vector<std::string> names{"sdaa",    "vda", "nvme10n1", "sdb",
+                                   "nvme2n1", "sda", "sdz",      "mmcblk0"};
     std::sort(names.begin(), names.end(), naturalLess);
     // Letters by length first, as the kernel counts them; numbers by value.
-    EXPECT_EQ(names, (std::vector<std::string> {"sda", "sdb", "sdz", "vda", "nvme2n1", "nvme10n1", "sdaa", "mmcblk0"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"sda", "sdb", "sdz", "vda", "nvme2n1", "nvme10n1",
+                                               "sdaa", "mmcblk0"}));
 }
 
 TEST_F(DiskTest, WholeRealDisksOfSysBlock) {
@@ -114,11 +122,19 @@ TEST_F(DiskTest, WholeRealDisksOfSysBlock) {
         const char* type;
     };
     const Fake fakes[] = {
-        {"vda", true, "536870912", nullptr}, {"sdb", true, "1000", "0"},   {"sda", true, "2000", "0"},
+        {"vda", true, "536870912", nullptr},
+        {"sdb", true, "1000", "0"},
+        {"sda", true, "2000", "0"},
         {"sdc", true, "0", "0"},  // a card reader without a card
-        {"sr0", true, "2097152", "5"},       {"loop0", false, "100", nullptr}, {"loop1", false, "0", nullptr},
-        {"zram0", false, "100", nullptr},   {"ram0", false, "100", nullptr}, {"dm-0", false, "100", nullptr},
-        {"md0", false, "100", nullptr},     {"mmcblk0", true, "100", nullptr}, {"mmcblk0boot0", true, "8", nullptr},
+        {"sr0", true, "2097152", "5"},
+        {"loop0", false, "100", nullptr},
+        {"loop1", false, "0", nullptr},
+        {"zram0", false, "100", nullptr},
+        {"ram0", false, "100", nullptr},
+        {"dm-0", false, "100", nullptr},
+        {"md0", false, "100", nullptr},
+        {"mmcblk0", true, "100", nullptr},
+        {"mmcblk0boot0", true, "8", nullptr},
         {"nbd0", false, "0", nullptr},
     };
     for (const Fake& f : fakes) {
@@ -132,13 +148,16 @@ TEST_F(DiskTest, WholeRealDisksOfSysBlock) {
         return out;
     };
     EXPECT_EQ(names(listDisks(sys, {})),
-              (std::vector<std::string> {"sda=/dev/sda", "sdb=/dev/sdb", "vda=/dev/vda", "mmcblk0=/dev/mmcblk0"}));
+              (std::vector<std::string>{"sda=/dev/sda", "sdb=/dev/sdb", "vda=/dev/vda",
+                                        "mmcblk0=/dev/mmcblk0"}));
     // Loop devices the setting names follow, while attached; image paths always.
-    auto named = listDisks(sys, {{"loop0", {}}, {"loop1", {}}, {"/img/x.img", DiskGeometry {2, 18, 80}}});
-    EXPECT_EQ(names(named), (std::vector<std::string> {"sda=/dev/sda", "sdb=/dev/sdb", "vda=/dev/vda",
-                                                       "mmcblk0=/dev/mmcblk0", "loop0=/dev/loop0",
-                                                       "/img/x.img=/img/x.img"}));
-    EXPECT_EQ(named.back().geometry, (DiskGeometry {2, 18, 80}));
+    auto named =
+        listDisks(sys, {{"loop0", {}}, {"loop1", {}}, {"/img/x.img", DiskGeometry{2, 18, 80}}});
+    EXPECT_EQ(names(named),
+              (std::vector<std::string>{"sda=/dev/sda", "sdb=/dev/sdb", "vda=/dev/vda",
+                                        "mmcblk0=/dev/mmcblk0", "loop0=/dev/loop0",
+                                        "/img/x.img=/img/x.img"}));
+    EXPECT_EQ(named.back().geometry, (DiskGeometry{2, 18, 80}));
 }
 
 TEST(DiskGeometry, FromTheSizeOrTheDevice) {
@@ -148,18 +167,19 @@ TEST(DiskGeometry, FromTheSizeOrTheDevice) {
         DiskGeometry expected;  // heads, sectors per track, cylinders
     };
     const Case cases[] = {
-        {2880, 0, 0, {16, 63, 2}},                // 1.44 MB: 2880 / 1008
-        {204800, 0, 0, {16, 63, 203}},            // 100 MiB: 204800 / 1008 = 203.2
-        {1032192, 0, 0, {16, 63, 1024}},          // 504 MiB: 1024 cylinders of 16 heads, the most
-        {1032193, 0, 0, {32, 63, 512}},           // one sector more: 32 heads, 1032193 / 2016
-        {2097152, 0, 0, {64, 63, 520}},           // 1 GiB: over 1024 cylinders of 32 heads; / 4032
-        {536870912, 0, 0, {255, 63, 33418}},      // 256 GiB: / 16065 = 33418.7
+        {2880, 0, 0, {16, 63, 2}},            // 1.44 MB: 2880 / 1008
+        {204800, 0, 0, {16, 63, 203}},        // 100 MiB: 204800 / 1008 = 203.2
+        {1032192, 0, 0, {16, 63, 1024}},      // 504 MiB: 1024 cylinders of 16 heads, the most
+        {1032193, 0, 0, {32, 63, 512}},       // one sector more: 32 heads, 1032193 / 2016
+        {2097152, 0, 0, {64, 63, 520}},       // 1 GiB: over 1024 cylinders of 32 heads; / 4032
+        {536870912, 0, 0, {255, 63, 33418}},  // 256 GiB: / 16065 = 33418.7
         {35156250000ull, 0, 0, {255, 63, 2188375}},  // 18 TB: 2188375 cylinders, more than 16 bits
-        {1000000, 16, 63, {16, 63, 992}},         // the device's heads and sectors
-        {10, 0, 0, {1, 10, 1}},                   // less than a cylinder
+        {1000000, 16, 63, {16, 63, 992}},            // the device's heads and sectors
+        {10, 0, 0, {1, 10, 1}},                      // less than a cylinder
         {0, 0, 0, {1, 0, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(geometryFor(c.sectors, c.deviceHeads, c.deviceSectors), c.expected) << c.sectors;
+    for (const Case& c : cases)
+        EXPECT_EQ(geometryFor(c.sectors, c.deviceHeads, c.deviceSectors), c.expected) << c.sectors;
 }
 
 TEST_F(DiskTest, FileBackedPhysicalDisks) {
@@ -168,7 +188,8 @@ TEST_F(DiskTest, FileBackedPhysicalDisks) {
     auto two = makeImage("two.img", 2880);
     setDisks(one + ";" + two);
     USHORT count = 0;
-    ASSERT_EQ(DosPhysicalDisk(INFO_COUNT_PARTITIONABLE_DISKS, &count, sizeof count, nullptr, 0), NO_ERROR);
+    ASSERT_EQ(DosPhysicalDisk(INFO_COUNT_PARTITIONABLE_DISKS, &count, sizeof count, nullptr, 0),
+              NO_ERROR);
     EXPECT_EQ(count, 2);
 
     USHORT h = diskHandle("1:");
@@ -186,10 +207,12 @@ TEST_F(DiskTest, FileBackedPhysicalDisks) {
     // One sector into a larger buffer, as the sector test does it.
     std::vector<char> one512(1024);
     ULONG pl = 265, dl = 1024;
-    TRACKLAYOUT t {};
+    TRACKLAYOUT t{};
     t.cSectors = 1;
     t.TrackTable[0] = {15, 512};
-    ASSERT_EQ(DosDevIOCtl(h, IOCTL_PHYSICALDISK, PDSK_READPHYSTRACK, &t, 265, &pl, one512.data(), 1024, &dl), NO_ERROR);
+    ASSERT_EQ(DosDevIOCtl(h, IOCTL_PHYSICALDISK, PDSK_READPHYSTRACK, &t, 265, &pl, one512.data(),
+                          1024, &dl),
+              NO_ERROR);
     EXPECT_EQ(dl, 512u);
     EXPECT_EQ(numberAt(one512, 0), 14u);
 
@@ -202,18 +225,20 @@ TEST_F(DiskTest, FileBackedPhysicalDisks) {
         {16, 0, 1, 1, ERROR_SECTOR_NOT_FOUND},  // no such head
         {0, 0, 0, 1, ERROR_SECTOR_NOT_FOUND},   // sectors count from 1
         {0, 0, 63, 2, ERROR_SECTOR_NOT_FOUND},  // sector 64
-        {0, 0, 1, 0, ERROR_INVALID_PARAMETER},
-        {0, 0, 1, 65, ERROR_INVALID_PARAMETER},
+        {0, 0, 1, 0, ERROR_INVALID_PARAMETER}, {0, 0, 1, 65, ERROR_INVALID_PARAMETER},
     };
     std::vector<char> buf(65 * 512);
     for (const Bad& b : bad)
-        EXPECT_EQ(readSectors(h, IOCTL_PHYSICALDISK, b.head, b.cylinder, b.first, b.count, buf.data()), b.rc)
+        EXPECT_EQ(
+            readSectors(h, IOCTL_PHYSICALDISK, b.head, b.cylinder, b.first, b.count, buf.data()),
+            b.rc)
             << b.head << "/" << b.cylinder << "/" << b.first << "/" << b.count;
     // A data buffer too small for the sectors.
     pl = 265;
     dl = 100;
-    EXPECT_EQ(DosDevIOCtl(h, IOCTL_PHYSICALDISK, PDSK_READPHYSTRACK, &t, 265, &pl, buf.data(), 100, &dl),
-              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(
+        DosDevIOCtl(h, IOCTL_PHYSICALDISK, PDSK_READPHYSTRACK, &t, 265, &pl, buf.data(), 100, &dl),
+        ERROR_INVALID_PARAMETER);
 
     // The handle reads only, around the page cache.
     auto open = HandleTable::instance().find(h);
@@ -230,9 +255,11 @@ TEST_F(DiskTest, FileBackedPhysicalDisks) {
     EXPECT_EQ(DosRead(h, buf.data(), 512, &n), ERROR_INVALID_HANDLE);
     EXPECT_EQ(DosWrite(h, buf.data(), 512, &n), ERROR_WRITE_PROTECT);
     BYTE command = 0;
-    EXPECT_EQ(ioctl(h, IOCTL_DISK, DSK_GETDEVICEPARAMS, &command, 1, buf.data(), 36), ERROR_INVALID_CATEGORY);
+    EXPECT_EQ(ioctl(h, IOCTL_DISK, DSK_GETDEVICEPARAMS, &command, 1, buf.data(), 36),
+              ERROR_INVALID_CATEGORY);
     EXPECT_EQ(ioctl(h, 7, 0x63, &command, 1, buf.data(), 36), ERROR_INVALID_CATEGORY);
-    EXPECT_EQ(ioctl(h, IOCTL_PHYSICALDISK, 0x42, &command, 1, buf.data(), 36), ERROR_INVALID_FUNCTION);
+    EXPECT_EQ(ioctl(h, IOCTL_PHYSICALDISK, 0x42, &command, 1, buf.data(), 36),
+              ERROR_INVALID_FUNCTION);
     EXPECT_EQ(freeDisk(h), NO_ERROR);
     EXPECT_EQ(freeDisk(h), ERROR_INVALID_HANDLE);
     EXPECT_EQ(freeDisk(h2), NO_ERROR);
@@ -250,7 +277,8 @@ TEST_F(DiskTest, FileBackedPhysicalDisks) {
 TEST_F(DiskTest, NoDisksAndUnreadableOnes) {
     setDisks("");
     USHORT count = 9;
-    ASSERT_EQ(DosPhysicalDisk(INFO_COUNT_PARTITIONABLE_DISKS, &count, sizeof count, nullptr, 0), NO_ERROR);
+    ASSERT_EQ(DosPhysicalDisk(INFO_COUNT_PARTITIONABLE_DISKS, &count, sizeof count, nullptr, 0),
+              NO_ERROR);
     EXPECT_EQ(count, 0);
     makeDir("adir");
     setDisks((dir_ / "missing.img").string() + ";" + (dir_ / "adir").string() + ";null");
@@ -275,16 +303,20 @@ TEST_F(DiskTest, ManyTerabytesKeepTheirCylinders) {
     EXPECT_EQ(p.cCylinders, 0xFFFF);
     EXPECT_EQ(p.cHeads, 255);
     EXPECT_EQ(p.cSectorsPerTrack, 63);
-    EXPECT_EQ(std::uint64_t {p.ulCylinders} * p.cHeads * p.cSectorsPerTrack * 512 / 1000000, 7999997u);
+    EXPECT_EQ(std::uint64_t{p.ulCylinders} * p.cHeads * p.cSectorsPerTrack * 512 / 1000000,
+              7999997u);
 
     std::vector<char> sector(512);
-    ASSERT_EQ(readSectors(h, IOCTL_PHYSICALDISK, 3, 900000, 5, 1, sector.data(), sizeof(TRACKLAYOUT)), NO_ERROR);
+    ASSERT_EQ(
+        readSectors(h, IOCTL_PHYSICALDISK, 3, 900000, 5, 1, sector.data(), sizeof(TRACKLAYOUT)),
+        NO_ERROR);
     EXPECT_EQ(numberAt(sector, 0), 0xC0FFEEu);
     // The 265-byte request names cylinder 900000 mod 65536 and reads elsewhere.
     ASSERT_EQ(readSectors(h, IOCTL_PHYSICALDISK, 3, 900000, 5, 1, sector.data()), NO_ERROR);
     EXPECT_EQ(numberAt(sector, 0), 0u);
-    EXPECT_EQ(readSectors(h, IOCTL_PHYSICALDISK, 0, 972611, 1, 1, sector.data(), sizeof(TRACKLAYOUT)),
-              ERROR_SECTOR_NOT_FOUND);
+    EXPECT_EQ(
+        readSectors(h, IOCTL_PHYSICALDISK, 0, 972611, 1, 1, sector.data(), sizeof(TRACKLAYOUT)),
+        ERROR_SECTOR_NOT_FOUND);
     EXPECT_EQ(freeDisk(h), NO_ERROR);
 }
 
@@ -312,13 +344,15 @@ TEST_F(DiskTest, ADriveVolumeOpenedAsDasd) {
     ULONG action = 0;
     const ULONG dasd = OPEN_FLAGS_DASD | OPEN_SHARE_DENYREAD | OPEN_ACCESS_READONLY;
     ASSERT_EQ(dasd, 0x8030u);
-    ASSERT_EQ(DosOpen("V:", &hf, &action, 0, FILE_READONLY, OPEN_ACTION_OPEN_IF_EXISTS, dasd, nullptr), NO_ERROR);
+    ASSERT_EQ(
+        DosOpen("V:", &hf, &action, 0, FILE_READONLY, OPEN_ACTION_OPEN_IF_EXISTS, dasd, nullptr),
+        NO_ERROR);
     EXPECT_EQ(action, FILE_EXISTED);
     EXPECT_LT(hf, 0x1000u);
     BYTE zero = 0, one = 1;
     EXPECT_EQ(ioctl(hf, IOCTL_DISK, DSK_LOCKDRIVE, &zero, 1, nullptr, 0), NO_ERROR);
     EXPECT_EQ(ioctl(hf, IOCTL_DISK, DSK_REDETERMINEMEDIA, &zero, 1, nullptr, 0), NO_ERROR);
-    BIOSPARAMETERBLOCK b {};
+    BIOSPARAMETERBLOCK b{};
     ASSERT_EQ(ioctl(hf, IOCTL_DISK, DSK_GETDEVICEPARAMS, &one, 1, &b, sizeof b), NO_ERROR);
     EXPECT_EQ(+b.usBytesPerSector, 512);
     EXPECT_EQ(+b.usSectorsPerTrack, 63);
@@ -351,22 +385,27 @@ TEST_F(DiskTest, ADriveVolumeOpenedAsDasd) {
     // Removable or fixed, by drive unit without a handle.
     BYTE unitParams[2] = {0, 'V' - 'A'};
     BYTE removable = 9;
-    EXPECT_EQ(ioctl(0xFFFFFFFFu, IOCTL_DISK, DSK_BLOCKREMOVABLE, unitParams, 2, &removable, 1), NO_ERROR);
+    EXPECT_EQ(ioctl(0xFFFFFFFFu, IOCTL_DISK, DSK_BLOCKREMOVABLE, unitParams, 2, &removable, 1),
+              NO_ERROR);
     EXPECT_EQ(removable, 1);
     unitParams[1] = 'Q' - 'A';
-    EXPECT_EQ(ioctl(0xFFFFFFFFu, IOCTL_DISK, DSK_BLOCKREMOVABLE, unitParams, 2, &removable, 1), ERROR_INVALID_DRIVE);
+    EXPECT_EQ(ioctl(0xFFFFFFFFu, IOCTL_DISK, DSK_BLOCKREMOVABLE, unitParams, 2, &removable, 1),
+              ERROR_INVALID_DRIVE);
 
     // A second open of the volume: its DENYREAD refuses it. Write access is never given.
     HFILE other = 0;
-    EXPECT_EQ(DosOpen("V:", &other, &action, 0, FILE_READONLY, OPEN_ACTION_OPEN_IF_EXISTS, dasd, nullptr),
-              ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(
+        DosOpen("V:", &other, &action, 0, FILE_READONLY, OPEN_ACTION_OPEN_IF_EXISTS, dasd, nullptr),
+        ERROR_SHARING_VIOLATION);
     EXPECT_EQ(DosOpen("V:", &other, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
                       OPEN_FLAGS_DASD | OPEN_SHARE_DENYNONE | OPEN_ACCESS_READWRITE, nullptr),
               ERROR_ACCESS_DENIED);
-    EXPECT_EQ(DosOpen("V:\\x", &other, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS, dasd, nullptr),
+    EXPECT_EQ(DosOpen("V:\\x", &other, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS, dasd,
+                      nullptr),
               ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(DosOpen("Q:", &other, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS, dasd, nullptr),
-              ERROR_INVALID_DRIVE);
+    EXPECT_EQ(
+        DosOpen("Q:", &other, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS, dasd, nullptr),
+        ERROR_INVALID_DRIVE);
 
     // A new medium: the volume grew.
     ASSERT_EQ(truncate(image.c_str(), 16384 * 512), 0);
@@ -412,7 +451,8 @@ TEST_F(DiskTest, LockingADiskKeepsOutOtherLockers) {
     USHORT a = diskHandle("1:"), b = diskHandle("1:");
     BYTE zero = 0;
     EXPECT_EQ(ioctl(a, IOCTL_PHYSICALDISK, PDSK_LOCKPHYSDRIVE, &zero, 1, nullptr, 0), NO_ERROR);
-    EXPECT_EQ(ioctl(b, IOCTL_PHYSICALDISK, PDSK_LOCKPHYSDRIVE, &zero, 1, nullptr, 0), ERROR_DRIVE_LOCKED);
+    EXPECT_EQ(ioctl(b, IOCTL_PHYSICALDISK, PDSK_LOCKPHYSDRIVE, &zero, 1, nullptr, 0),
+              ERROR_DRIVE_LOCKED);
     EXPECT_EQ(ioctl(a, IOCTL_PHYSICALDISK, PDSK_UNLOCKPHYSDRIVE, &zero, 1, nullptr, 0), NO_ERROR);
     EXPECT_EQ(ioctl(b, IOCTL_PHYSICALDISK, PDSK_LOCKPHYSDRIVE, &zero, 1, nullptr, 0), NO_ERROR);
     EXPECT_EQ(freeDisk(a), NO_ERROR);

@@ -18,7 +18,8 @@ void threadBody(ULONG) {}
 void BM_OpenMissingQueue(benchmark::State& state) {
     PID pid = 0;
     HQUEUE hq = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(DosOpenQueue(&pid, &hq, "\\QUEUES\\KORVEX.BENCH.NONE"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DosOpenQueue(&pid, &hq, "\\QUEUES\\KORVEX.BENCH.NONE"));
 }
 BENCHMARK(BM_OpenMissingQueue);
 
@@ -52,12 +53,13 @@ BENCHMARK(BM_QuerySysInfoAll);
 
 void BM_QueryMsCount(benchmark::State& state) {
     ULONG ms = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms));
 }
 BENCHMARK(BM_QueryMsCount);
 
 void BM_TmrQueryTime(benchmark::State& state) {
-    QWORD t {};
+    QWORD t{};
     for (auto _ : state) benchmark::DoNotOptimize(DosTmrQueryTime(&t));
 }
 BENCHMARK(BM_TmrQueryTime);

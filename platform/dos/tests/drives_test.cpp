@@ -70,17 +70,17 @@ TEST(MountTable, RealAndRemoteFileSystems) {
         bool real, remote, loop;
     };
     const Case cases[] = {
-        {0, false, false, false},  // proc
-        {1, true, false, false},   // ext4
-        {2, false, false, false},  // tmpfs
-        {4, true, false, false},   // btrfs with an anonymous device
-        {5, true, true, false},    // nfs4
-        {6, true, false, true},    // squashfs of a snap
-        {9, true, false, false},   // fuseblk
-        {10, true, false, false},  // zfs
-        {11, true, true, false},   // sshfs
-        {12, false, false, false}, // gvfs
-        {13, false, false, false}, // cgroup2
+        {0, false, false, false},   // proc
+        {1, true, false, false},    // ext4
+        {2, false, false, false},   // tmpfs
+        {4, true, false, false},    // btrfs with an anonymous device
+        {5, true, true, false},     // nfs4
+        {6, true, false, true},     // squashfs of a snap
+        {9, true, false, false},    // fuseblk
+        {10, true, false, false},   // zfs
+        {11, true, true, false},    // sshfs
+        {12, false, false, false},  // gvfs
+        {13, false, false, false},  // cgroup2
     };
     auto mounts = parseMountInfo(kMountInfo);
     for (const Case& c : cases) {
@@ -97,7 +97,7 @@ TEST(MountTable, RealAndRemoteFileSystems) {
 TEST(DriveTable, RootIsCAndRealFileSystemsFollowInMountOrder) {
     auto t = DriveTable::build(parseMountInfo(kMountInfo), {}, notTheHostsFile);
     const std::vector<std::pair<char, std::string>> expected = {
-        {'C', "/"},        {'D', "/mnt/data disk"}, {'E', "/home"},    {'F', "/net/srv"},
+        {'C', "/"},          {'D', "/mnt/data disk"}, {'E', "/home"},    {'F', "/net/srv"},
         {'G', "/media/usb"}, {'H', "/srv/zfs"},       {'I', "/mnt/ssh"},
     };
     EXPECT_EQ(lettersOf(t), expected);
@@ -112,46 +112,62 @@ TEST(DriveTable, SettingLettersComeFirst) {
         std::vector<std::pair<char, std::string>> expected;
     };
     const Case cases[] = {
-        {"D: /tmp/x", {{'C', "/"}, {'D', "/tmp/x"}, {'E', "/mnt/data disk"}, {'F', "/home"}, {'G', "/net/srv"},
-                       {'H', "/media/usb"}, {'I', "/srv/zfs"}, {'J', "/mnt/ssh"}}},
+        {"D: /tmp/x",
+         {{'C', "/"},
+          {'D', "/tmp/x"},
+          {'E', "/mnt/data disk"},
+          {'F', "/home"},
+          {'G', "/net/srv"},
+          {'H', "/media/usb"},
+          {'I', "/srv/zfs"},
+          {'J', "/mnt/ssh"}}},
         // C: elsewhere: the root takes the next free letter.
         {"C: /tmp/c; Z: /home",
-         {{'C', "/tmp/c"}, {'D', "/"}, {'E', "/mnt/data disk"}, {'F', "/net/srv"}, {'G', "/media/usb"},
-          {'H', "/srv/zfs"}, {'I', "/mnt/ssh"}, {'Z', "/home"}}},
+         {{'C', "/tmp/c"},
+          {'D', "/"},
+          {'E', "/mnt/data disk"},
+          {'F', "/net/srv"},
+          {'G', "/media/usb"},
+          {'H', "/srv/zfs"},
+          {'I', "/mnt/ssh"},
+          {'Z', "/home"}}},
     };
     for (const Case& c : cases) {
-        auto t = DriveTable::build(parseMountInfo(kMountInfo), parseDriveSettings(c.setting, true), notTheHostsFile);
+        auto t = DriveTable::build(parseMountInfo(kMountInfo), parseDriveSettings(c.setting, true),
+                                   notTheHostsFile);
         EXPECT_EQ(lettersOf(t), c.expected) << c.setting;
     }
 }
 
 TEST(DriveSettings, LinesOfTheSetting) {
-    auto s = parseDriveSettings("# mine\n"
-                                "d: /srv/data/\n"
-                                "E: /mnt/stick | readonly\n"
-                                "F: /tmp/t | free=0 | device=/tmp/vol.img | geometry=40/2/15\n"
-                                "disk loop0\n"
-                                "disk /tmp/d.img | geometry=80/2/18\n"
-                                "G: relative/dir\n"
-                                "H: /x | bogus\n"
-                                "D: /srv/other\n"
-                                "disk /tmp/e.img | geometry=1/1/65\n",
-                                false);
+    auto s = parseDriveSettings(
+        "# mine\n"
+        "d: /srv/data/\n"
+        "E: /mnt/stick | readonly\n"
+        "F: /tmp/t | free=0 | device=/tmp/vol.img | geometry=40/2/15\n"
+        "disk loop0\n"
+        "disk /tmp/d.img | geometry=80/2/18\n"
+        "G: relative/dir\n"
+        "H: /x | bogus\n"
+        "D: /srv/other\n"
+        "disk /tmp/e.img | geometry=1/1/65\n",
+        false);
     ASSERT_EQ(s.drives.size(), 3u);
     EXPECT_EQ(s.drives[0].letter, 'E');
     EXPECT_TRUE(s.drives[0].readOnly);
     EXPECT_EQ(s.drives[1].letter, 'F');
     EXPECT_EQ(s.drives[1].freeLimit, 0u);
     EXPECT_EQ(s.drives[1].device, "/tmp/vol.img");
-    EXPECT_EQ(s.drives[1].geometry, (DiskGeometry {2, 15, 40}));
+    EXPECT_EQ(s.drives[1].geometry, (DiskGeometry{2, 15, 40}));
     // A later line for a letter replaces the earlier one; trailing slashes go.
     EXPECT_EQ(s.drives[2].letter, 'D');
     EXPECT_EQ(s.drives[2].directory, "/srv/other");
     ASSERT_EQ(s.disks.size(), 2u);
     EXPECT_EQ(s.disks[0].name, "loop0");
-    EXPECT_EQ(s.disks[1].geometry, (DiskGeometry {2, 18, 80}));
+    EXPECT_EQ(s.disks[1].geometry, (DiskGeometry{2, 18, 80}));
     // Relative directories, unknown options and 65 sectors per track are refused.
-    EXPECT_EQ(s.errors, (std::vector<std::string> {"G: relative/dir", "H: /x | bogus", "disk /tmp/e.img | geometry=1/1/65"}));
+    EXPECT_EQ(s.errors, (std::vector<std::string>{"G: relative/dir", "H: /x | bogus",
+                                                  "disk /tmp/e.img | geometry=1/1/65"}));
     EXPECT_EQ(parseDriveSettings("C: /a;D: /b", true).drives.size(), 2u);
     EXPECT_EQ(parseDriveSettings("C: /a;D: /b", false).drives.size(), 1u);
 }
@@ -163,8 +179,9 @@ TEST(DriveSettings, TheBootDriveLine) {
         std::optional<char> boot;
         size_t errors;
     } cases[] = {
-        {"E: /mnt/os2;boot E:", 'E', 0}, {"boot d:", 'D', 0}, {"boot E:;boot F:", 'F', 0},
-        {"", std::nullopt, 0},           {"boot E", std::nullopt, 1}, {"boot E:\\", std::nullopt, 1},
+        {"E: /mnt/os2;boot E:", 'E', 0}, {"boot d:", 'D', 0},
+        {"boot E:;boot F:", 'F', 0},     {"", std::nullopt, 0},
+        {"boot E", std::nullopt, 1},     {"boot E:\\", std::nullopt, 1},
         {"boot", std::nullopt, 1},       {"booty E:", std::nullopt, 1},
     };
     for (const auto& c : cases) {
@@ -196,11 +213,18 @@ TEST_F(HostPathTest, NamesThroughTheDriveLetters) {
         std::string out;
     };
     const Case cases[] = {
-        {"error.log", "error.log"},     {"C:\\bench.tmp", "/bench.tmp"}, {"c:\\a\\b", "/a/b"},
-        {"dir\\file", "dir/file"},      {"C:", "/"},                      {"E:", e},
-        {"e:\\", e},                    {"E:\\bench.tmp", e + "/bench.tmp"}, {"E:bench.tmp", e + "/bench.tmp"},
+        {"error.log", "error.log"},
+        {"C:\\bench.tmp", "/bench.tmp"},
+        {"c:\\a\\b", "/a/b"},
+        {"dir\\file", "dir/file"},
+        {"C:", "/"},
+        {"E:", e},
+        {"e:\\", e},
+        {"E:\\bench.tmp", e + "/bench.tmp"},
+        {"E:bench.tmp", e + "/bench.tmp"},
         // Never above the drive's root.
-        {"E:\\a\\..\\..\\..\\b", e + "/b"}, {"E:\\.\\x\\.\\y\\", e + "/x/y"},
+        {"E:\\a\\..\\..\\..\\b", e + "/b"},
+        {"E:\\.\\x\\.\\y\\", e + "/x/y"},
     };
     for (const Case& c : cases) EXPECT_EQ(hostPath(c.in).value_or("?"), c.out) << c.in;
     EXPECT_FALSE(hostPath("Q:\\x"));
@@ -246,7 +270,8 @@ TEST_F(HostPathTest, ReadOnlyDrivesAreNeverWritten) {
     EXPECT_EQ(DosOpen("R:\\keep.txt", &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
                       OPEN_ACCESS_READWRITE | share, nullptr),
               ERROR_WRITE_PROTECT);
-    EXPECT_EQ(DosOpen("R:\\new.txt", &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
+    EXPECT_EQ(DosOpen("R:\\new.txt", &hf, &action, 0, FILE_NORMAL,
+                      OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
                       OPEN_ACCESS_READONLY | share, nullptr),
               ERROR_WRITE_PROTECT);
     EXPECT_EQ(DosDelete("R:\\keep.txt"), ERROR_WRITE_PROTECT);
@@ -255,7 +280,7 @@ TEST_F(HostPathTest, ReadOnlyDrivesAreNeverWritten) {
     ASSERT_EQ(DosOpen("R:\\keep.txt", &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
                       OPEN_ACCESS_READONLY | share, nullptr),
               NO_ERROR);
-    char buf[8] {};
+    char buf[8]{};
     ULONG got = 0;
     EXPECT_EQ(DosRead(hf, buf, sizeof buf, &got), NO_ERROR);
     EXPECT_EQ(std::string(buf, got), "data");
@@ -288,7 +313,7 @@ TEST(FsRecords, AllocationFiguresKeepTheSize) {
         EXPECT_EQ(a.idFileSystem, 7u);
     }
     FSALLOCATE big = allocationFrom(4096, 1ull << 33, 0, std::nullopt, 0);
-    EXPECT_EQ(std::uint64_t {big.cUnit} * big.cSectorUnit * big.cbSector, 1ull << 45);
+    EXPECT_EQ(std::uint64_t{big.cUnit} * big.cSectorUnit * big.cbSector, 1ull << 45);
 }
 
 TEST(FsRecords, VolumeLabelsAreCutOnlyWhenTheBufferIsSmall) {
@@ -313,7 +338,7 @@ TEST(FsRecords, VolumeLabelsAreCutOnlyWhenTheBufferIsSmall) {
         std::memset(buf, 'x', sizeof buf);
         ASSERT_EQ(writeVolumeInfo(buf, c.size, 0x12345678, c.label), c.rc) << c.label;
         if (c.rc != NO_ERROR) continue;
-        FSINFO info {};
+        FSINFO info{};
         std::memcpy(&info, buf, sizeof info);
         EXPECT_EQ(+info.ulVSN, 0x12345678u);
         EXPECT_EQ(std::string(buf + 5), c.expected);
@@ -338,17 +363,20 @@ TEST_F(HostPathTest, VolumeLabelsFromTheLabelLinks) {
 }
 
 TEST_F(HostPathTest, FileSystemFiguresOfAMappedDrive) {
-    setDrives("K: " + dir_.string() + ";L: " + dir_.string() + " | free=1000000;M: " + (dir_ / "gone").string());
+    setDrives("K: " + dir_.string() + ";L: " + dir_.string() +
+              " | free=1000000;M: " + (dir_ / "gone").string());
     struct statvfs sv {};
     ASSERT_EQ(statvfs(dir_.c_str(), &sv), 0);
-    FSALLOCATE a {};
+    FSALLOCATE a{};
     ASSERT_EQ(DosQueryFSInfo(11, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
-    EXPECT_EQ(std::uint64_t {a.cUnit} * a.cSectorUnit * a.cbSector, std::uint64_t {sv.f_blocks} * sv.f_frsize);
+    EXPECT_EQ(std::uint64_t{a.cUnit} * a.cSectorUnit * a.cbSector,
+              std::uint64_t{sv.f_blocks} * sv.f_frsize);
     // Free space moves while other programs write; within 1 %.
     double free = static_cast<double>(a.cUnitAvail) * a.cSectorUnit * a.cbSector;
-    EXPECT_NEAR(free, static_cast<double>(sv.f_bavail) * sv.f_frsize, 0.01 * sv.f_blocks * sv.f_frsize);
+    EXPECT_NEAR(free, static_cast<double>(sv.f_bavail) * sv.f_frsize,
+                0.01 * sv.f_blocks * sv.f_frsize);
     ASSERT_EQ(DosQueryFSInfo(12, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
-    std::uint64_t capped = std::uint64_t {a.cUnitAvail} * a.cSectorUnit * a.cbSector;
+    std::uint64_t capped = std::uint64_t{a.cUnitAvail} * a.cSectorUnit * a.cbSector;
     EXPECT_LE(capped, 1000000u);
     EXPECT_GT(capped + sv.f_frsize, 1000000u);
 
@@ -364,11 +392,12 @@ TEST_F(HostPathTest, FileSystemFiguresOfAMappedDrive) {
         {11, 3, 20, ERROR_INVALID_LEVEL},
         {11, FSIL_VOLSER, 16, ERROR_BUFFER_OVERFLOW},
         {11, FSIL_VOLSER, 17, NO_ERROR},
-        {0, FSIL_ALLOC, 20, NO_ERROR},              // the current drive
+        {0, FSIL_ALLOC, 20, NO_ERROR},  // the current drive
     };
     char buf[64];
-    for (const Case& c : cases) EXPECT_EQ(DosQueryFSInfo(c.disk, c.level, buf, c.size), c.rc) << c.disk;
-    FSINFO info {};
+    for (const Case& c : cases)
+        EXPECT_EQ(DosQueryFSInfo(c.disk, c.level, buf, c.size), c.rc) << c.disk;
+    FSINFO info{};
     ASSERT_EQ(DosQueryFSInfo(11, FSIL_VOLSER, &info, sizeof info), NO_ERROR);
     EXPECT_EQ(+info.ulVSN, static_cast<ULONG>(sv.f_fsid));
 }
@@ -380,7 +409,8 @@ TEST_F(HostPathTest, AttachmentOfADrive) {
     ASSERT_NE(m, nullptr);
     alignas(4) BYTE buf[792];
     ULONG cb = sizeof buf;
-    ASSERT_EQ(DosQueryFSAttach("K:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(buf), &cb), NO_ERROR);
+    ASSERT_EQ(DosQueryFSAttach("K:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(buf), &cb),
+              NO_ERROR);
     auto* q = reinterpret_cast<PFSQBUFFER2>(buf);
     EXPECT_EQ(q->iType, isRemoteType(m->type) ? FSAT_REMOTEDRV : FSAT_LOCALDRV);
     EXPECT_EQ(q->cbName, 2);
@@ -392,11 +422,14 @@ TEST_F(HostPathTest, AttachmentOfADrive) {
     EXPECT_EQ(cb, 8u + 3 + m->type.size() + 1 + m->source.size() + 1);
 
     ULONG small = 10;
-    EXPECT_EQ(DosQueryFSAttach("K:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(buf), &small),
-              ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(
+        DosQueryFSAttach("K:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(buf), &small),
+        ERROR_BUFFER_OVERFLOW);
     EXPECT_EQ(small, cb);
     ULONG byNumber = sizeof buf;
-    EXPECT_EQ(DosQueryFSAttach(nullptr, 11, FSAIL_DRVNUMBER, reinterpret_cast<PFSQBUFFER2>(buf), &byNumber), NO_ERROR);
+    EXPECT_EQ(DosQueryFSAttach(nullptr, 11, FSAIL_DRVNUMBER, reinterpret_cast<PFSQBUFFER2>(buf),
+                               &byNumber),
+              NO_ERROR);
     EXPECT_STREQ(name, "K:");
     for (const char* bad : {"K", "K:\\", "KK:", ""}) {
         ULONG n = sizeof buf;
@@ -405,11 +438,14 @@ TEST_F(HostPathTest, AttachmentOfADrive) {
             << bad;
     }
     ULONG n = sizeof buf;
-    EXPECT_EQ(DosQueryFSAttach("Q:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(buf), &n), ERROR_INVALID_DRIVE);
-    EXPECT_EQ(DosQueryFSAttach("K:", 0, FSAIL_DEVNUMBER, reinterpret_cast<PFSQBUFFER2>(buf), &n), ERROR_INVALID_LEVEL);
+    EXPECT_EQ(DosQueryFSAttach("Q:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(buf), &n),
+              ERROR_INVALID_DRIVE);
+    EXPECT_EQ(DosQueryFSAttach("K:", 0, FSAIL_DEVNUMBER, reinterpret_cast<PFSQBUFFER2>(buf), &n),
+              ERROR_INVALID_LEVEL);
 }
 
 TEST(HardErrors, DosErrorTakesItsFourSettings) {
-    for (ULONG v : {FERR_DISABLEHARDERR, FERR_ENABLEHARDERR, FERR_DISABLEEXCEPTION, 3}) EXPECT_EQ(DosError(static_cast<ULONG>(v)), NO_ERROR);
+    for (ULONG v : {FERR_DISABLEHARDERR, FERR_ENABLEHARDERR, FERR_DISABLEEXCEPTION, 3})
+        EXPECT_EQ(DosError(static_cast<ULONG>(v)), NO_ERROR);
     EXPECT_EQ(DosError(4), ERROR_INVALID_PARAMETER);
 }

@@ -21,11 +21,11 @@ constexpr std::uint64_t kBase = 0x400000;
 struct Blueprint {
     bool is64 = true;
     bool big = false;
-    int extraLoads = 1;                  // PT_LOAD headers besides the one over the whole file
+    int extraLoads = 1;  // PT_LOAD headers besides the one over the whole file
     bool dynamic = true;
     std::vector<std::string> needed;
     std::string soname;
-    bool phnumInSection = false;         // e_phnum is PN_XNUM, the count in section header 0
+    bool phnumInSection = false;  // e_phnum is PN_XNUM, the count in section header 0
 };
 
 // An ELF image: header, program headers, string table, dynamic section, and
@@ -34,7 +34,7 @@ struct Image {
     std::vector<std::uint8_t> bytes;
     bool is64 = true, big = false;
     size_t phoffField = 0, phentsizeField = 0, phnumField = 0;
-    size_t dynamicPhdr = 0;              // offset of the PT_DYNAMIC program header
+    size_t dynamicPhdr = 0;  // offset of the PT_DYNAMIC program header
     size_t strtabEntry = 0, strszEntry = 0, firstNeededEntry = 0;
 
     size_t word() const { return is64 ? 8 : 4; }
@@ -69,11 +69,15 @@ Image makeElf(const Blueprint& s) {
     const size_t phoff = ehdr, strOff = phoff + phnum * phent;
     const size_t shoff = strOff + strtab.size();
     const size_t dynOff = shoff + shent;
-    const size_t nEntries = s.needed.size() + (s.soname.empty() ? 0 : 1) + 3;  // + STRTAB STRSZ NULL
+    const size_t nEntries =
+        s.needed.size() + (s.soname.empty() ? 0 : 1) + 3;  // + STRTAB STRSZ NULL
     const size_t end = dynOff + nEntries * 2 * w;
 
     img.bytes.assign(end, 0);
-    std::memcpy(img.bytes.data(), "\x7f" "ELF", 4);
+    std::memcpy(img.bytes.data(),
+                "\x7f"
+                "ELF",
+                4);
     img.bytes[4] = s.is64 ? 2 : 1;
     img.bytes[5] = s.big ? 2 : 1;
     img.bytes[6] = 1;
@@ -88,7 +92,8 @@ Image makeElf(const Blueprint& s) {
     img.put(s.is64 ? 58 : 46, shent, 2);
     img.put(shoff + (s.is64 ? 44 : 28), phnum, 4);  // sh_info of section 0
 
-    auto phdr = [&](size_t i, std::uint32_t type, std::uint64_t off, std::uint64_t vaddr, std::uint64_t size) {
+    auto phdr = [&](size_t i, std::uint32_t type, std::uint64_t off, std::uint64_t vaddr,
+                    std::uint64_t size) {
         const size_t at = phoff + i * phent;
         img.put(at, type, 4);
         img.put(at + (s.is64 ? 8 : 4), off, w);
@@ -129,10 +134,14 @@ TEST(ElfInfo, ReadsBothClassesAndByteOrders) {
         bool is64, big, xnum;
         int extraLoads;
     };
-    const Case cases[] = {{true, false, false, 1}, {false, false, false, 0}, {true, true, false, 3},
-                          {false, true, false, 2}, {true, false, true, 2}};
+    const Case cases[] = {{true, false, false, 1},
+                          {false, false, false, 0},
+                          {true, true, false, 3},
+                          {false, true, false, 2},
+                          {true, false, true, 2}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "64=" << c.is64 << " big=" << c.big << " xnum=" << c.xnum);
+        SCOPED_TRACE(testing::Message()
+                     << "64=" << c.is64 << " big=" << c.big << " xnum=" << c.xnum);
         Blueprint s;
         s.is64 = c.is64;
         s.big = c.big;
@@ -185,15 +194,22 @@ TEST(ElfInfo, DamagedImagesGiveNothing) {
         {"class 3", [](Image& i, size_t) { i.bytes[4] = 3; }},
         {"byte order 0", [](Image& i, size_t) { i.bytes[5] = 0; }},
         {"header cut", [](Image& i, size_t) { i.bytes.resize(40); }},
-        {"program headers past the end", [](Image& i, size_t w) { i.put(i.phoffField, i.bytes.size() - 8, w); }},
-        {"program header offset huge", [](Image& i, size_t w) { i.put(i.phoffField, ~0ULL >> (w == 4 ? 32 : 0), w); }},
+        {"program headers past the end",
+         [](Image& i, size_t w) { i.put(i.phoffField, i.bytes.size() - 8, w); }},
+        {"program header offset huge",
+         [](Image& i, size_t w) { i.put(i.phoffField, ~0ULL >> (w == 4 ? 32 : 0), w); }},
         {"entries too small", [](Image& i, size_t) { i.put(i.phentsizeField, 8, 2); }},
-        {"dynamic section past the end", [](Image& i, size_t) { i.setSegmentOffset(i.dynamicPhdr, i.bytes.size()); }},
-        {"string table outside every segment", [](Image& i, size_t) { i.setDynamicValue(i.strtabEntry, 0x10); }},
-        {"string table past the end", [](Image& i, size_t) { i.setDynamicValue(i.strszEntry, 1 << 20); }},
-        {"name outside the string table", [](Image& i, size_t) { i.setDynamicValue(i.firstNeededEntry, 4000); }},
+        {"dynamic section past the end",
+         [](Image& i, size_t) { i.setSegmentOffset(i.dynamicPhdr, i.bytes.size()); }},
+        {"string table outside every segment",
+         [](Image& i, size_t) { i.setDynamicValue(i.strtabEntry, 0x10); }},
+        {"string table past the end",
+         [](Image& i, size_t) { i.setDynamicValue(i.strszEntry, 1 << 20); }},
+        {"name outside the string table",
+         [](Image& i, size_t) { i.setDynamicValue(i.firstNeededEntry, 4000); }},
         {"name without its NUL", [](Image& i, size_t) { i.setDynamicValue(i.strszEntry, 5); }},
-        {"file cut inside the dynamic section", [](Image& i, size_t w) { i.bytes.resize(i.bytes.size() - 3 * w); }},
+        {"file cut inside the dynamic section",
+         [](Image& i, size_t w) { i.bytes.resize(i.bytes.size() - 3 * w); }},
     };
     for (const Damage& d : damages) {
         Image img = good;
@@ -216,7 +232,8 @@ TEST(ElfInfo, CutsAndRandomDamageAreSafe) {
     const Image good = makeElf(s);
     ElfInfo info;
     for (size_t n = 0; n <= good.bytes.size(); ++n) {
-        std::vector<std::uint8_t> cut(good.bytes.begin(), good.bytes.begin() + static_cast<long>(n));
+        std::vector<std::uint8_t> cut(good.bytes.begin(),
+                                      good.bytes.begin() + static_cast<long>(n));
         ElfResult r = read(cut, info);
         if (r != ElfResult::Ok) {
             EXPECT_EQ(info.loadSegments, 0u) << n;
@@ -225,7 +242,8 @@ TEST(ElfInfo, CutsAndRandomDamageAreSafe) {
     std::mt19937 rng(12345);
     for (int i = 0; i < 1000; ++i) {
         std::vector<std::uint8_t> bytes = good.bytes;
-        for (int k = 0; k < 4; ++k) bytes[16 + rng() % (bytes.size() - 16)] = static_cast<std::uint8_t>(rng());
+        for (int k = 0; k < 4; ++k)
+            bytes[16 + rng() % (bytes.size() - 16)] = static_cast<std::uint8_t>(rng());
         ElfResult r = read(bytes, info);
         if (r == ElfResult::Damaged) {
             EXPECT_TRUE(info.needed.empty());

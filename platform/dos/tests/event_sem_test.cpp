@@ -22,9 +22,9 @@ ULONG postCount(HEV hev) {
 void letTheTimerThreadRun() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
 
 std::uint64_t timerReading() {
-    QWORD qw {};
+    QWORD qw{};
     EXPECT_EQ(DosTmrQueryTime(&qw), NO_ERROR);
-    return (std::uint64_t {qw.ulHi} << 32) | qw.ulLo;
+    return (std::uint64_t{qw.ulHi} << 32) | qw.ulLo;
 }
 
 }  // namespace
@@ -105,8 +105,9 @@ TEST(EventSem, AWaiterWakesOnPostAndBlocksClose) {
     HEV hev = 0;
     ASSERT_EQ(DosCreateEventSem(nullptr, &hev, DC_SEM_SHARED, FALSE), NO_ERROR);
     HEV second = hev;
-    ASSERT_EQ(DosOpenEventSem(nullptr, &second), NO_ERROR);  // a close before the waiter came leaves one open
-    std::atomic<APIRET> result {0xFFFF};
+    ASSERT_EQ(DosOpenEventSem(nullptr, &second),
+              NO_ERROR);  // a close before the waiter came leaves one open
+    std::atomic<APIRET> result{0xFFFF};
     std::thread waiter([&] { result = DosWaitEventSem(hev, SEM_INDEFINITE_WAIT); });
     while (DosCloseEventSem(hev) == NO_ERROR) {
         ASSERT_EQ(DosOpenEventSem(nullptr, &second), NO_ERROR);
@@ -127,7 +128,7 @@ TEST(EventSem, TimedWaitsFollowTheTestClock) {
     HEV hev = 0;
     ASSERT_EQ(DosCreateEventSem(nullptr, &hev, 0, FALSE), NO_ERROR);
     constexpr APIRET kWaiting = 0xFFFF;
-    std::atomic<APIRET> result {kWaiting};
+    std::atomic<APIRET> result{kWaiting};
     std::thread waiter([&] { result = DosWaitEventSem(hev, 2000); });
     // The waiter reads the clock when it starts (at 0 or later): it cannot time
     // out before the clock is at 2 s. Move the clock in 10 ms steps until it does.

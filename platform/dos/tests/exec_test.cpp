@@ -41,8 +41,8 @@ public:
         ASSERT_EQ(chdir(path_.c_str()), 0);
     }
     const std::string& path() const { return path_; }
-    void file(const std::string& name, const std::string& text, fs::perms perms = fs::perms::owner_read |
-                                                                                  fs::perms::owner_write) const {
+    void file(const std::string& name, const std::string& text,
+              fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) const {
         fs::create_directories(fs::path(path_ + "/" + name).parent_path());
         std::ofstream(path_ + "/" + name) << text;
         fs::permissions(path_ + "/" + name, perms);
@@ -68,7 +68,8 @@ TEST(ExecBlocks, ArgumentsAreSplitAtBlanksWithoutAShell) {
         {block({"RMVIEW", " /IRQ "}), {"RMVIEW", "/IRQ"}},
         {block({"X", "a  b\t\"c d\" \"\" e\"f g\""}), {"X", "a", "b", "c d", "", "ef g"}},
         {block({"X", ""}), {"X"}},
-        {block({"X", "$(rm -rf /); `id` > f | g"}), {"X", "$(rm", "-rf", "/);", "`id`", ">", "f", "|", "g"}},
+        {block({"X", "$(rm -rf /); `id` > f | g"}),
+         {"X", "$(rm", "-rf", "/);", "`id`", ">", "f", "|", "g"}},
     };
     for (const Case& c : cases) {
         auto got = argumentsOf(c.block.c_str(), "fallback");
@@ -99,9 +100,15 @@ TEST(ProgramPath, OnlyThePlatformsProgramsOnlyBesideTheExecutable) {
         const char* host;  // nullptr: no such program
     };
     const Case cases[] = {
-        {"RMVIEW.EXE", "korvex-rmview"}, {"rmview.exe", "korvex-rmview"}, {"RMVIEW", "korvex-rmview"},
-        {"CMD.EXE", nullptr},           {"RMVIEW.EX", nullptr},           {"..\\RMVIEW.EXE", nullptr},
-        {"C:\\OS2\\RMVIEW.EXE", nullptr}, {"korvex-rmview", nullptr},      {"", nullptr},
+        {"RMVIEW.EXE", "korvex-rmview"},
+        {"rmview.exe", "korvex-rmview"},
+        {"RMVIEW", "korvex-rmview"},
+        {"CMD.EXE", nullptr},
+        {"RMVIEW.EX", nullptr},
+        {"..\\RMVIEW.EXE", nullptr},
+        {"C:\\OS2\\RMVIEW.EXE", nullptr},
+        {"korvex-rmview", nullptr},
+        {"", nullptr},
     };
     for (const Case& c : cases) {
         auto got = os2::dos::platformProgramName(c.os2Name);
@@ -118,10 +125,11 @@ TEST(ProgramPath, OnlyThePlatformsProgramsOnlyBesideTheExecutable) {
 
     TempDir dir;
     EXPECT_FALSE(os2::dos::programBeside(dir.path(), "RMVIEW.EXE"));  // not there
-    dir.file("korvex-rmview", "#!/bin/sh\n");                           // there, not executable
+    dir.file("korvex-rmview", "#!/bin/sh\n");                         // there, not executable
     EXPECT_FALSE(os2::dos::programBeside(dir.path(), "RMVIEW.EXE"));
     fs::permissions(dir.path() + "/korvex-rmview", fs::perms::owner_all);
-    EXPECT_EQ(os2::dos::programBeside(dir.path(), "RMVIEW.EXE").value_or(""), dir.path() + "/korvex-rmview");
+    EXPECT_EQ(os2::dos::programBeside(dir.path(), "RMVIEW.EXE").value_or(""),
+              dir.path() + "/korvex-rmview");
     EXPECT_FALSE(os2::dos::programBeside("relative/dir", "RMVIEW.EXE"));
     EXPECT_FALSE(os2::dos::programBeside("", "RMVIEW.EXE"));
 }
@@ -144,7 +152,8 @@ struct Captured {
 
 // The Hardware page's sequence: standard output into a pipe for the child,
 // then back, and the pipe read to its end.
-Captured runCaptured(const std::string& args, ULONG flag = EXEC_ASYNCRESULT, const char* name = "RMVIEW.EXE",
+Captured runCaptured(const std::string& args, ULONG flag = EXEC_ASYNCRESULT,
+                     const char* name = "RMVIEW.EXE",
                      const std::string& env = std::string(2, '\0')) {
     Captured c;
     HFILE saved = 0xFFFFFFFFUL, hfRead = 0, hfWrite = 0, one = 1;
@@ -194,7 +203,8 @@ TEST(Exec, ChildWritesIntoThePipeThroughStandardOutput) {
     EXPECT_EQ(pid, c.res.codeTerminate);
     EXPECT_EQ(res.codeTerminate, TC_EXIT);
     EXPECT_EQ(res.codeResult, 0u);
-    EXPECT_EQ(DosWaitChild(DCWA_PROCESS, DCWW_WAIT, &res, &pid, c.res.codeTerminate), ERROR_INVALID_PROCID);
+    EXPECT_EQ(DosWaitChild(DCWA_PROCESS, DCWW_WAIT, &res, &pid, c.res.codeTerminate),
+              ERROR_INVALID_PROCID);
 }
 
 TEST(Exec, SynchronousRunsGiveTheExitCode) {
@@ -252,14 +262,17 @@ TEST(Exec, BadBlocksAndFlags) {
     char failed[16];
     const std::string args = block({"RMVIEW", "/DMA"});
     const std::string bad = block({"NOEQUALS"});
-    EXPECT_EQ(DosExecPgm(failed, sizeof failed, EXEC_SYNC, args.c_str(), bad.c_str(), &res, "RMVIEW.EXE"),
-              ERROR_BAD_ENVIRONMENT);
+    EXPECT_EQ(
+        DosExecPgm(failed, sizeof failed, EXEC_SYNC, args.c_str(), bad.c_str(), &res, "RMVIEW.EXE"),
+        ERROR_BAD_ENVIRONMENT);
     EXPECT_EQ(DosExecPgm(failed, sizeof failed, 3, args.c_str(), nullptr, &res, "RMVIEW.EXE"),
               ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(DosExecPgm(failed, sizeof failed, EXEC_SYNC, args.c_str(), nullptr, nullptr, "RMVIEW.EXE"),
-              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(
+        DosExecPgm(failed, sizeof failed, EXEC_SYNC, args.c_str(), nullptr, nullptr, "RMVIEW.EXE"),
+        ERROR_INVALID_PARAMETER);
     // The failed name is cut to the buffer.
-    EXPECT_EQ(DosExecPgm(failed, 4, EXEC_SYNC, args.c_str(), nullptr, &res, "LONGNAME.EXE"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(DosExecPgm(failed, 4, EXEC_SYNC, args.c_str(), nullptr, &res, "LONGNAME.EXE"),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_STREQ(failed, "LON");
 }
 

@@ -26,14 +26,18 @@ protected:
         setDrives("T: " + dir_.string());
     }
 
-    APIRET open(const char* name, ULONG flags, ULONG mode, HFILE& hf, ULONG& action, ULONG size = 0) {
+    APIRET open(const char* name, ULONG flags, ULONG mode, HFILE& hf, ULONG& action,
+                ULONG size = 0) {
         return DosOpen(name, &hf, &action, size, FILE_NORMAL, flags, mode, nullptr);
     }
 
-    static int flagsOf(HFILE hf) { return fcntl(HandleTable::instance().find(hf)->fd.get(), F_GETFL); }
+    static int flagsOf(HFILE hf) {
+        return fcntl(HandleTable::instance().find(hf)->fd.get(), F_GETFL);
+    }
 
     static constexpr ULONG kRW = OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE;
-    static constexpr ULONG kCreateOrReplace = OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS;
+    static constexpr ULONG kCreateOrReplace =
+        OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS;
     static constexpr ULONG kExclusive = OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS;
 };
 
@@ -49,13 +53,15 @@ TEST_F(FileIoTest, OpenActionsOnNewAndExistingFiles) {
     };
     const Case cases[] = {
         {OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, true, NO_ERROR, FILE_EXISTED, "old"},
-        {OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, false, ERROR_OPEN_FAILED, 0, nullptr},
+        {OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, false, ERROR_OPEN_FAILED, 0,
+         nullptr},
         {OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, false, NO_ERROR, FILE_CREATED, ""},
         {kCreateOrReplace, true, NO_ERROR, FILE_TRUNCATED, ""},
         {kCreateOrReplace, false, NO_ERROR, FILE_CREATED, ""},
         {kExclusive, false, NO_ERROR, FILE_CREATED, ""},
         {kExclusive, true, ERROR_OPEN_FAILED, 0, "old"},
-        {OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, false, ERROR_INVALID_PARAMETER, 0, nullptr},
+        {OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, false, ERROR_INVALID_PARAMETER, 0,
+         nullptr},
         {0x03, true, ERROR_INVALID_PARAMETER, 0, "old"},
         {0x20, true, ERROR_INVALID_PARAMETER, 0, "old"},
     };
@@ -78,12 +84,15 @@ TEST_F(FileIoTest, OpenActionsOnNewAndExistingFiles) {
     }
     HFILE hf = 0;
     ULONG action = 0;
-    EXPECT_EQ(open("T:\\no-dir\\f", OPEN_ACTION_OPEN_IF_EXISTS, kRW, hf, action), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(open("T:\\no-dir\\f", OPEN_ACTION_OPEN_IF_EXISTS, kRW, hf, action),
+              ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(open("T:\\no-dir\\f", kCreateOrReplace, kRW, hf, action), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(open("Q:\\f", kCreateOrReplace, kRW, hf, action), ERROR_INVALID_DRIVE);
-    EXPECT_EQ(open("T:\\f", kCreateOrReplace, OPEN_ACCESS_READWRITE, hf, action), ERROR_INVALID_PARAMETER);  // no share mode
-    EXPECT_EQ(open("T:\\f", kCreateOrReplace, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, hf, action),
-              ERROR_INVALID_PARAMETER);  // replacing needs write access
+    EXPECT_EQ(open("T:\\f", kCreateOrReplace, OPEN_ACCESS_READWRITE, hf, action),
+              ERROR_INVALID_PARAMETER);  // no share mode
+    EXPECT_EQ(
+        open("T:\\f", kCreateOrReplace, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, hf, action),
+        ERROR_INVALID_PARAMETER);  // replacing needs write access
 }
 
 TEST_F(FileIoTest, ExclusiveCreateNeverTouchesWhatIsThere) {
@@ -91,7 +100,8 @@ TEST_F(FileIoTest, ExclusiveCreateNeverTouchesWhatIsThere) {
     std::filesystem::create_symlink(outside, dir_ / "bench.tmp");
     HFILE hf = 0;
     ULONG action = 0;
-    EXPECT_EQ(open("T:\\bench.tmp", kExclusive, kRW | OPEN_FLAGS_WRITE_THROUGH, hf, action), ERROR_OPEN_FAILED);
+    EXPECT_EQ(open("T:\\bench.tmp", kExclusive, kRW | OPEN_FLAGS_WRITE_THROUGH, hf, action),
+              ERROR_OPEN_FAILED);
     // A dangling link is not followed either.
     std::filesystem::remove(outside);
     EXPECT_EQ(open("T:\\bench.tmp", kExclusive, kRW, hf, action), ERROR_OPEN_FAILED);
@@ -102,13 +112,15 @@ TEST_F(FileIoTest, ExclusiveCreateNeverTouchesWhatIsThere) {
     EXPECT_EQ(readFile(outside), "precious");
     EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "bench.tmp"));
     // Reading follows it.
-    ASSERT_EQ(open("T:\\bench.tmp", OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, hf, action),
+    ASSERT_EQ(open("T:\\bench.tmp", OPEN_ACTION_OPEN_IF_EXISTS,
+                   OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, hf, action),
               NO_ERROR);
     EXPECT_EQ(DosClose(hf), NO_ERROR);
     // Directories and FIFOs are no files.
     makeDir("d");
     ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-    EXPECT_EQ(open("T:\\d", OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, hf, action),
+    EXPECT_EQ(open("T:\\d", OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE,
+                   hf, action),
               ERROR_ACCESS_DENIED);
     EXPECT_EQ(open("T:\\fifo", OPEN_ACTION_OPEN_IF_EXISTS, kRW, hf, action), ERROR_ACCESS_DENIED);
 }
@@ -123,7 +135,7 @@ TEST_F(FileIoTest, ReadWriteAndPositions) {
     ULONG pos = 99;
     EXPECT_EQ(DosSetFilePtr(hf, -5, FILE_END, &pos), NO_ERROR);
     EXPECT_EQ(pos, 6u);
-    char buf[32] {};
+    char buf[32]{};
     EXPECT_EQ(DosRead(hf, buf, sizeof buf, &n), NO_ERROR);
     EXPECT_EQ(std::string(buf, n), "world");
     EXPECT_EQ(DosRead(hf, buf, sizeof buf, &n), NO_ERROR);
@@ -163,8 +175,12 @@ TEST_F(FileIoTest, AccessModesAreKept) {
     writeFile("f", "abc");
     HFILE ro = 0, wo = 0;
     ULONG action = 0, n = 0;
-    ASSERT_EQ(open("T:\\f", OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, ro, action), NO_ERROR);
-    ASSERT_EQ(open("T:\\f", OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, wo, action), NO_ERROR);
+    ASSERT_EQ(open("T:\\f", OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE,
+                   ro, action),
+              NO_ERROR);
+    ASSERT_EQ(open("T:\\f", OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE,
+                   wo, action),
+              NO_ERROR);
     char c = 0;
     EXPECT_EQ(DosWrite(ro, "x", 1, &n), ERROR_ACCESS_DENIED);
     EXPECT_EQ(DosRead(wo, &c, 1, &n), ERROR_ACCESS_DENIED);
@@ -178,7 +194,8 @@ TEST_F(FileIoTest, AccessModesAreKept) {
 TEST_F(FileIoTest, WriteThroughAndNoCacheFlags) {
     HFILE wt = 0, nc = 0;
     ULONG action = 0, n = 0;
-    ASSERT_EQ(open("T:\\wt", kCreateOrReplace, kRW | OPEN_FLAGS_WRITE_THROUGH, wt, action), NO_ERROR);
+    ASSERT_EQ(open("T:\\wt", kCreateOrReplace, kRW | OPEN_FLAGS_WRITE_THROUGH, wt, action),
+              NO_ERROR);
     EXPECT_NE(flagsOf(wt) & O_DSYNC, 0);
     ASSERT_EQ(open("T:\\nc", kCreateOrReplace, kRW | OPEN_FLAGS_NO_CACHE, nc, action), NO_ERROR);
     bool direct = HandleTable::instance().find(nc)->direct;
@@ -211,26 +228,35 @@ TEST_F(FileIoTest, ShareModesAmongHandles) {
         APIRET rc;
     };
     const Case cases[] = {
-        {OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, ERROR_SHARING_VIOLATION},
-        {OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, NO_ERROR},
-        {OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, ERROR_SHARING_VIOLATION},
-        {OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, ERROR_SHARING_VIOLATION},
-        {OPEN_ACCESS_READONLY | OPEN_SHARE_DENYREAD, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, NO_ERROR},
-        {OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, NO_ERROR},
+        {OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE,
+         OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, ERROR_SHARING_VIOLATION},
+        {OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE,
+         NO_ERROR},
+        {OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE,
+         ERROR_SHARING_VIOLATION},
+        {OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE,
+         ERROR_SHARING_VIOLATION},
+        {OPEN_ACCESS_READONLY | OPEN_SHARE_DENYREAD, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE,
+         NO_ERROR},
+        {OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,
+         NO_ERROR},
     };
     writeFile("f", "12345");
     for (const Case& c : cases) {
         HFILE a = 0, b = 0;
         ULONG action = 0;
         ASSERT_EQ(open("T:\\f", OPEN_ACTION_OPEN_IF_EXISTS, c.first, a, action), NO_ERROR);
-        EXPECT_EQ(open("T:\\f", OPEN_ACTION_OPEN_IF_EXISTS, c.second, b, action), c.rc) << std::hex << c.first << " " << c.second;
+        EXPECT_EQ(open("T:\\f", OPEN_ACTION_OPEN_IF_EXISTS, c.second, b, action), c.rc)
+            << std::hex << c.first << " " << c.second;
         if (c.rc == NO_ERROR) DosClose(b);
         DosClose(a);
     }
     // A refused replace leaves the file whole.
     HFILE a = 0, b = 0;
     ULONG action = 0;
-    ASSERT_EQ(open("T:\\f", OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, a, action), NO_ERROR);
+    ASSERT_EQ(open("T:\\f", OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE,
+                   a, action),
+              NO_ERROR);
     EXPECT_EQ(open("T:\\f", kCreateOrReplace, kRW, b, action), ERROR_SHARING_VIOLATION);
     EXPECT_EQ(readFile(dir_ / "f"), "12345");
     DosClose(a);
@@ -239,7 +265,8 @@ TEST_F(FileIoTest, ShareModesAmongHandles) {
 TEST_F(FileIoTest, RuntimeCallsGoThroughTheDriveLetters) {
     auto cwdFile = std::filesystem::current_path() / "C:\\bench.tmp";
     setDrives("C: " + dir_.string());
-    int h = rt_open("C:\\bench.tmp", RT_O_RDWR | RT_O_BINARY | RT_O_CREAT, RT_S_IREAD | RT_S_IWRITE);
+    int h =
+        rt_open("C:\\bench.tmp", RT_O_RDWR | RT_O_BINARY | RT_O_CREAT, RT_S_IREAD | RT_S_IWRITE);
     ASSERT_GE(h, 3);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "bench.tmp"));
     EXPECT_FALSE(std::filesystem::exists(cwdFile));
@@ -263,7 +290,8 @@ TEST_F(FileIoTest, RuntimeCallsGoThroughTheDriveLetters) {
     ASSERT_GE(h, 3);
     EXPECT_EQ(rt_lseek(h, 0, RT_SEEK_END), 2048);
     EXPECT_EQ(rt_close(h), 0);
-    EXPECT_EQ(rt_open("C:\\bench.tmp", RT_O_RDWR | RT_O_CREAT | RT_O_EXCL, RT_S_IREAD | RT_S_IWRITE), -1);
+    EXPECT_EQ(
+        rt_open("C:\\bench.tmp", RT_O_RDWR | RT_O_CREAT | RT_O_EXCL, RT_S_IREAD | RT_S_IWRITE), -1);
     EXPECT_EQ(errno, EEXIST);
     EXPECT_EQ(rt_open("C:\\missing", RT_O_RDONLY, 0), -1);
     EXPECT_EQ(errno, ENOENT);

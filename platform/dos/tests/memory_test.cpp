@@ -22,7 +22,8 @@ std::string mappingOf(const void* p) {
     auto address = reinterpret_cast<std::uintptr_t>(p);
     while (std::getline(maps, line)) {
         unsigned long long lo = 0, hi = 0;
-        if (std::sscanf(line.c_str(), "%llx-%llx", &lo, &hi) == 2 && address >= lo && address < hi) return line;
+        if (std::sscanf(line.c_str(), "%llx-%llx", &lo, &hi) == 2 && address >= lo && address < hi)
+            return line;
     }
     return {};
 }
@@ -38,7 +39,7 @@ TEST(Memory, AllocationValidatesItsArguments) {
     };
     const Case cases[] = {
         {0, PAG_COMMIT | PAG_READ, ERROR_INVALID_PARAMETER},
-        {4096, PAG_COMMIT, ERROR_INVALID_PARAMETER},             // no access
+        {4096, PAG_COMMIT, ERROR_INVALID_PARAMETER},  // no access
         {4096, PAG_COMMIT | PAG_READ | 0x80000000u, ERROR_INVALID_PARAMETER},
         {4096, PAG_COMMIT | PAG_READ | PAG_WRITE, NO_ERROR},
         {1, PAG_READ, NO_ERROR},
@@ -62,7 +63,8 @@ TEST(Memory, CommittedMemoryIsZeroedAndWritable) {
     ULONG cb = 0xFFFFFFFF, flags = 0;
     ASSERT_EQ(DosQueryMem(p, &cb, &flags), NO_ERROR);
     EXPECT_EQ(cb, 65536u);
-    EXPECT_EQ(flags & (PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_BASE), PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_BASE);
+    EXPECT_EQ(flags & (PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_BASE),
+              PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_BASE);
     EXPECT_EQ(DosFreeMem(p), NO_ERROR);
     EXPECT_EQ(DosFreeMem(p), ERROR_INVALID_ADDRESS);
 }
@@ -105,15 +107,18 @@ TEST(SharedMemory, UnnamedBlocksMustBeGiveableOrGettable) {
 
 TEST(SharedMemory, GivingChecksTheBlockAndTheProcess) {
     PVOID giveable = nullptr, gettable = nullptr, priv = nullptr;
-    ASSERT_EQ(DosAllocSharedMem(&giveable, nullptr, 64, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE), NO_ERROR);
-    ASSERT_EQ(DosAllocSharedMem(&gettable, nullptr, 64, PAG_COMMIT | PAG_WRITE | OBJ_GETTABLE), NO_ERROR);
+    ASSERT_EQ(DosAllocSharedMem(&giveable, nullptr, 64, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE),
+              NO_ERROR);
+    ASSERT_EQ(DosAllocSharedMem(&gettable, nullptr, 64, PAG_COMMIT | PAG_WRITE | OBJ_GETTABLE),
+              NO_ERROR);
     ASSERT_EQ(DosAllocMem(&priv, 64, PAG_COMMIT | PAG_WRITE), NO_ERROR);
     PID parent = static_cast<PID>(getppid());
     EXPECT_EQ(DosGiveSharedMem(giveable, parent, PAG_READ), NO_ERROR);
     EXPECT_EQ(DosGiveSharedMem(giveable, parent, 0), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(DosGiveSharedMem(gettable, parent, PAG_READ), ERROR_ACCESS_DENIED);
     EXPECT_EQ(DosGiveSharedMem(priv, parent, PAG_READ), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(DosGiveSharedMem(static_cast<char*>(giveable) + 8, parent, PAG_READ), ERROR_INVALID_ADDRESS);
+    EXPECT_EQ(DosGiveSharedMem(static_cast<char*>(giveable) + 8, parent, PAG_READ),
+              ERROR_INVALID_ADDRESS);
     EXPECT_EQ(DosGiveSharedMem(giveable, 0x7FFFFFF0u, PAG_READ), ERROR_INVALID_PROCID);
     EXPECT_EQ(DosGetSharedMem(gettable, PAG_READ), NO_ERROR);
     DosFreeMem(giveable);
@@ -123,9 +128,12 @@ TEST(SharedMemory, GivingChecksTheBlockAndTheProcess) {
 
 TEST(SharedMemory, NamedBlocksAreFoundByName) {
     PVOID p = nullptr, q = nullptr;
-    ASSERT_EQ(DosAllocSharedMem(&p, "\\SHAREMEM\\KORVEX.TEST", 100, PAG_COMMIT | PAG_READ | PAG_WRITE), NO_ERROR);
+    ASSERT_EQ(
+        DosAllocSharedMem(&p, "\\SHAREMEM\\KORVEX.TEST", 100, PAG_COMMIT | PAG_READ | PAG_WRITE),
+        NO_ERROR);
     std::strcpy(static_cast<char*>(p), "named");
-    EXPECT_EQ(DosAllocSharedMem(&q, "\\sharemem\\korvex.test", 100, PAG_COMMIT | PAG_WRITE), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(DosAllocSharedMem(&q, "\\sharemem\\korvex.test", 100, PAG_COMMIT | PAG_WRITE),
+              ERROR_ALREADY_EXISTS);
     ASSERT_EQ(DosGetNamedSharedMem(&q, "\\SHAREMEM\\korvex.TEST", PAG_READ), NO_ERROR);
     EXPECT_NE(p, q);
     EXPECT_STREQ(static_cast<const char*>(q), "named");
@@ -145,7 +153,8 @@ TEST_F(SharedMemoryAcrossProcesses, AGivenWritableBlockIsTheSameMemory) {
     HQUEUE hq = 0;
     ASSERT_EQ(DosOpenQueue(&pid, &hq, "\\QUEUES\\SHARE"), NO_ERROR);
     PVOID block = nullptr;
-    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 16, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE), NO_ERROR);
+    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 16, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE),
+              NO_ERROR);
     std::strcpy(static_cast<char*>(block), "ping");
     ASSERT_EQ(DosGiveSharedMem(block, pid, PAG_READ | PAG_WRITE), NO_ERROR);
     ASSERT_EQ(DosWriteQueue(hq, 5, 5, block, 0), NO_ERROR);
@@ -163,7 +172,8 @@ TEST_F(SharedMemoryAcrossProcesses, AReadOnlyGiftCannotBeWrittenByTheReceiver) {
     HQUEUE hq = 0;
     ASSERT_EQ(DosOpenQueue(&pid, &hq, "\\QUEUES\\SHARE"), NO_ERROR);
     PVOID block = nullptr;
-    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 16, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE), NO_ERROR);
+    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 16, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE),
+              NO_ERROR);
     std::strcpy(static_cast<char*>(block), "ping");
     ASSERT_EQ(DosGiveSharedMem(block, pid, PAG_READ), NO_ERROR);
     ASSERT_EQ(DosWriteQueue(hq, 5, 5, block, 0), NO_ERROR);

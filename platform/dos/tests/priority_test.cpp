@@ -12,13 +12,15 @@
 
 namespace {
 
-std::atomic<bool> gRelease {false};
+std::atomic<bool> gRelease{false};
 
 void waitForRelease(void*) {
     while (!gRelease) DosSleep(5);
 }
 
-pid_t kernelTidOf(TID ordinal) { return os2::dos::ThreadTable::instance().kernelTid(ordinal).value_or(-1); }
+pid_t kernelTidOf(TID ordinal) {
+    return os2::dos::ThreadTable::instance().kernelTid(ordinal).value_or(-1);
+}
 
 int policyOf(pid_t tid) { return sched_getscheduler(tid) & ~SCHED_RESET_ON_FORK; }
 
@@ -104,7 +106,8 @@ TEST(Priority, ArgumentsAreChecked) {
         {PRTYS_THREAD, PRTYC_REGULAR, 0, 0, NO_ERROR},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DosSetPriority(c.scope, c.cls, c.delta, c.id), c.rc) << c.scope << " " << c.cls << " " << c.delta;
+        EXPECT_EQ(DosSetPriority(c.scope, c.cls, c.delta, c.id), c.rc)
+            << c.scope << " " << c.cls << " " << c.delta;
 }
 
 TEST_F(PriorityTest, ProcessScopeReachesEveryThread) {
@@ -136,7 +139,8 @@ void childOfIdle(ULONG) {
 void idleParent(ULONG) {
     DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, 0);
     TID child = 0;
-    if (DosCreateThread(&child, childOfIdle, 0, CREATE_READY, 32768) == NO_ERROR) DosWaitThread(&child, DCWW_WAIT);
+    if (DosCreateThread(&child, childOfIdle, 0, CREATE_READY, 32768) == NO_ERROR)
+        DosWaitThread(&child, DCWW_WAIT);
 }
 
 }  // namespace

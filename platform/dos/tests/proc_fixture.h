@@ -22,7 +22,7 @@ struct StatLine {
     char state = 'S';
     std::uint32_t ppid = 1, session = 1;
     std::int64_t tty = 0;
-    std::uint64_t flags = 4194304;     // PF_RANDOMIZE, an ordinary process
+    std::uint64_t flags = 4194304;  // PF_RANDOMIZE, an ordinary process
     std::uint64_t utime = 0, stime = 0;
     std::int64_t nice = 0;
     std::uint32_t threads = 1;
@@ -30,13 +30,14 @@ struct StatLine {
 
     std::string text() const {
         char buf[512];
-        std::snprintf(buf, sizeof buf,
-                      "%u (%s) %c %u %u %u %lld -1 %llu 0 0 0 0 %llu %llu 0 0 20 %lld %u 0 100 1000 10 "
-                      "18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 0 %u %u 0 0 0 0 0 0 0 0 0 0 0\n",
-                      pid, comm.c_str(), state, ppid, pid, session, static_cast<long long>(tty),
-                      static_cast<unsigned long long>(flags), static_cast<unsigned long long>(utime),
-                      static_cast<unsigned long long>(stime), static_cast<long long>(nice), threads, rtPriority,
-                      policy);
+        std::snprintf(
+            buf, sizeof buf,
+            "%u (%s) %c %u %u %u %lld -1 %llu 0 0 0 0 %llu %llu 0 0 20 %lld %u 0 100 1000 10 "
+            "18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 0 %u %u 0 0 0 0 0 0 0 0 0 0 0\n",
+            pid, comm.c_str(), state, ppid, pid, session, static_cast<long long>(tty),
+            static_cast<unsigned long long>(flags), static_cast<unsigned long long>(utime),
+            static_cast<unsigned long long>(stime), static_cast<long long>(nice), threads,
+            rtPriority, policy);
         return buf;
     }
 };
@@ -70,10 +71,10 @@ public:
     // maps, and exe as a link to a real file (none when empty).
     struct Thread {
         StatLine stat;
-        std::string syscall;   // empty: no file
+        std::string syscall;  // empty: no file
     };
-    void process(const StatLine& leader, const std::vector<Thread>& threads, const std::string& maps,
-                 const std::string& exe) {
+    void process(const StatLine& leader, const std::vector<Thread>& threads,
+                 const std::string& maps, const std::string& exe) {
         const std::string dir = proc() + "/" + std::to_string(leader.pid);
         write(dir + "/stat", leader.text());
         write(dir + "/maps", maps);
@@ -92,8 +93,9 @@ public:
         ::stat(file.c_str(), &sb);
         char buf[600];
         std::snprintf(buf, sizeof buf, "%llx-%llx %s 00000000 %02x:%02x %llu   %s\n",
-                      static_cast<unsigned long long>(start), static_cast<unsigned long long>(start + 0x1000),
-                      perms, major(sb.st_dev), minor(sb.st_dev), static_cast<unsigned long long>(sb.st_ino),
+                      static_cast<unsigned long long>(start),
+                      static_cast<unsigned long long>(start + 0x1000), perms, major(sb.st_dev),
+                      minor(sb.st_dev), static_cast<unsigned long long>(sb.st_ino),
                       (shownAs.empty() ? file : shownAs).c_str());
         return buf;
     }
@@ -108,7 +110,8 @@ inline std::string mappedFile(const std::string& part) {
     std::string line;
     while (std::getline(maps, line)) {
         size_t slash = line.find('/');
-        if (slash != std::string::npos && line.find(part) != std::string::npos) return line.substr(slash);
+        if (slash != std::string::npos && line.find(part) != std::string::npos)
+            return line.substr(slash);
     }
     return {};
 }

@@ -44,7 +44,10 @@ void makeThreads() {
 }
 
 [[noreturn]] void threads(int n) {
-    for (int i = 1; i < n; ++i) std::thread([] { for (;;) pause(); }).detach();
+    for (int i = 1; i < n; ++i)
+        std::thread([] {
+            for (;;) pause();
+        }).detach();
     std::printf("ready\n");
     std::fflush(stdout);
     for (;;) pause();

@@ -39,20 +39,28 @@ protected:
         ASSERT_FALSE(exe.empty());
         ASSERT_FALSE(libc.empty());
         damaged = fx.path("damaged.so");
-        ProcFixture::write(damaged, std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(20, '\xff'));
+        ProcFixture::write(damaged, std::string("\x7f"
+                                                "ELF\x02\x01\x01",
+                                                7) +
+                                        std::string(20, '\xff'));
         notElf = fx.path("notelf.bin");
         ProcFixture::write(notElf, "just text, mapped to run\n");
         ProcFixture::write(fx.shm() + "/sem.MYSEM", std::string(32, '\0'));
         ProcFixture::write(fx.shm() + "/mydata", std::string(4096, '\0'));
         std::filesystem::create_directories(fx.shm() + "/adir");
-        ProcFixture::write(fx.proc() + "/sysvipc/sem",
-                           "       key      semid perms      nsems   uid   gid  cuid  cgid      otime      ctime\n"
-                           "      9029      32769   600          3     0     0     0     0          0 1798100290\n");
-        ProcFixture::write(fx.proc() + "/sysvipc/shm",
-                           "       key      shmid perms                  size  cpid  lpid nattch   uid   gid  cuid  "
-                           "cgid      atime      dtime      ctime                   rss                  swap\n"
-                           "      4660         54   600                  8192   100   100      2     0     0     0     "
-                           "0 1798100290          0 1798100290                     0                     0\n");
+        ProcFixture::write(
+            fx.proc() + "/sysvipc/sem",
+            "       key      semid perms      nsems   uid   gid  cuid  cgid      otime      ctime\n"
+            "      9029      32769   600          3     0     0     0     0          0 "
+            "1798100290\n");
+        ProcFixture::write(
+            fx.proc() + "/sysvipc/shm",
+            "       key      shmid perms                  size  cpid  lpid nattch   uid   gid  "
+            "cuid  "
+            "cgid      atime      dtime      ctime                   rss                  swap\n"
+            "      4660         54   600                  8192   100   100      2     0     0     "
+            "0     "
+            "0 1798100290          0 1798100290                     0                     0\n");
 
         // 100: this program, two threads, one in a state without a name
         StatLine leader = stat(100, 'S', 2);
@@ -61,15 +69,18 @@ protected:
         leader.stime = 10;
         StatLine second = stat(101, 'T', 2);
         second.utime = 5;
-        std::string maps = ProcFixture::mapsLine(exe, "r--p", 0x400000) + ProcFixture::mapsLine(exe, "r-xp", 0x401000) +
-                           ProcFixture::mapsLine(libc, "r-xp", 0x7f0000000000) +
-                           ProcFixture::mapsLine(damaged, "r-xp", 0x7f0000100000) +
-                           ProcFixture::mapsLine(notElf, "r-xp", 0x7f0000200000) +
-                           ProcFixture::mapsLine(fx.shm() + "/sem.MYSEM", "rw-s", 0x7f0000300000) +
-                           ProcFixture::mapsLine(fx.shm() + "/mydata", "rw-s", 0x7f0000400000) +
-                           "7f0000500000-7f0000502000 rw-s 00000000 00:01 54   /SYSV00001234 (deleted)\n"
-                           "7f0000600000-7f0000601000 rw-p 00000000 00:00 0   [heap]\n";
-        fx.process(leader, {{leader, "202 0x1 0x2 0x3 0x4 0x5 0x6 0x7ff 0x7f1\n"}, {second, ""}}, maps, exe);
+        std::string maps =
+            ProcFixture::mapsLine(exe, "r--p", 0x400000) +
+            ProcFixture::mapsLine(exe, "r-xp", 0x401000) +
+            ProcFixture::mapsLine(libc, "r-xp", 0x7f0000000000) +
+            ProcFixture::mapsLine(damaged, "r-xp", 0x7f0000100000) +
+            ProcFixture::mapsLine(notElf, "r-xp", 0x7f0000200000) +
+            ProcFixture::mapsLine(fx.shm() + "/sem.MYSEM", "rw-s", 0x7f0000300000) +
+            ProcFixture::mapsLine(fx.shm() + "/mydata", "rw-s", 0x7f0000400000) +
+            "7f0000500000-7f0000502000 rw-s 00000000 00:01 54   /SYSV00001234 (deleted)\n"
+            "7f0000600000-7f0000601000 rw-p 00000000 00:00 0   [heap]\n";
+        fx.process(leader, {{leader, "202 0x1 0x2 0x3 0x4 0x5 0x6 0x7ff 0x7f1\n"}, {second, ""}},
+                   maps, exe);
 
         // 4000000: past 16 bits
         StatLine huge = stat(4000000);
@@ -97,7 +108,9 @@ protected:
 
         sources.procRoot = fx.proc();
         sources.ipc.shmDir = fx.shm();
-        sources.ipc.sysvWaiters = [](std::uint32_t semid, std::uint32_t nsems) { return semid == 32769 ? nsems * 2 + 1 : 0; };
+        sources.ipc.sysvWaiters = [](std::uint32_t semid, std::uint32_t nsems) {
+            return semid == 32769 ? nsems * 2 + 1 : 0;
+        };
         sources.selfPid = 100;
     }
 
@@ -163,7 +176,7 @@ TEST_F(ProcTree, ProcessesAndThreads) {
     const ThreadRec& t1 = self->threads[1];
     EXPECT_EQ(t1.tid, 101u);
     EXPECT_EQ(t1.slot, 2u);
-    EXPECT_EQ(t1.state, 0u);            // stopped: a state without a name
+    EXPECT_EQ(t1.state, 0u);  // stopped: a state without a name
     EXPECT_EQ(t1.blockId, 0u);
     EXPECT_EQ(t1.userTime, 5u);
 
@@ -207,10 +220,10 @@ TEST_F(ProcTree, ModulesFromTheMappedElfFiles) {
     EXPECT_EQ(self->hModule, program->handle);
     EXPECT_EQ(self->cLibs, 2u);
     EXPECT_EQ(self->c16Sem, 1u);
-    EXPECT_EQ(self->cShrMem, 2u);       // /mydata and the System V segment
+    EXPECT_EQ(self->cShrMem, 2u);  // /mydata and the System V segment
     EXPECT_EQ(process(s, 4000000)->hModule, program->handle);
     EXPECT_EQ(process(s, 4000000)->cLibs, 0u);
-    EXPECT_EQ(process(s, 300)->hModule, 0u);   // its maps name no file
+    EXPECT_EQ(process(s, 300)->hModule, 0u);  // its maps name no file
 }
 
 TEST_F(ProcTree, HandlesStayAndFilesAreReadOncePerChange) {
@@ -218,7 +231,7 @@ TEST_F(ProcTree, HandlesStayAndFilesAreReadOncePerChange) {
     Snapshot first, second;
     ASSERT_EQ(buildSnapshot(sources, catalog, first), BuildResult::Ok);
     const std::uint64_t read = catalog.filesRead();
-    EXPECT_EQ(read, 4u);   // exe, libc, damaged, notelf: each once though mapped twice
+    EXPECT_EQ(read, 4u);  // exe, libc, damaged, notelf: each once though mapped twice
     ASSERT_EQ(buildSnapshot(sources, catalog, second), BuildResult::Ok);
     EXPECT_EQ(catalog.filesRead(), read);
     ASSERT_EQ(first.modules.size(), second.modules.size());
@@ -227,7 +240,10 @@ TEST_F(ProcTree, HandlesStayAndFilesAreReadOncePerChange) {
         EXPECT_EQ(first.modules[i].handle, second.modules[i].handle);
     }
     // a file that changes is read again
-    ProcFixture::write(damaged, std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(40, '\xee'));
+    ProcFixture::write(damaged, std::string("\x7f"
+                                            "ELF\x02\x01\x01",
+                                            7) +
+                                    std::string(40, '\xee'));
     ASSERT_EQ(buildSnapshot(sources, catalog, second), BuildResult::Ok);
     EXPECT_EQ(catalog.filesRead(), read + 1);
 }
@@ -269,7 +285,9 @@ TEST_F(ProcTree, LaidOutAndWalked) {
     auto* h = static_cast<PQPSHEADER>(buf);
     std::map<ULONG, ULONG> threadsOf;
     auto* p = static_cast<PQPSPROCESS>(QPS_ADDR(h->pProcess));
-    for (; p->ulRecType != QPS_END; p = reinterpret_cast<PQPSPROCESS>(static_cast<PQPSTHREAD>(QPS_ADDR(p->pThreads)) + p->cThreads))
+    for (; p->ulRecType != QPS_END;
+         p = reinterpret_cast<PQPSPROCESS>(static_cast<PQPSTHREAD>(QPS_ADDR(p->pThreads)) +
+                                           p->cThreads))
         threadsOf[p->pid] = p->cThreads;
     EXPECT_EQ(threadsOf, (std::map<ULONG, ULONG>{{2, 1}, {100, 2}, {300, 1}, {4000000, 1}}));
     EXPECT_EQ(static_cast<PQPSGLOBAL>(QPS_ADDR(h->pGlobal))->cThreads, 5u);

@@ -47,26 +47,31 @@ public:
         return a >= b && a + n <= b + cb_;
     }
     static PQPSPROCESS next(PQPSPROCESS p) {
-        return reinterpret_cast<PQPSPROCESS>(static_cast<PQPSTHREAD>(QPS_ADDR(p->pThreads)) + p->cThreads);
+        return reinterpret_cast<PQPSPROCESS>(static_cast<PQPSTHREAD>(QPS_ADDR(p->pThreads)) +
+                                             p->cThreads);
     }
     PQPSPROCESS process(ULONG pid) const {
-        for (auto* p = static_cast<PQPSPROCESS>(QPS_ADDR(header()->pProcess)); p->ulRecType != QPS_END; p = next(p))
+        for (auto* p = static_cast<PQPSPROCESS>(QPS_ADDR(header()->pProcess));
+             p->ulRecType != QPS_END; p = next(p))
             if (p->pid == pid) return p;
         return nullptr;
     }
     PQPSMODULE module(USHORT h) const {
-        for (auto* m = static_cast<PQPSMODULE>(QPS_ADDR(header()->pModule)); m; m = static_cast<PQPSMODULE>(QPS_ADDR(m->pNext)))
+        for (auto* m = static_cast<PQPSMODULE>(QPS_ADDR(header()->pModule)); m;
+             m = static_cast<PQPSMODULE>(QPS_ADDR(m->pNext)))
             if (m->hModule == h) return m;
         return nullptr;
     }
     PQPSMODULE moduleNamed(const std::string& name) const {
-        for (auto* m = static_cast<PQPSMODULE>(QPS_ADDR(header()->pModule)); m; m = static_cast<PQPSMODULE>(QPS_ADDR(m->pNext)))
+        for (auto* m = static_cast<PQPSMODULE>(QPS_ADDR(header()->pModule)); m;
+             m = static_cast<PQPSMODULE>(QPS_ADDR(m->pNext)))
             if (name == static_cast<const char*>(QPS_ADDR(m->pName))) return m;
         return nullptr;
     }
     std::vector<PQPSSEM> sems() const {
         std::vector<PQPSSEM> out;
-        auto* s = reinterpret_cast<PQPSSEM>(static_cast<PQPSSEMSECTION>(QPS_ADDR(header()->pSemSection)) + 1);
+        auto* s = reinterpret_cast<PQPSSEM>(
+            static_cast<PQPSSEMSECTION>(QPS_ADDR(header()->pSemSection)) + 1);
         for (; s && *QPS_SEMNAME(s); s = static_cast<PQPSSEM>(QPS_ADDR(s->pNext))) out.push_back(s);
         return out;
     }
@@ -97,9 +102,10 @@ std::set<ULONG> taskIds() {
 class Sleepers {
 public:
     explicit Sleepers(int n) {
-        for (int i = 0; i < n; ++i) threads_.emplace_back([this] {
-            while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        });
+        for (int i = 0; i < n; ++i)
+            threads_.emplace_back([this] {
+                while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            });
     }
     ~Sleepers() {
         stop_ = true;
@@ -154,7 +160,8 @@ TEST(ProcStatus, HandlesStayFromOneSnapshotToTheNext) {
     Snap a, b;
     ASSERT_EQ(a.rc(), NO_ERROR);
     ASSERT_EQ(b.rc(), NO_ERROR);
-    PQPSPROCESS pa = a.process(static_cast<ULONG>(getpid())), pb = b.process(static_cast<ULONG>(getpid()));
+    PQPSPROCESS pa = a.process(static_cast<ULONG>(getpid())),
+                pb = b.process(static_cast<ULONG>(getpid()));
     ASSERT_TRUE(pa && pb);
     EXPECT_EQ(pa->hModule, pb->hModule);
     EXPECT_NE(pa->hModule, 0u);

@@ -17,7 +17,8 @@
 
 namespace {
 
-int writeElement(const char* name, ULONG request, LONG length, const char* text, const std::string& mode) {
+int writeElement(const char* name, ULONG request, LONG length, const char* text,
+                 const std::string& mode) {
     PID owner = 0;
     HQUEUE hq = 0;
     APIRET rc = DosOpenQueue(&owner, &hq, name);
@@ -64,7 +65,7 @@ bool limitDescriptors(int spare) {
     int limit = 0;
     for (int free = 0; free < spare; ++limit)
         if (!open.count(limit)) ++free;
-    rlimit lim {};
+    rlimit lim{};
     if (getrlimit(RLIMIT_NOFILE, &lim) != 0) return false;
     lim.rlim_cur = static_cast<rlim_t>(limit);
     return setrlimit(RLIMIT_NOFILE, &lim) == 0;
@@ -88,7 +89,7 @@ int serve(const char* name, int count, bool pong, int spare) {
     int signal = 0;
     if (spare >= 0 && sigwait(&go, &signal) != 0) return 4;
     for (int i = 0; i < count; ++i) {
-        REQUESTDATA request {};
+        REQUESTDATA request{};
         ULONG length = 0;
         PVOID data = nullptr;
         BYTE priority = 0;
@@ -99,8 +100,8 @@ int serve(const char* name, int count, bool pong, int spare) {
         // The answer is in the block before the line tells the writer to look.
         if (pong && data && (flags & PAG_WRITE)) std::memcpy(data, "pong", 5);
         std::printf("%lu %lu %ld %s\n", static_cast<unsigned long>(request.pid),
-                    static_cast<unsigned long>(request.ulData), static_cast<long>(static_cast<LONG>(length)),
-                    text.c_str());
+                    static_cast<unsigned long>(request.ulData),
+                    static_cast<long>(static_cast<LONG>(length)), text.c_str());
         std::fflush(stdout);
         if (data) DosFreeMem(data);
     }

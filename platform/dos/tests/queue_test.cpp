@@ -32,7 +32,7 @@ constexpr const char* kTrace = "\\QUEUES\\PRINTF32";
 std::string peer() { return QUEUE_PEER_PATH; }
 
 struct Received {
-    REQUESTDATA request {};
+    REQUESTDATA request{};
     ULONG length = 0;
     PVOID data = nullptr;
     BYTE priority = 0;
@@ -57,7 +57,7 @@ APIRET readSoon(HQUEUE hq, Received& r) {
 os2::dos::UniqueFd connectRaw(const std::string& dir) {
     auto path = os2::dos::queueSocketPath(dir, "PRINTF32");
     os2::dos::UniqueFd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strcpy(addr.sun_path, path.value_or("").c_str());
     if (!fd || connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return {};
@@ -80,7 +80,8 @@ std::chrono::milliseconds cpuTime(pid_t pid) {
     for (int field = 3; field < 14; ++field) fields >> skipped;  // up to utime, field 14
     unsigned long long user = 0, system = 0;
     fields >> user >> system;
-    return std::chrono::milliseconds((user + system) * 1000 / static_cast<unsigned long long>(sysconf(_SC_CLK_TCK)));
+    return std::chrono::milliseconds((user + system) * 1000 /
+                                     static_cast<unsigned long long>(sysconf(_SC_CLK_TCK)));
 }
 
 }  // namespace
@@ -158,7 +159,7 @@ TEST_F(QueueTest, AStaleSocketOfADeadOwnerIsReplaced) {
     {
         // A bound socket nobody listens on any more.
         int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-        sockaddr_un addr {};
+        sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         std::strcpy(addr.sun_path, path->c_str());
         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
@@ -256,7 +257,8 @@ TEST_F(QueueTest, ALineReachesAnOwnerInAnotherProcessWithItsNegativeLength) {
     LONG lengths[] = {7, -6};
     for (int i = 0; i < 2; ++i) {
         PVOID block = nullptr;
-        ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 8, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE), NO_ERROR);
+        ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 8, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE),
+                  NO_ERROR);
         std::strcpy(static_cast<char*>(block), lines[i]);
         ASSERT_EQ(DosGiveSharedMem(block, pid, PAG_READ), NO_ERROR);
         ASSERT_EQ(DosWriteQueue(hq, 1000 + i, static_cast<ULONG>(lengths[i]), block, 0), NO_ERROR);
@@ -376,11 +378,13 @@ TEST_F(QueueTest, OnlyBlocksSealedAgainstShrinkingAreMapped) {
         bool mapped;
     };
     Case cases[] = {
-        {"ordinary file", os2::dos::UniqueFd(open(plainPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)), kSize,
+        {"ordinary file",
+         os2::dos::UniqueFd(open(plainPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)), kSize,
          false},
         {"unsealed memory file", memoryFile(0), kSize, false},
         {"sealed against growing only", memoryFile(F_SEAL_GROW), kSize, false},
-        {"sealed, but smaller than claimed", memoryFile(F_SEAL_SHRINK | F_SEAL_GROW), 4 * kSize, false},
+        {"sealed, but smaller than claimed", memoryFile(F_SEAL_SHRINK | F_SEAL_GROW), 4 * kSize,
+         false},
         {"sealed against shrinking", memoryFile(F_SEAL_SHRINK), kSize, true},
     };
     ASSERT_EQ(ftruncate(cases[0].fd.get(), kSize), 0);
@@ -441,7 +445,8 @@ TEST_F(QueueTest, AnOwnerOutOfDescriptorsRestsAndRecovers) {
     // without it, as the owner has no descriptor to take it in.
     ASSERT_EQ(DosWriteQueue(early, 1, 0, nullptr, 0), NO_ERROR);
     PVOID block = nullptr;
-    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 8, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE), NO_ERROR);
+    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 8, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE),
+              NO_ERROR);
     std::strcpy(static_cast<char*>(block), "text");
     ASSERT_EQ(DosGiveSharedMem(block, pid, PAG_READ), NO_ERROR);
     ASSERT_EQ(DosWriteQueue(early, 2, 5, block, 0), NO_ERROR);

@@ -21,8 +21,9 @@ Snapshot sample() {
     a.pid = 10;
     a.ppid = 1;
     a.hModule = 1;
-    a.threads = {ThreadRec{10, 1, 202, 0x020F, 5, 6, QPS_BLOCKED}, ThreadRec{11, 2, 0, 0x0200, 0, 1, QPS_RUNNING}};
-    ProcessRec b;                 // no threads
+    a.threads = {ThreadRec{10, 1, 202, 0x020F, 5, 6, QPS_BLOCKED},
+                 ThreadRec{11, 2, 0, 0x0200, 0, 1, QPS_RUNNING}};
+    ProcessRec b;  // no threads
     b.pid = 20;
     ProcessRec c;
     c.pid = 4000000;
@@ -49,7 +50,8 @@ private:
 };
 
 PQPSPROCESS next(PQPSPROCESS p) {
-    return reinterpret_cast<PQPSPROCESS>(static_cast<PQPSTHREAD>(QPS_ADDR(p->pThreads)) + p->cThreads);
+    return reinterpret_cast<PQPSPROCESS>(static_cast<PQPSTHREAD>(QPS_ADDR(p->pThreads)) +
+                                         p->cThreads);
 }
 
 TEST(SnapshotLayout, ProcessesAndTheirThreads) {
@@ -96,7 +98,8 @@ TEST(SnapshotLayout, ModulesSemaphoresAndSharedMemory) {
 
     std::vector<std::string> names;
     std::vector<std::vector<USHORT>> refs;
-    for (auto* m = static_cast<PQPSMODULE>(QPS_ADDR(h->pModule)); m; m = static_cast<PQPSMODULE>(QPS_ADDR(m->pNext))) {
+    for (auto* m = static_cast<PQPSMODULE>(QPS_ADDR(h->pModule)); m;
+         m = static_cast<PQPSMODULE>(QPS_ADDR(m->pNext))) {
         names.push_back(static_cast<const char*>(QPS_ADDR(m->pName)));
         refs.emplace_back(QPS_MODREFS(m), QPS_MODREFS(m) + m->cRefs);
         EXPECT_EQ(m->usType, 1u);
@@ -131,7 +134,8 @@ TEST(SnapshotLayout, AnEmptySnapshotStillEndsEveryWalk) {
     ASSERT_EQ(layoutSnapshot(Snapshot{}, buf.get(), buf.size()), NO_ERROR);
     auto* h = static_cast<PQPSHEADER>(buf.get());
     EXPECT_EQ(static_cast<PQPSPROCESS>(QPS_ADDR(h->pProcess))->ulRecType, (ULONG)QPS_END);
-    auto* sem = reinterpret_cast<PQPSSEM>(static_cast<PQPSSEMSECTION>(QPS_ADDR(h->pSemSection)) + 1);
+    auto* sem =
+        reinterpret_cast<PQPSSEM>(static_cast<PQPSSEMSECTION>(QPS_ADDR(h->pSemSection)) + 1);
     EXPECT_EQ(*QPS_SEMNAME(sem), '\0');
     EXPECT_EQ(h->pShrMem, 0u);
     EXPECT_EQ(h->pModule, 0u);
@@ -152,7 +156,8 @@ TEST(SnapshotLayout, TooSmallABufferIsReportedAndShowsNothing) {
         std::memset(buf.get(), 0xAB, buf.size());
         EXPECT_EQ(layoutSnapshot(s, buf.get(), cb), (APIRET)ERROR_BUFFER_OVERFLOW) << cb;
         const auto* bytes = static_cast<const unsigned char*>(buf.get());
-        for (ULONG i = 0; i < std::min<ULONG>(cb, 24); ++i) EXPECT_EQ(bytes[i], 0) << cb << " at " << i;
+        for (ULONG i = 0; i < std::min<ULONG>(cb, 24); ++i)
+            EXPECT_EQ(bytes[i], 0) << cb << " at " << i;
         // nothing written past the header
         EXPECT_EQ(bytes[std::max<ULONG>(cb, 24)], 0xAB) << cb;
     }
@@ -163,12 +168,15 @@ TEST(SnapshotLayout, BuffersThatCannotTakeIt) {
     LowBuffer buf(4096);
     // never written: the checks come first
     EXPECT_EQ(layoutSnapshot(Snapshot{}, nullptr, 4096), (APIRET)ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(layoutSnapshot(Snapshot{}, static_cast<PBYTE>(buf.get()) + 1, 100), (APIRET)ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(layoutSnapshot(Snapshot{}, static_cast<PBYTE>(buf.get()) + 1, 100),
+              (APIRET)ERROR_INVALID_PARAMETER);
     EXPECT_EQ(layoutSnapshot(Snapshot{}, reinterpret_cast<void*>(std::uintptr_t(1) << 33), 4096),
               (APIRET)ERROR_INVALID_ADDRESS);
-    EXPECT_EQ(layoutSnapshot(Snapshot{}, reinterpret_cast<void*>(std::uintptr_t(0xFFFFF000)), 0x2000),
-              (APIRET)ERROR_INVALID_ADDRESS);
-    EXPECT_EQ(checkSnapshotBuffer(reinterpret_cast<void*>(std::uintptr_t(0xFFFFF000)), 0x1000), NO_ERROR);
+    EXPECT_EQ(
+        layoutSnapshot(Snapshot{}, reinterpret_cast<void*>(std::uintptr_t(0xFFFFF000)), 0x2000),
+        (APIRET)ERROR_INVALID_ADDRESS);
+    EXPECT_EQ(checkSnapshotBuffer(reinterpret_cast<void*>(std::uintptr_t(0xFFFFF000)), 0x1000),
+              NO_ERROR);
 }
 
 TEST(SnapshotMemory, BelowFourGigabytesZeroFilledAndFreed) {

@@ -54,7 +54,7 @@ public:
                 buffer_.erase(0, nl + 1);
                 return line;
             }
-            pollfd p {out_, POLLIN, 0};
+            pollfd p{out_, POLLIN, 0};
             if (poll(&p, 1, timeoutMs) <= 0) return std::nullopt;
             char chunk[4096];
             ssize_t n = read(out_, chunk, sizeof chunk);

@@ -15,7 +15,7 @@
 namespace {
 
 std::array<ULONG, 24> queryAll() {
-    std::array<ULONG, 24> v {};
+    std::array<ULONG, 24> v{};
     EXPECT_EQ(DosQuerySysInfo(1, QSV_MAX, &v[1], 23 * sizeof(ULONG)), NO_ERROR);
     return v;
 }
@@ -30,16 +30,20 @@ double procUptimeSeconds() {
 }  // namespace
 
 TEST(SysInfo, IndexesOneToTwentyThreeAreTheRange) {
-    ULONG buf[30] {};
+    ULONG buf[30]{};
     struct Case {
         ULONG first, last, cb;
         APIRET rc;
     };
     const Case cases[] = {
-        {1, 23, 92, NO_ERROR},          {5, 5, 4, NO_ERROR},
-        {23, 23, 4, NO_ERROR},          {0, 5, 120, ERROR_INVALID_PARAMETER},
-        {1, 24, 120, ERROR_INVALID_PARAMETER}, {24, 24, 4, ERROR_INVALID_PARAMETER},
-        {0, 0, 4, ERROR_INVALID_PARAMETER},  {6, 5, 8, ERROR_INVALID_PARAMETER},
+        {1, 23, 92, NO_ERROR},
+        {5, 5, 4, NO_ERROR},
+        {23, 23, 4, NO_ERROR},
+        {0, 5, 120, ERROR_INVALID_PARAMETER},
+        {1, 24, 120, ERROR_INVALID_PARAMETER},
+        {24, 24, 4, ERROR_INVALID_PARAMETER},
+        {0, 0, 4, ERROR_INVALID_PARAMETER},
+        {6, 5, 8, ERROR_INVALID_PARAMETER},
         {1, 23, 88, ERROR_BUFFER_OVERFLOW},
     };
     for (const Case& c : cases)
@@ -61,13 +65,14 @@ TEST(SysInfo, FixedFacts) {
 
 TEST(SysInfo, VersionIsTheKernelRelease) {
     auto v = queryAll();
-    utsname uts {};
+    utsname uts{};
     ASSERT_EQ(uname(&uts), 0);
     auto kernel = os2::dos::parseKernelRelease(uts.release);
     EXPECT_EQ(v[QSV_VERSION_MAJOR], kernel.major * 10);
     EXPECT_EQ(v[QSV_VERSION_MINOR], kernel.minor);
     EXPECT_EQ(v[QSV_VERSION_REVISION], kernel.patch);
-    std::string shown = std::to_string(v[QSV_VERSION_MAJOR] / 10) + "." + std::to_string(v[QSV_VERSION_MINOR]);
+    std::string shown =
+        std::to_string(v[QSV_VERSION_MAJOR] / 10) + "." + std::to_string(v[QSV_VERSION_MINOR]);
     EXPECT_EQ(std::string(uts.release).rfind(shown, 0), 0u) << shown << " vs " << uts.release;
 }
 
@@ -97,7 +102,8 @@ TEST(SysInfo, ClocksAgreeWithTheSystem) {
         EXPECT_NEAR(msCount, uptimeMs, 2000.0);
     }
     unsigned long long now = static_cast<unsigned long long>(time(nullptr));
-    unsigned long long reported = (static_cast<unsigned long long>(v[QSV_TIME_HIGH]) << 32) | v[QSV_TIME_LOW];
+    unsigned long long reported =
+        (static_cast<unsigned long long>(v[QSV_TIME_HIGH]) << 32) | v[QSV_TIME_LOW];
     EXPECT_LE(now - reported, 2ull);
 }
 
@@ -116,13 +122,15 @@ TEST(SysInfo, MemoryIsInPagesAndMatchesProc) {
 
 TEST(SysInfo, ByteCountsSaturateInThirtyTwoBitsAndAreWholeInSixtyFour) {
     auto v = queryAll();
-    ULONGLONG wide[23] {};
+    ULONGLONG wide[23]{};
     ASSERT_EQ(DosQuerySysInfoLL(1, QSV_MAX, wide, sizeof wide), NO_ERROR);
     for (ULONG i : {static_cast<ULONG>(QSV_MAXPRMEM), static_cast<ULONG>(QSV_MAXSHMEM)}) {
         ULONGLONG full = wide[i - 1];
         EXPECT_GT(full, 0u);
-        if (full > 0xFFFFFFFFull) EXPECT_EQ(v[i], 0xFFFFFFFFu);
-        else EXPECT_NEAR(static_cast<double>(v[i]), static_cast<double>(full), full * 0.05);
+        if (full > 0xFFFFFFFFull)
+            EXPECT_EQ(v[i], 0xFFFFFFFFu);
+        else
+            EXPECT_NEAR(static_cast<double>(v[i]), static_cast<double>(full), full * 0.05);
     }
     EXPECT_EQ(wide[QSV_PAGE_SIZE - 1], v[QSV_PAGE_SIZE]);
     EXPECT_EQ(DosQuerySysInfoLL(1, 23, wide, 23 * 4), ERROR_BUFFER_OVERFLOW);
@@ -138,7 +146,7 @@ TEST(SysInfo, SchedulerValuesAreSane) {
         EXPECT_EQ(v[QSV_MAX_SLICE], rrMs);
     }
     EXPECT_GE(v[QSV_MAX_WAIT], 1u);
-    timespec res {};
+    timespec res{};
     clock_getres(CLOCK_MONOTONIC_COARSE, &res);
     EXPECT_NEAR(v[QSV_TIMER_INTERVAL], res.tv_nsec / 100000.0, 1.0);
     EXPECT_GE(v[QSV_TIMER_INTERVAL], 1u);

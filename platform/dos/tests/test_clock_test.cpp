@@ -14,7 +14,7 @@ namespace tc = os2::dos::test_clock;
 namespace {
 
 std::uint64_t timerReading() {
-    QWORD qw {};
+    QWORD qw{};
     EXPECT_EQ(DosTmrQueryTime(&qw), NO_ERROR);
     return (static_cast<std::uint64_t>(qw.ulHi) << 32) | qw.ulLo;
 }
@@ -72,7 +72,7 @@ TEST(TestClock, GrowingStepsMakeLaterStretchesLonger) {
 
 TEST(TestClock, ASleepOnTheManualClockEndsWhenTheClockIsAdvancedPastIt) {
     tc::Scope clock;
-    std::atomic<bool> woke {false};
+    std::atomic<bool> woke{false};
     std::thread sleeper([&] {
         DosSleep(100);
         woke = true;
@@ -92,7 +92,7 @@ TEST(TestClock, TimedWaitEndsAtItsDeadlineOrWhenReady) {
     std::mutex m;
     std::condition_variable cv;
     bool flag = false;
-    std::atomic<int> result {-1};
+    std::atomic<int> result{-1};
     std::thread waiter([&] {
         std::unique_lock lock(m);
         result = os2::dos::waitUntil(cv, lock, 10'000'000ull, [&] { return flag; }) ? 1 : 0;

@@ -17,8 +17,8 @@
 
 namespace {
 
-std::atomic<int> gRuns {0};
-std::atomic<ULONG> gSeenOrdinal {0};
+std::atomic<int> gRuns{0};
+std::atomic<ULONG> gSeenOrdinal{0};
 
 void recordOrdinal(ULONG param) {
     PTIB tib = nullptr;
@@ -55,14 +55,15 @@ void sleeper(ULONG ms) { DosSleep(ms); }
 
 // Benchmark workers ask for the process block at the same moment.
 TEST(InfoBlocks, ThreadsAskingAtOnceAllSeeTheProcess) {
-    std::atomic<int> wrong {0};
+    std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {
             for (int i = 0; i < 200; ++i) {
                 PPIB pib = nullptr;
                 DosGetInfoBlocks(nullptr, &pib);
-                if (pib->pib_ulpid != static_cast<ULONG>(getpid()) || pib->pib_ulppid != static_cast<ULONG>(getppid()))
+                if (pib->pib_ulpid != static_cast<ULONG>(getpid()) ||
+                    pib->pib_ulppid != static_cast<ULONG>(getppid()))
                     ++wrong;
             }
         });
@@ -173,7 +174,9 @@ TEST(Threads, WaitForAnyReturnsTheEndedThread) {
 
 TEST(Threads, ThreadExitEndsOnlyThatThread) {
     TID t = 0;
-    ASSERT_EQ(DosCreateThread(&t, [](ULONG) { DosExit(EXIT_THREAD, 0); }, 0, CREATE_READY, 16384), NO_ERROR);
+    ASSERT_EQ(DosCreateThread(
+                  &t, [](ULONG) { DosExit(EXIT_THREAD, 0); }, 0, CREATE_READY, 16384),
+              NO_ERROR);
     EXPECT_EQ(DosWaitThread(&t, DCWW_WAIT), NO_ERROR);
 }
 

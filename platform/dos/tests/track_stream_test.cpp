@@ -23,7 +23,8 @@ public:
         for (std::size_t i = 0; i < size; ++i) bytes_[i] = std::byte(i * 7 + i / 4096);
     }
     TrackStream::RawRead raw() {
-        return [this](std::uint64_t offset, std::byte* out, std::size_t length, std::size_t& got) -> APIRET {
+        return [this](std::uint64_t offset, std::byte* out, std::size_t length,
+                      std::size_t& got) -> APIRET {
             ++reads;
             if (failAt && offset + length > failAt) return ERROR_READ_FAULT;
             got = std::min<std::size_t>(length, bytes_.size() - offset);
@@ -72,7 +73,8 @@ TEST(TrackStream, ARequestOutOfOrderIsReadAsAskedAndEndsTheStream) {
     TrackStream s(dev.raw(), dev.size(), 512);
     std::vector<std::byte> buf(kTrack);
     std::size_t got = 0;
-    for (int i = 0; i < 5; ++i) ASSERT_EQ(s.read(std::uint64_t(i) * kTrack, buf.data(), kTrack, got), NO_ERROR);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(s.read(std::uint64_t(i) * kTrack, buf.data(), kTrack, got), NO_ERROR);
     EXPECT_EQ(s.piecesRead(), 1u);
     // a single sector elsewhere, as the latency loop reads: read as asked
     const std::uint64_t far = 3 * TrackStream::kPiece + 512 * 9;

@@ -99,7 +99,8 @@ TEST(Blit, MemoryBitmapToWindowAndBack) {
     for (LONG y = 0; y < kH; ++y)
         for (LONG x = 0; x < kW; ++x) {
             const bool in = x >= 20 && x < 52 && y >= 12 && y < 44;
-            ASSERT_EQ(win.pel(x, y), in ? pattern(x - 20 + 10, y - 12 + 5) : kBlack) << x << "," << y;
+            ASSERT_EQ(win.pel(x, y), in ? pattern(x - 20 + 10, y - 12 + 5) : kBlack)
+                << x << "," << y;
         }
 }
 
@@ -200,7 +201,8 @@ TEST(Blit, FourPointsStretch) {
 class HeaderAtPageEnd {
 public:
     HeaderAtPageEnd() : page_(size_t(sysconf(_SC_PAGESIZE))) {
-        void* p = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* p =
+            mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         base_ = static_cast<uint8_t*>(p);
         mprotect(base_ + page_, page_, PROT_NONE);
         header_ = new (base_ + page_ - sizeof(BITMAPINFOHEADER2)) BITMAPINFOHEADER2{};
@@ -230,8 +232,11 @@ TEST(Bitmap, CreatingFromABareHeaderReadsNothingAfterIt) {
     };
     const Case cases[] = {
         {1, {0x40, 0, 0, 0}, 0x000000, 0xFFFFFF},
-        {4, {0x1F, 0, 0, 0}, 0x0000FF, 0xCCCCCC},                      // CLR_BLUE, CLR_PALEGRAY
-        {8, {16 + 5 * 36 + 0 * 6 + 3, 255, 0, 0}, 0xFF0099, 0xEEEEEE},  // cube (5, 0, 3); last grey 8 + 23 * 10
+        {4, {0x1F, 0, 0, 0}, 0x0000FF, 0xCCCCCC},  // CLR_BLUE, CLR_PALEGRAY
+        {8,
+         {16 + 5 * 36 + 0 * 6 + 3, 255, 0, 0},
+         0xFF0099,
+         0xEEEEEE},  // cube (5, 0, 3); last grey 8 + 23 * 10
         {24, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0, 0}, 0x332211, 0x665544},
     };
     WindowPS win(600, 300, 8, 4);
@@ -330,8 +335,8 @@ TEST(Bitmap, LoadsPaletteAndTrueColourResources) {
     static const std::vector<uint8_t> bmp8 =
         makeBmp(3, 2, 8, {0xFF0000, 0x00FF00, 0x0000FF}, {0, 1, 2, 0, 2, 1, 0, 0});
     // 2 x 2, 24 bits: bottom row white, black; top row red, blue.
-    static const std::vector<uint8_t> bmp24 = makeBmp(
-        2, 2, 24, {}, {255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0});
+    static const std::vector<uint8_t> bmp24 =
+        makeBmp(2, 2, 24, {}, {255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0});
     static const os2::dos::ResourceEntry entries[] = {
         {RT_BITMAP, 901, bmp8.data(), ULONG(bmp8.size())},
         {RT_BITMAP, 902, bmp24.data(), ULONG(bmp24.size())},
@@ -359,7 +364,8 @@ TEST(Bitmap, LoadsPaletteAndTrueColourResources) {
     HBITMAP h24 = GpiLoadBitmap(win, 0, 902, 0, 0);
     ASSERT_NE(h24, 0u);
     RECTL dst{10, 10, 14, 14};
-    ASSERT_TRUE(WinDrawBitmap(win, h24, nullptr, reinterpret_cast<PPOINTL>(&dst), 0, 0, DBM_STRETCH));
+    ASSERT_TRUE(
+        WinDrawBitmap(win, h24, nullptr, reinterpret_cast<PPOINTL>(&dst), 0, 0, DBM_STRETCH));
     EXPECT_EQ(win.pel(10, 10), kWhite);
     EXPECT_EQ(win.pel(13, 10), kBlack);
     EXPECT_EQ(win.pel(10, 13), 0xFF0000u);

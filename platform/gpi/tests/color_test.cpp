@@ -30,16 +30,15 @@ TEST_P(DefaultTableTest, IndexesHaveTheirStandardColours) {
     EXPECT_EQ(GpiQueryRGBColor(win, 0, c.index), LONG(c.rgb));
 }
 
-INSTANTIATE_TEST_SUITE_P(Colors, DefaultTableTest,
-                         ::testing::Values(IndexCase{CLR_BLACK, 0x000000}, IndexCase{CLR_WHITE, 0xFFFFFF},
-                                           IndexCase{CLR_BLUE, 0x0000FF}, IndexCase{CLR_RED, 0xFF0000},
-                                           IndexCase{CLR_PINK, 0xFF00FF}, IndexCase{CLR_GREEN, 0x00FF00},
-                                           IndexCase{CLR_CYAN, 0x00FFFF}, IndexCase{CLR_YELLOW, 0xFFFF00},
-                                           IndexCase{CLR_NEUTRAL, 0x000000},
-                                           IndexCase{CLR_DARKGRAY, 0x808080},
-                                           IndexCase{CLR_PALEGRAY, 0xCCCCCC},
-                                           IndexCase{CLR_BACKGROUND, 0xFFFFFF},
-                                           IndexCase{CLR_DEFAULT, 0x000000}));
+INSTANTIATE_TEST_SUITE_P(
+    Colors, DefaultTableTest,
+    ::testing::Values(IndexCase{CLR_BLACK, 0x000000}, IndexCase{CLR_WHITE, 0xFFFFFF},
+                      IndexCase{CLR_BLUE, 0x0000FF}, IndexCase{CLR_RED, 0xFF0000},
+                      IndexCase{CLR_PINK, 0xFF00FF}, IndexCase{CLR_GREEN, 0x00FF00},
+                      IndexCase{CLR_CYAN, 0x00FFFF}, IndexCase{CLR_YELLOW, 0xFFFF00},
+                      IndexCase{CLR_NEUTRAL, 0x000000}, IndexCase{CLR_DARKGRAY, 0x808080},
+                      IndexCase{CLR_PALEGRAY, 0xCCCCCC}, IndexCase{CLR_BACKGROUND, 0xFFFFFF},
+                      IndexCase{CLR_DEFAULT, 0x000000}));
 
 TEST_F(ColorTest, PureRgbTableTakesRgbValues) {
     ASSERT_TRUE(GpiCreateLogColorTable(win, LCOL_PURECOLOR, LCOLF_RGB, 0, 0, nullptr));
@@ -101,11 +100,13 @@ TEST_P(SystemColorTest, WarpGreyLook) {
 
 INSTANTIATE_TEST_SUITE_P(
     System, SystemColorTest,
-    ::testing::Values(SysCase{SYSCLR_FIELDBACKGROUND, 0xCCCCCC}, SysCase{SYSCLR_DIALOGBACKGROUND, 0xCCCCCC},
+    ::testing::Values(SysCase{SYSCLR_FIELDBACKGROUND, 0xCCCCCC},
+                      SysCase{SYSCLR_DIALOGBACKGROUND, 0xCCCCCC},
                       SysCase{SYSCLR_BUTTONLIGHT, 0xFFFFFF}, SysCase{SYSCLR_BUTTONMIDDLE, 0xCCCCCC},
                       SysCase{SYSCLR_BUTTONDARK, 0x808080}, SysCase{SYSCLR_WINDOW, 0xFFFFFF},
                       SysCase{SYSCLR_WINDOWTEXT, 0x000000}, SysCase{SYSCLR_ACTIVETITLE, 0x000080},
-                      SysCase{SYSCLR_HILITEFOREGROUND, 0xFFFFFF}, SysCase{SYSCLR_SHADOW, 0x808080}));
+                      SysCase{SYSCLR_HILITEFOREGROUND, 0xFFFFFF},
+                      SysCase{SYSCLR_SHADOW, 0x808080}));
 
 TEST(SystemColors, ValuesAndRange) {
     EXPECT_EQ(SYSCLR_FIELDBACKGROUND, -42);

@@ -121,16 +121,17 @@ TEST(DevCaps, ClaimedMixesAreAcceptedByTheEngine) {
     };
     const LONG fm = m.caps(CAPS_FOREGROUND_MIX_SUPPORT);
     const LONG bm = m.caps(CAPS_BACKGROUND_MIX_SUPPORT);
-    for (Flag f : {Flag{CAPS_FM_OR, FM_OR}, Flag{CAPS_FM_OVERPAINT, FM_OVERPAINT}, Flag{CAPS_FM_XOR, FM_XOR},
-                   Flag{CAPS_FM_LEAVEALONE, FM_LEAVEALONE}, Flag{CAPS_FM_AND, FM_AND}}) {
+    for (Flag f :
+         {Flag{CAPS_FM_OR, FM_OR}, Flag{CAPS_FM_OVERPAINT, FM_OVERPAINT}, Flag{CAPS_FM_XOR, FM_XOR},
+          Flag{CAPS_FM_LEAVEALONE, FM_LEAVEALONE}, Flag{CAPS_FM_AND, FM_AND}}) {
         ASSERT_TRUE(fm & f.cap) << f.cap;
         EXPECT_TRUE(GpiSetMix(m.hps(), f.mix)) << f.mix;
         ASSERT_TRUE(bm & f.cap) << f.cap;  // the BM_ flags have the same values
         EXPECT_TRUE(GpiSetBackMix(m.hps(), f.mix)) << f.mix;
     }
     ASSERT_TRUE(fm & CAPS_FM_GENERAL_BOOLEAN);
-    for (LONG mix : {FM_SUBTRACT, FM_MASKSRCNOT, FM_ZERO, FM_NOTMERGESRC, FM_NOTXORSRC, FM_INVERT, FM_MERGESRCNOT,
-                     FM_NOTCOPYSRC, FM_MERGENOTSRC, FM_NOTMASKSRC, FM_ONE})
+    for (LONG mix : {FM_SUBTRACT, FM_MASKSRCNOT, FM_ZERO, FM_NOTMERGESRC, FM_NOTXORSRC, FM_INVERT,
+                     FM_MERGESRCNOT, FM_NOTCOPYSRC, FM_MERGENOTSRC, FM_NOTMASKSRC, FM_ONE})
         EXPECT_TRUE(GpiSetMix(m.hps(), mix)) << mix;
     ASSERT_TRUE(bm & CAPS_BM_SRCTRANSPARENT);
     EXPECT_TRUE(GpiSetBackMix(m.hps(), BM_SRCTRANSPARENT));
@@ -187,9 +188,11 @@ TEST_P(DevCapsConstant, Answers) {
 INSTANTIATE_TEST_SUITE_P(
     Caps, DevCapsConstant,
     ::testing::Values(CapsCase{CAPS_FAMILY, OD_MEMORY}, CapsCase{CAPS_IO_CAPS, CAPS_IO_SUPPORTS_IO},
-                      CapsCase{CAPS_TECHNOLOGY, CAPS_TECH_RASTER_DISPLAY}, CapsCase{CAPS_MOUSE_BUTTONS, 3},
+                      CapsCase{CAPS_TECHNOLOGY, CAPS_TECH_RASTER_DISPLAY},
+                      CapsCase{CAPS_MOUSE_BUTTONS, 3},
                       CapsCase{CAPS_WINDOW_BYTE_ALIGNMENT, CAPS_BYTE_ALIGN_NOT_REQUIRED},
-                      CapsCase{CAPS_COLOR_TABLE_SUPPORT, CAPS_COLTABL_RGB_8 | CAPS_COLTABL_TRUE_MIX},
+                      CapsCase{CAPS_COLOR_TABLE_SUPPORT,
+                               CAPS_COLTABL_RGB_8 | CAPS_COLTABL_TRUE_MIX},
                       CapsCase{CAPS_VIO_LOADABLE_FONTS, 0}, CapsCase{CAPS_MARKER_HEIGHT, 0},
                       CapsCase{CAPS_LINEWIDTH_THICK, 1}, CapsCase{CAPS_DEVICE_POLYSET_POINTS, 0},
                       CapsCase{256, 0}, CapsCase{512, 0}));

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using gpitest::kBlack;
 using gpitest::kWhite;
@@ -80,7 +81,8 @@ TEST_F(FontTest, CellGlyphsStayInsideTheirCells) {
     FONTMETRICS fm;
     GpiQueryFontMetrics(win, sizeof fm, &fm);
     GpiSetColor(win, CLR_WHITE);
-    const char text[] = "gjpqy\xC4\xB3\xDB\xDC\xDF\x8E\xB5";  // descenders, box and block graphics, capitals with accents
+    const char text[] =
+        "gjpqy\xC4\xB3\xDB\xDC\xDF\x8E\xB5";  // descenders, box and block graphics, capitals with accents
     POINTL p{100, 40};
     GpiCharStringAt(win, &p, LONG(std::strlen(text)), text);
     const LONG x0 = 100, x1 = 100 + LONG(std::strlen(text)) * 8;
@@ -116,6 +118,59 @@ TEST_F(FontTest, BackgroundMixOverpaintFillsTheCharacterCells) {
     EXPECT_GT(win.count(kBlack, 10, 30 - fm.lMaxDescender, 90, 30 + fm.lMaxAscender), 50);
     EXPECT_EQ(win.pel(90, 30), 0xFF0000u);
     EXPECT_EQ(win.pel(10, 30 + fm.lMaxAscender), 0xFF0000u);
+}
+
+// On an opaque background a cell font is copied from cells drawn once per
+// colour pair; that must leave the same pixels as filling the background
+// and laying the glyphs' coverage over it, clipped or not, in any colours.
+TEST_F(FontTest, CopiedCellsMatchTheBackgroundFilledAndTheGlyphsLaidOn) {
+    FATTRS fa = vioAttrs(16, 8);
+    ASSERT_EQ(GpiCreateLogFont(win, nullptr, 1, &fa), FONT_MATCH);
+    GpiSetCharSet(win, 1);
+    FONTMETRICS fm;
+    GpiQueryFontMetrics(win, sizeof fm, &fm);
+    struct Case {
+        LONG color, back;
+        POINTL at;
+        RECTL clip;  // none when empty
+    };
+    const Case cases[] = {
+        {CLR_BLACK, CLR_WHITE, {13, 40}, {}},
+        {CLR_BLUE, CLR_YELLOW, {-5, 3}, {}},                 // past the left and bottom edges
+        {CLR_WHITE, CLR_BLACK, {7, 50}, {20, 45, 301, 60}},  // through the cells
+        {CLR_PINK, CLR_WHITE, {600, 80}, {}},                // past the right and top edges
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.x);
+        std::vector<uint32_t> copied, laid;
+        for (int pass = 0; pass < 2; ++pass) {
+            win.clear(700, 100, CLR_RED);
+            GpiSetColor(win, c.color);
+            GpiSetBackColor(win, c.back);
+            GpiSetMix(win, FM_OVERPAINT);
+            if (c.clip.xRight > c.clip.xLeft) {
+                RECTL clip = c.clip;
+                GpiIntersectClipRectangle(win, &clip);
+            }
+            POINTL at = c.at;
+            if (pass == 0) {
+                GpiSetBackMix(win, BM_OVERPAINT);
+            } else {
+                RECTL cells{at.x, at.y - fm.lMaxDescender, at.x + 74 * 8, at.y + fm.lMaxAscender};
+                WinFillRect(win, &cells, c.back);
+                GpiSetBackMix(win, BM_LEAVEALONE);
+            }
+            GpiCharStringAt(win, &at, 74, kBenchText);
+            GpiSetClipRegion(win, 0, nullptr);
+            std::vector<uint32_t>& out = pass == 0 ? copied : laid;
+            for (LONG y = 0; y < 100; ++y)
+                for (LONG x = 0; x < 700; ++x) out.push_back(win.pel(x, y));
+        }
+        ASSERT_EQ(copied.size(), laid.size());
+        long differ = 0;
+        for (size_t i = 0; i < copied.size(); ++i) differ += copied[i] != laid[i];
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 TEST_F(FontTest, TextBoxGrowsWithTheTextAndCountsTheTilde) {
@@ -213,7 +268,8 @@ TEST_F(FontTest, QueryFontsReportsThePlatformFonts) {
         if (face == "System Monospaced" && image && (fm.fsType & FM_TYPE_FIXED) &&
             fm.lAveCharWidth == 8 && fm.lMaxBaselineExt == 16)
             mono8x16 = true;
-        if (face == "System VIO" && fm.lAveCharWidth == 8 && fm.lMaxBaselineExt == 16) vio8x16 = true;
+        if (face == "System VIO" && fm.lAveCharWidth == 8 && fm.lMaxBaselineExt == 16)
+            vio8x16 = true;
         if (face == "Helvetica" && !image) outline = true;
     }
     EXPECT_TRUE(mono8x16);

@@ -1,6 +1,9 @@
 // Fills, lines, boxes, arcs and clipping through the public calls.
 #include "gpi_test_util.h"
 
+#include "gpi/raster.h"
+
+#include <algorithm>
 #include <cstdlib>
 
 using gpitest::kBlack;
@@ -104,12 +107,59 @@ TEST_P(LineTest, DrawsBothEndpointsAndTheLongerAxisCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineTest,
-                         ::testing::Values(LineCase{{5, 5}, {104, 5}, 100},     // horizontal
-                                           LineCase{{7, 3}, {7, 142}, 140},     // vertical
-                                           LineCase{{10, 10}, {109, 59}, 100},  // shallow
-                                           LineCase{{150, 140}, {120, 2}, 139}, // steep, backwards
-                                           LineCase{{0, 0}, {49, 49}, 50},      // diagonal
-                                           LineCase{{30, 30}, {30, 30}, 1}));   // a point
+                         ::testing::Values(LineCase{{5, 5}, {104, 5}, 100},      // horizontal
+                                           LineCase{{7, 3}, {7, 142}, 140},      // vertical
+                                           LineCase{{10, 10}, {109, 59}, 100},   // shallow
+                                           LineCase{{150, 140}, {120, 2}, 139},  // steep, backwards
+                                           LineCase{{0, 0}, {49, 49}, 50},       // diagonal
+                                           LineCase{{30, 30}, {30, 30}, 1}));    // a point
+
+// Step t of a line with M steps on its longer axis and m on the shorter
+// lies floor((2tm + M) / 2M) steps along the shorter one: the pixels of
+// every slope and direction, drawn solid (stepped in fixed point) and with
+// XOR (stepped by the error term), cut by a clip rectangle on any side.
+TEST_F(RasterTest, LinesFollowTheMidpointRuleInEveryDirection) {
+    const POINTL centre{100, 75};
+    RECTL clip{20, 15, 180, 135};
+    GpiIntersectClipRectangle(win, &clip);
+    int lines = 0;
+    for (LONG dx = -90; dx <= 90; dx += 7) {
+        for (LONG dy = -80; dy <= 80; dy += 5) {
+            // from the centre outward, and from twice as far out (often
+            // outside the window, so that the line enters it) back in
+            const POINTL ends[2][2] = {{centre, {centre.x + dx, centre.y + dy}},
+                                       {{centre.x + 2 * dx, centre.y + 2 * dy}, centre}};
+            for (const auto& e : ends) {
+                const LONG ddx = e[1].x - e[0].x, ddy = e[1].y - e[0].y;
+                const LONG M = std::max(std::labs(ddx), std::labs(ddy));
+                const LONG m = std::min(std::labs(ddx), std::labs(ddy));
+                const bool xMajor = std::labs(ddx) >= std::labs(ddy);
+                std::vector<uint8_t> want(size_t(kW * kH));
+                for (LONG t = 0; t <= M; ++t) {
+                    const LONG k = M ? (2 * t * m + M) / (2 * M) : 0;
+                    const LONG x = e[0].x + (ddx < 0 ? -1 : 1) * (xMajor ? t : k);
+                    const LONG y = e[0].y + (ddy < 0 ? -1 : 1) * (xMajor ? k : t);
+                    if (x >= clip.xLeft && x < clip.xRight && y >= clip.yBottom && y < clip.yTop)
+                        want[size_t(y * kW + x)] = 1;
+                }
+                for (LONG mix : {FM_OVERPAINT, FM_XOR}) {
+                    win.clear(kW, kH, CLR_BLACK);
+                    GpiSetMix(win, mix);
+                    POINTL a = e[0], b = e[1];
+                    GpiMove(win, &a);
+                    GpiLine(win, &b);
+                    for (LONG y = 0; y < kH; ++y)
+                        for (LONG x = 0; x < kW; ++x)
+                            ASSERT_EQ(win.pel(x, y), want[size_t(y * kW + x)] ? kWhite : kBlack)
+                                << "line from " << a.x << "," << a.y << " by " << ddx << "," << ddy
+                                << " mix " << mix << " at " << x << "," << y;
+                }
+                ++lines;
+            }
+        }
+    }
+    EXPECT_EQ(lines, 2 * 26 * 33);
+}
 
 TEST_F(RasterTest, ClippedLineMatchesTheUnclippedOneInsideTheClip) {
     POINTL a{-40, -25}, b{260, 170};
@@ -127,12 +177,31 @@ TEST_F(RasterTest, ClippedLineMatchesTheUnclippedOneInsideTheClip) {
     int inside = 0;
     for (LONG y = 0; y < kH; ++y)
         for (LONG x = 0; x < kW; ++x) {
-            const bool in = x >= clip.xLeft && x < clip.xRight && y >= clip.yBottom && y < clip.yTop;
+            const bool in =
+                x >= clip.xLeft && x < clip.xRight && y >= clip.yBottom && y < clip.yTop;
             const uint32_t want = in ? full[size_t(y * kW + x)] : kBlack;
             ASSERT_EQ(win.pel(x, y), want) << x << "," << y;
             if (in && want == kWhite) ++inside;
         }
     EXPECT_GT(inside, 20);
+}
+
+// A line bounced between two points without a move goes on for ever: the
+// phase of its line type stays within the pattern, and the pattern runs on
+// across the segments as if they were one.
+TEST(LineStyle, PhaseStaysWithinThePatternOverAnyLength) {
+    os2::gpi::LineStyle dots;
+    dots.bits = 0b001;  // one on, two off
+    dots.length = 3;
+    dots.advance(2);
+    EXPECT_EQ(dots.phase, 2);
+    dots.advance(int64_t(3) * 1000000000 + 2);  // past what an int holds
+    EXPECT_EQ(dots.phase, 1);
+    EXPECT_FALSE(dots.on(dots.phase));
+    EXPECT_TRUE(dots.on(dots.phase + 2));
+    // 2^40 is 1 past a multiple of 3
+    EXPECT_FALSE(dots.on(int64_t(1) << 40));
+    EXPECT_TRUE(dots.on((int64_t(1) << 40) + 2));
 }
 
 TEST_F(RasterTest, PolyLineConnectsPointsAndEndsAtTheLast) {
@@ -265,6 +334,32 @@ TEST(Dirty, DrawingMarksOnlyTheChangedPixels) {
     EXPECT_EQ(dirty->y1, d.height() - 26);
     EXPECT_EQ(dirty->y0, d.height() - 46);
     EXPECT_FALSE(d.takeDirty().has_value());
+}
+
+// Drawing inside the rectangle that waits for the presenter tells it
+// nothing new; once the presenter has taken it, drawing there counts again,
+// and a rectangle reaching outside it always grows it.
+TEST(Dirty, DrawingInsideWhatWaitsAddsNothingUntilItIsTaken) {
+    auto& d = os2::gpi::desktop();
+    d.takeDirty();
+    const uint64_t g0 = d.generation();
+    d.addDirty({100, 100, 200, 200});
+    EXPECT_EQ(d.generation(), g0 + 1);
+    d.addDirty({120, 130, 180, 190});
+    EXPECT_EQ(d.generation(), g0 + 1);
+    d.addDirty({150, 150, 250, 160});
+    EXPECT_EQ(d.generation(), g0 + 2);
+    auto dirty = d.takeDirty();
+    ASSERT_TRUE(dirty.has_value());
+    EXPECT_EQ(dirty->x0, 100);
+    EXPECT_EQ(dirty->x1, 250);
+    EXPECT_EQ(dirty->y1, 200);
+    d.addDirty({120, 130, 180, 190});
+    EXPECT_EQ(d.generation(), g0 + 3);
+    dirty = d.takeDirty();
+    ASSERT_TRUE(dirty.has_value());
+    EXPECT_EQ(dirty->x0, 120);
+    EXPECT_EQ(dirty->y0, 130);
 }
 
 TEST(Dirty, DefaultDesktopSize) {

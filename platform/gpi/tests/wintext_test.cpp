@@ -69,7 +69,8 @@ TEST_F(WinTextTest, MnemonicHidesTheTildeAndUnderlinesTheNextCharacter) {
 TEST_F(WinTextTest, WordBreakReturnsWhatFitsAndSkipsTheBlank) {
     const char* text = "one two three four";
     RECTL r{0, 0, 8 * 9, 60};  // room for nine cells: "one two" fits, "one two three" does not
-    const LONG n = WinDrawText(win, -1, text, &r, CLR_WHITE, CLR_BLACK, DT_LEFT | DT_TOP | DT_WORDBREAK);
+    const LONG n =
+        WinDrawText(win, -1, text, &r, CLR_WHITE, CLR_BLACK, DT_LEFT | DT_TOP | DT_WORDBREAK);
     EXPECT_EQ(n, 8);  // "one two " including the blank before the next word
     RECTL next{0, 0, 8 * 9, 60};
     EXPECT_EQ(WinDrawText(win, -1, text + n, &next, CLR_WHITE, CLR_BLACK,
@@ -92,7 +93,8 @@ TEST_F(WinTextTest, LineBreaksEndTheLine) {
 
 TEST_F(WinTextTest, EraseRectAndClipping) {
     RECTL r{100, 10, 120, 50};
-    WinDrawText(win, -1, "WWWWWWWWWW", &r, CLR_BLACK, CLR_WHITE, DT_LEFT | DT_VCENTER | DT_ERASERECT);
+    WinDrawText(win, -1, "WWWWWWWWWW", &r, CLR_BLACK, CLR_WHITE,
+                DT_LEFT | DT_VCENTER | DT_ERASERECT);
     EXPECT_EQ(win.pel(100, 10), kWhite);  // erased
     EXPECT_EQ(win.pel(119, 49), kWhite);
     EXPECT_GT(win.countNot(kWhite, 100, 10, 120, 50), 20);  // the text
@@ -108,13 +110,14 @@ TEST_F(WinTextTest, HalftoneDrawsGreyText) {
 
 TEST_F(WinTextTest, RaisedBorderIsLightAboveAndDarkBelow) {
     RECTL r{10, 10, 50, 30};
-    ASSERT_TRUE(WinDrawBorder(win, &r, 2, 2, CLR_BLACK, SYSCLR_BUTTONMIDDLE, DB_RAISED | DB_INTERIOR));
-    EXPECT_EQ(win.pel(20, 29), kWhite);      // top edge
-    EXPECT_EQ(win.pel(10, 20), kWhite);      // left edge
-    EXPECT_EQ(win.pel(20, 10), 0x808080u);   // bottom edge
-    EXPECT_EQ(win.pel(49, 20), 0x808080u);   // right edge
-    EXPECT_EQ(win.pel(30, 20), 0xCCCCCCu);   // interior
-    EXPECT_EQ(win.pel(50, 20), kBlack);      // outside
+    ASSERT_TRUE(
+        WinDrawBorder(win, &r, 2, 2, CLR_BLACK, SYSCLR_BUTTONMIDDLE, DB_RAISED | DB_INTERIOR));
+    EXPECT_EQ(win.pel(20, 29), kWhite);     // top edge
+    EXPECT_EQ(win.pel(10, 20), kWhite);     // left edge
+    EXPECT_EQ(win.pel(20, 10), 0x808080u);  // bottom edge
+    EXPECT_EQ(win.pel(49, 20), 0x808080u);  // right edge
+    EXPECT_EQ(win.pel(30, 20), 0xCCCCCCu);  // interior
+    EXPECT_EQ(win.pel(50, 20), kBlack);     // outside
     RECTL d{60, 10, 100, 30};
     WinDrawBorder(win, &d, 1, 1, CLR_BLACK, CLR_BLACK, DB_DEPRESSED);
     EXPECT_EQ(win.pel(70, 29), 0x808080u);

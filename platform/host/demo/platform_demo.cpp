@@ -7,13 +7,13 @@
 #include <stdio.h>
 #include <string.h>
 
-#define ID_MAIN 1
-#define ID_PUSH 100
+#define ID_MAIN   1
+#define ID_PUSH   100
 #define ID_CLICKS 101
-#define ID_KEY 102
+#define ID_KEY    102
 
-#define DEMO_X 120
-#define DEMO_Y 140
+#define DEMO_X  120
+#define DEMO_Y  140
 #define DEMO_CX 640
 #define DEMO_CY 400
 static const char szDemoClass[] = "DemoClient";
@@ -54,30 +54,32 @@ static void drawCentredText(HPS hps, const RECTL* prcl, const char* psz, LONG lC
     LONG cch = (LONG)strlen(psz);
     GpiQueryTextBox(hps, cch, psz, TXTBOX_COUNT, aptl);
     ptl.x = prcl->xLeft + ((prcl->xRight - prcl->xLeft) - aptl[TXTBOX_CONCAT].x) / 2;
-    ptl.y = prcl->yBottom + ((prcl->yTop - prcl->yBottom) - (aptl[TXTBOX_TOPLEFT].y - aptl[TXTBOX_BOTTOMLEFT].y)) / 2 -
-            aptl[TXTBOX_BOTTOMLEFT].y;
+    ptl.y =
+        prcl->yBottom +
+        ((prcl->yTop - prcl->yBottom) - (aptl[TXTBOX_TOPLEFT].y - aptl[TXTBOX_BOTTOMLEFT].y)) / 2 -
+        aptl[TXTBOX_BOTTOMLEFT].y;
     GpiSetColor(hps, lColor);
     GpiCharStringAt(hps, &ptl, cch, psz);
 }
 
 static MRESULT EXPENTRY wpPush(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case WM_PAINT: {
-            RECTL rcl;
-            char szText[64];
-            HPS hps = WinBeginPaint(hwnd, NULLHANDLE, NULL);
-            WinQueryWindowRect(hwnd, &rcl);
-            WinFillRect(hps, &rcl, CLR_PALEGRAY);
-            drawBevel(hps, &rcl, TRUE);
-            WinQueryWindowText(hwnd, sizeof szText, szText);
-            drawCentredText(hps, &rcl, szText, CLR_BLACK);
-            WinEndPaint(hps);
-            return 0;
-        }
-        case WM_BUTTON1UP:
-            WinPostMsg(WinQueryWindow(hwnd, QW_PARENT), WM_COMMAND, MPFROMSHORT(ID_PUSH),
-                       MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
-            return (MRESULT)TRUE;
+    case WM_PAINT: {
+        RECTL rcl;
+        char szText[64];
+        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, NULL);
+        WinQueryWindowRect(hwnd, &rcl);
+        WinFillRect(hps, &rcl, CLR_PALEGRAY);
+        drawBevel(hps, &rcl, TRUE);
+        WinQueryWindowText(hwnd, sizeof szText, szText);
+        drawCentredText(hps, &rcl, szText, CLR_BLACK);
+        WinEndPaint(hps);
+        return 0;
+    }
+    case WM_BUTTON1UP:
+        WinPostMsg(WinQueryWindow(hwnd, QW_PARENT), WM_COMMAND, MPFROMSHORT(ID_PUSH),
+                   MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+        return (MRESULT)TRUE;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -162,8 +164,8 @@ static void showKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     char szText[64];
     if (fs & KC_KEYUP) return;
     if ((fs & KC_VIRTUALKEY) && usvk != 0)
-        snprintf(szText, sizeof szText, "Key: VK %u%s%s", (unsigned)usvk, (fs & KC_SHIFT) ? " shift" : "",
-                 (fs & KC_ALT) ? " alt" : "");
+        snprintf(szText, sizeof szText, "Key: VK %u%s%s", (unsigned)usvk,
+                 (fs & KC_SHIFT) ? " shift" : "", (fs & KC_ALT) ? " alt" : "");
     else if ((fs & KC_CHAR) && usch >= 0x20 && usch < 0x100)
         snprintf(szText, sizeof szText, "Key: %c%s%s", (char)usch, (fs & KC_CTRL) ? " ctrl" : "",
                  (fs & KC_ALT) ? " alt" : "");
@@ -174,31 +176,25 @@ static void showKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 
 static MRESULT EXPENTRY wpDemo(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case WM_CREATE:
-            WinCreateWindow(hwnd, szPushClass, "Press me", WS_VISIBLE, 20, 40, 140, 36, hwnd, HWND_TOP,
-                            ID_PUSH, NULL, NULL);
-            WinCreateWindow(hwnd, szLabelClass, "Clicks: 0", WS_VISIBLE, 20, 130, 150, 22, hwnd, HWND_TOP,
-                            ID_CLICKS, NULL, NULL);
-            WinCreateWindow(hwnd, szLabelClass, "Key: none", WS_VISIBLE, 20, 160, 200, 22, hwnd, HWND_TOP,
-                            ID_KEY, NULL, NULL);
-            return 0;
-        case WM_PAINT:
-            paintDemo(hwnd);
-            return 0;
-        case WM_COMMAND:
-            if (SHORT1FROMMP(mp1) == ID_PUSH) {
-                char szText[32];
-                ++ulClicks;
-                snprintf(szText, sizeof szText, "Clicks: %lu", (unsigned long)ulClicks);
-                setLabel(hwnd, ID_CLICKS, szText);
-            }
-            return 0;
-        case WM_CHAR:
-            showKey(hwnd, mp1, mp2);
-            return (MRESULT)TRUE;
-        case WM_CLOSE:
-            WinPostMsg(hwnd, WM_QUIT, 0, 0);
-            return 0;
+    case WM_CREATE:
+        WinCreateWindow(hwnd, szPushClass, "Press me", WS_VISIBLE, 20, 40, 140, 36, hwnd, HWND_TOP,
+                        ID_PUSH, NULL, NULL);
+        WinCreateWindow(hwnd, szLabelClass, "Clicks: 0", WS_VISIBLE, 20, 130, 150, 22, hwnd,
+                        HWND_TOP, ID_CLICKS, NULL, NULL);
+        WinCreateWindow(hwnd, szLabelClass, "Key: none", WS_VISIBLE, 20, 160, 200, 22, hwnd,
+                        HWND_TOP, ID_KEY, NULL, NULL);
+        return 0;
+    case WM_PAINT: paintDemo(hwnd); return 0;
+    case WM_COMMAND:
+        if (SHORT1FROMMP(mp1) == ID_PUSH) {
+            char szText[32];
+            ++ulClicks;
+            snprintf(szText, sizeof szText, "Clicks: %lu", (unsigned long)ulClicks);
+            setLabel(hwnd, ID_CLICKS, szText);
+        }
+        return 0;
+    case WM_CHAR: showKey(hwnd, mp1, mp2); return (MRESULT)TRUE;
+    case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, 0, 0); return 0;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -218,8 +214,8 @@ int main(void) {
                 (unsigned long)WinGetLastError(hab));
         return 1;
     }
-    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flFrame, szDemoClass, szTitle, 0, NULLHANDLE, ID_MAIN,
-                                   &hwndClient);
+    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flFrame, szDemoClass, szTitle, 0, NULLHANDLE,
+                                   ID_MAIN, &hwndClient);
     if (!hwndFrame) {
         fprintf(stderr, "platform_demo: WinCreateStdWindow failed, error %lx\n",
                 (unsigned long)WinGetLastError(hab));

@@ -36,7 +36,8 @@ protected:
     std::string file(const std::string& name) const { return dir_ + "/" + name; }
 
     // korvex-drive with the given options and commands against the demo.
-    RunResult drive(const std::vector<std::string>& commands, std::vector<std::string> options = {}) {
+    RunResult drive(const std::vector<std::string>& commands,
+                    std::vector<std::string> options = {}) {
         std::vector<std::string> argv{KORVEX_DRIVE};
         if (options.empty()) options = {"--presenter", "headless"};
         argv.insert(argv.end(), options.begin(), options.end());
@@ -68,30 +69,31 @@ std::optional<POINTL> cornerOf(const std::string& out, const std::string& classN
 }
 
 TEST_F(DriveTest, HeadlessClickKeysTreeAndScreenshot) {
-    auto r = drive({
-        "wait-idle",
-        "expect-window \"KorvEX platform demo\"",
-        "tree",
-        "expect-text 101 \"Clicks: 0\"",
-        "click-text \"Press me\"",
-        "wait-idle",
-        "expect-text 101 \"Clicks: 1\"",
-        "click-id 100",
-        "expect-text 101 \"Clicks: 2\"",
-        "type \"q\"",
-        "expect-text 102 \"Key: q\"",
-        "key Tab",
-        "expect-text 102 \"Key: VK 6\"",
-        "key Shift+Tab",
-        "expect-text 102 \"Key: VK 7 shift\"",
-        "key Shift+F3",
-        "expect-text 102 \"Key: VK 34 shift\"",
-        "wait-idle",
-        "text 101",
-        "screenshot shot.png",
-        "screenshot part.png 150 360 60 60",
-    },
-                   {"--presenter", "headless"});
+    auto r = drive(
+        {
+            "wait-idle",
+            "expect-window \"KorvEX platform demo\"",
+            "tree",
+            "expect-text 101 \"Clicks: 0\"",
+            "click-text \"Press me\"",
+            "wait-idle",
+            "expect-text 101 \"Clicks: 1\"",
+            "click-id 100",
+            "expect-text 101 \"Clicks: 2\"",
+            "type \"q\"",
+            "expect-text 102 \"Key: q\"",
+            "key Tab",
+            "expect-text 102 \"Key: VK 6\"",
+            "key Shift+Tab",
+            "expect-text 102 \"Key: VK 7 shift\"",
+            "key Shift+F3",
+            "expect-text 102 \"Key: VK 34 shift\"",
+            "wait-idle",
+            "text 101",
+            "screenshot shot.png",
+            "screenshot part.png 150 360 60 60",
+        },
+        {"--presenter", "headless"});
     ASSERT_FALSE(r.timedOut) << r.out;
     EXPECT_EQ(r.exitCode, 0) << r.out;
 
@@ -101,13 +103,16 @@ TEST_F(DriveTest, HeadlessClickKeysTreeAndScreenshot) {
     // The tree shows the frame at the top level, its title bar and client
     // one level down, and the client's children below that.
     EXPECT_NE(r.out.find("\n0x"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" class=\"#1\" id=1 text=\"KorvEX platform demo\" rect=120,140,760,540 visible"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(" class=\"#1\" id=1 text=\"KorvEX platform demo\" rect=120,140,760,540 visible"),
+        std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\n  0x"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" class=\"#9\" id=32771 text=\"KorvEX platform demo\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" class=\"#9\" id=32771 text=\"KorvEX platform demo\""), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("\n    0x"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" class=\"DemoPush\" id=100 text=\"Press me\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" class=\"DemoPush\" id=100 text=\"Press me\""), std::string::npos)
+        << r.out;
     auto client = cornerOf(r.out, "DemoClient");
     ASSERT_TRUE(client) << r.out;
 
@@ -118,7 +123,8 @@ TEST_F(DriveTest, HeadlessClickKeysTreeAndScreenshot) {
     EXPECT_EQ(shot->height, kDesktopHeight);
     // The client's first colour box (red) at (20..79, 220..279), the well at (180..619, 20..99).
     EXPECT_EQ(pmPixel(*shot, client->x + 50, client->y + 250), 0xff0000u);
-    EXPECT_EQ(pmPixel(*shot, client->x + 19, client->y + 250), pmPixel(*shot, client->x + 10, client->y + 10));
+    EXPECT_EQ(pmPixel(*shot, client->x + 19, client->y + 250),
+              pmPixel(*shot, client->x + 10, client->y + 10));
     EXPECT_EQ(pmPixel(*shot, client->x + 400, client->y + 30), 0xffffffu);
 
     auto part = readPng(std::filesystem::current_path() / "part.png");
@@ -126,7 +132,8 @@ TEST_F(DriveTest, HeadlessClickKeysTreeAndScreenshot) {
     EXPECT_EQ(part->width, 60);
     EXPECT_EQ(part->height, 60);
     for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 60; ++x) ASSERT_EQ(part->at(x, y), shot->at(150 + x, kDesktopHeight - 420 + y));
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(part->at(x, y), shot->at(150 + x, kDesktopHeight - 420 + y));
     std::filesystem::remove(std::filesystem::current_path() / "shot.png");
     std::filesystem::remove(std::filesystem::current_path() / "part.png");
 }
@@ -137,8 +144,10 @@ TEST_F(DriveTest, FailedCommandsGiveStatusOne) {
         std::string reply;
     };
     const Case cases[] = {
-        {"click-text \"Nothing like this\"", "ERR no visible window with text \"Nothing like this\""},
-        {"expect-text 101 \"Clicks: 9\" 100", "ERR window 101: expected \"Clicks: 9\", got \"Clicks: 0\""},
+        {"click-text \"Nothing like this\"",
+         "ERR no visible window with text \"Nothing like this\""},
+        {"expect-text 101 \"Clicks: 9\" 100",
+         "ERR window 101: expected \"Clicks: 9\", got \"Clicks: 0\""},
         {"expect-window \"Nowhere\" 100", "ERR no visible window with text \"Nowhere\""},
         {"key Hyper+Q", "ERR unknown modifier 'Hyper'"},
         {"screenshot-window w.png", "ERR no window: the presenter is headless"},
@@ -156,8 +165,11 @@ TEST_F(DriveTest, FailedCommandsGiveStatusOne) {
 
 TEST_F(DriveTest, SignalsAndCloseEndTheProgramCleanly) {
     // The script's end closes the program too, even right after its start.
-    const std::vector<std::vector<std::string>> scripts{
-        {"wait-idle", "signal TERM"}, {"wait-idle", "signal INT"}, {"wait-idle", "close"}, {"quit"}, {"ping"}};
+    const std::vector<std::vector<std::string>> scripts{{"wait-idle", "signal TERM"},
+                                                        {"wait-idle", "signal INT"},
+                                                        {"wait-idle", "close"},
+                                                        {"quit"},
+                                                        {"ping"}};
     for (const auto& script : scripts) {
         const std::string last = script.back();
         auto r = drive(script);
@@ -176,15 +188,16 @@ TEST_F(DriveTest, ACrashIsReported) {
 // The SDL window on a virtual X display shows exactly what headless draws.
 TEST_F(DriveTest, SdlWindowOnXvfbEqualsHeadless) {
     const std::string xvfb = testing::findOnPath("Xvfb");
-    if (xvfb.empty() || testing::findOnPath("xvfb-run").empty()) GTEST_SKIP() << "Xvfb is not installed";
+    if (xvfb.empty() || testing::findOnPath("xvfb-run").empty())
+        GTEST_SKIP() << "Xvfb is not installed";
 
     testing::Background server;
-    const std::string display =
-        server.startWithReportFd({xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                                 20000);
+    const std::string display = server.startWithReportFd(
+        {xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, 20000);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
-    const std::vector<std::string> scene1{"wait-idle", "expect-window \"KorvEX platform demo\"", "wait-idle"};
+    const std::vector<std::string> scene1{"wait-idle", "expect-window \"KorvEX platform demo\"",
+                                          "wait-idle"};
     std::vector<std::string> scene2 = scene1;
     scene2.insert(scene2.end(), {"click-text \"Press me\"", "type \"z\"", "wait-idle",
                                  "expect-text 101 \"Clicks: 1\"", "wait-idle"});
@@ -194,10 +207,11 @@ TEST_F(DriveTest, SdlWindowOnXvfbEqualsHeadless) {
         if (window) scene.push_back("screenshot-window " + file(prefix + "-window.png"));
         return scene;
     };
-    const std::vector<std::string> sdl{"--presenter", "sdl", "--env", "DISPLAY=:" + display,
-                                       "--env", "SDL_VIDEODRIVER=x11"};
+    const std::vector<std::string> sdl{"--presenter",         "sdl",   "--env",
+                                       "DISPLAY=:" + display, "--env", "SDL_VIDEODRIVER=x11"};
 
-    for (const auto& [scene, name] : {std::pair{scene1, std::string("first")}, std::pair{scene2, std::string("after")}}) {
+    for (const auto& [scene, name] :
+         {std::pair{scene1, std::string("first")}, std::pair{scene2, std::string("after")}}) {
         auto h = drive(withShots(scene, name + "-headless", false));
         ASSERT_EQ(h.exitCode, 0) << h.out;
         auto s = drive(withShots(scene, name + "-sdl", true), sdl);
@@ -214,7 +228,8 @@ TEST_F(DriveTest, SdlWindowOnXvfbEqualsHeadless) {
             differing += window->pixels[i] != headless->pixels[i];
             ASSERT_EQ(desktop->pixels[i], headless->pixels[i]) << name << " desktop pixel " << i;
         }
-        EXPECT_EQ(differing, 0u) << name << ": the window differs from headless in " << differing << " pixels";
+        EXPECT_EQ(differing, 0u) << name << ": the window differs from headless in " << differing
+                                 << " pixels";
     }
 }
 

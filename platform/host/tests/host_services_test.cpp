@@ -31,10 +31,13 @@ TEST(HostServices, TheFirstFramesTitleReachesTheHostWindow) {
 // The clipboard keeps the window manager's text as given and hands the
 // display UTF-8 with LF line ends.
 TEST(HostServices, ClipboardTextIsKeptAndGoesOutAsUtf8) {
-    const std::string cp850 = "K\x81hler\r\nGr\xe1\xe1" "e \xc9\xcd\xbb\r\nend";
+    const std::string cp850 =
+        "K\x81hler\r\nGr\xe1\xe1"
+        "e \xc9\xcd\xbb\r\nend";
     os2::pm::hostServices().setClipboardText(cp850);
     EXPECT_EQ(os2::pm::hostServices().clipboardText(), cp850);
     EXPECT_EQ(os2::host::clipboardText(), cp850);
-    EXPECT_EQ(os2::host::clipboardUtf8(cp850), "K\u00fchler\nGr\u00df\u00dfe \u2554\u2550\u2557\nend");
+    EXPECT_EQ(os2::host::clipboardUtf8(cp850),
+              "K\u00fchler\nGr\u00df\u00dfe \u2554\u2550\u2557\nend");
     EXPECT_EQ(os2::host::clipboardUtf8("a\rb\r\n"), "a\rb\n");  // only CR LF pairs change
 }

@@ -29,8 +29,8 @@ private:
 };
 
 uint32_t patternPixel(int x, int y) {
-    return (static_cast<uint32_t>(x * 37 + y) & 0xff) << 16 | (static_cast<uint32_t>(y * 11) & 0xff) << 8 |
-           (static_cast<uint32_t>(x ^ y) & 0xff);
+    return (static_cast<uint32_t>(x * 37 + y) & 0xff) << 16 |
+           (static_cast<uint32_t>(y * 11) & 0xff) << 8 | (static_cast<uint32_t>(x ^ y) & 0xff);
 }
 
 struct SizeCase {
@@ -43,13 +43,15 @@ TEST_P(PngRoundTrip, PixelsComeBackExactly) {
     const SizeCase c = GetParam();
     std::vector<uint32_t> pixels(static_cast<size_t>(c.stride) * c.height, 0xdeadbeef);
     for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) pixels[static_cast<size_t>(y) * c.stride + x] = patternPixel(x, y);
+        for (int x = 0; x < c.width; ++x)
+            pixels[static_cast<size_t>(y) * c.stride + x] = patternPixel(x, y);
     // The top byte is not part of the colour and must not leak into the file.
     pixels[0] |= 0xff000000u;
 
     TempDir dir;
     std::string error;
-    ASSERT_TRUE(writePng(dir.file("a.png"), pixels.data(), c.width, c.height, c.stride, &error)) << error;
+    ASSERT_TRUE(writePng(dir.file("a.png"), pixels.data(), c.width, c.height, c.stride, &error))
+        << error;
 
     // The header as libpng reads it: 8-bit RGB without alpha.
     png_image header;
@@ -72,8 +74,8 @@ TEST_P(PngRoundTrip, PixelsComeBackExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
-                         ::testing::Values(SizeCase{1, 1, 1}, SizeCase{3, 2, 5}, SizeCase{257, 13, 257},
-                                           SizeCase{64, 300, 100}));
+                         ::testing::Values(SizeCase{1, 1, 1}, SizeCase{3, 2, 5},
+                                           SizeCase{257, 13, 257}, SizeCase{64, 300, 100}));
 
 TEST(PngFile, ReportsFailures) {
     TempDir dir;
@@ -99,7 +101,8 @@ TEST(DesktopScreenshot, RectangleInPmCoordinates) {
     {
         std::lock_guard lock(d.mutex());
         for (int y = 0; y < d.height(); ++y)
-            for (int x = 0; x < d.width(); ++x) d.pixels()[static_cast<size_t>(y) * d.stride() + x] = patternPixel(x, y);
+            for (int x = 0; x < d.width(); ++x)
+                d.pixels()[static_cast<size_t>(y) * d.stride() + x] = patternPixel(x, y);
     }
     TempDir dir;
     std::string error;
@@ -110,7 +113,8 @@ TEST(DesktopScreenshot, RectangleInPmCoordinates) {
     EXPECT_EQ(whole->width, d.width());
     EXPECT_EQ(whole->height, d.height());
     EXPECT_EQ(whole->at(0, 0), patternPixel(0, 0));
-    EXPECT_EQ(whole->at(d.width() - 1, d.height() - 1), patternPixel(d.width() - 1, d.height() - 1));
+    EXPECT_EQ(whole->at(d.width() - 1, d.height() - 1),
+              patternPixel(d.width() - 1, d.height() - 1));
 
     // PM x 10..29, y 0..4 is the bottom band: surface rows H-5 .. H-1.
     ASSERT_TRUE(saveDesktopPng(dir.file("part.png"), 10, 0, 30, 5, &error)) << error;
@@ -119,10 +123,12 @@ TEST(DesktopScreenshot, RectangleInPmCoordinates) {
     ASSERT_EQ(part->width, 20);
     ASSERT_EQ(part->height, 5);
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 20; ++x) ASSERT_EQ(part->at(x, y), patternPixel(10 + x, d.height() - 5 + y));
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(part->at(x, y), patternPixel(10 + x, d.height() - 5 + y));
 
     // Clipped to the desktop; nothing left is an error.
-    ASSERT_TRUE(saveDesktopPng(dir.file("clip.png"), -5, d.height() - 2, 3, d.height() + 10, &error));
+    ASSERT_TRUE(
+        saveDesktopPng(dir.file("clip.png"), -5, d.height() - 2, 3, d.height() + 10, &error));
     auto clip = readPng(dir.file("clip.png"));
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->width, 3);

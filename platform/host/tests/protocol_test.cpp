@@ -37,7 +37,8 @@ TEST(AutomationWords, Split) {
 }
 
 TEST(AutomationWords, SplitErrors) {
-    const char* bad[] = {"type \"open", R"(type "\q")", R"(type "\x4")", R"(type "\xzz")", "type \"end\\"};
+    const char* bad[] = {"type \"open", R"(type "\q")", R"(type "\x4")", R"(type "\xzz")",
+                         "type \"end\\"};
     for (const char* line : bad) {
         std::string error;
         EXPECT_FALSE(splitWords(line, &error)) << line;
@@ -46,8 +47,15 @@ TEST(AutomationWords, SplitErrors) {
 }
 
 TEST(AutomationWords, QuoteRoundTrips) {
-    const std::string texts[] = {"", "plain", "two words", "q\"uote", "back\\slash", "nl\nand\ttab\r",
-                                 std::string("nul\0bel\x07", 8), "\xe4\xf6\xfc high bytes", "~Log"};
+    const std::string texts[] = {"",
+                                 "plain",
+                                 "two words",
+                                 "q\"uote",
+                                 "back\\slash",
+                                 "nl\nand\ttab\r",
+                                 std::string("nul\0bel\x07", 8),
+                                 "\xe4\xf6\xfc high bytes",
+                                 "~Log"};
     for (const auto& t : texts) {
         auto words = splitWords("cmd " + quote(t) + " " + quoteIfNeeded(t));
         ASSERT_TRUE(words) << t;
@@ -89,7 +97,8 @@ TEST(AutomationWords, ReplyFraming) {
     EXPECT_EQ(unstuffLine("plain"), "plain");
 
     EXPECT_EQ(formatReply(Reply{}), "OK\n.\n");
-    EXPECT_EQ(formatReply(Reply{true, "", {"a", ".b", "two\nlines"}}), "OK\na\n..b\ntwo lines\n.\n");
+    EXPECT_EQ(formatReply(Reply{true, "", {"a", ".b", "two\nlines"}}),
+              "OK\na\n..b\ntwo lines\n.\n");
     EXPECT_EQ(formatReply(Reply{false, "no such\nwindow", {}}), "ERR no such window\n.\n");
 }
 
@@ -97,15 +106,44 @@ TEST(AutomationWords, ReplyFraming) {
 struct Want {
     Command c;
     explicit Want(Verb v) { c.verb = v; }
-    Want& at(long x, long y) { c.x = x; c.y = y; return *this; }
-    Want& to(long x2, long y2) { c.x2 = x2; c.y2 = y2; return *this; }
-    Want& button(Button b) { c.button = b; return *this; }
-    Want& id(unsigned long id) { c.id = id; return *this; }
-    Want& nth(int n) { c.nth = n; return *this; }
-    Want& text(std::string t) { c.text = std::move(t); return *this; }
-    Want& timeout(int ms) { c.timeoutMs = ms; return *this; }
-    Want& rect() { c.hasRect = true; return *this; }
-    Want& notches(long n) { c.notches = n; return *this; }
+    Want& at(long x, long y) {
+        c.x = x;
+        c.y = y;
+        return *this;
+    }
+    Want& to(long x2, long y2) {
+        c.x2 = x2;
+        c.y2 = y2;
+        return *this;
+    }
+    Want& button(Button b) {
+        c.button = b;
+        return *this;
+    }
+    Want& id(unsigned long id) {
+        c.id = id;
+        return *this;
+    }
+    Want& nth(int n) {
+        c.nth = n;
+        return *this;
+    }
+    Want& text(std::string t) {
+        c.text = std::move(t);
+        return *this;
+    }
+    Want& timeout(int ms) {
+        c.timeoutMs = ms;
+        return *this;
+    }
+    Want& rect() {
+        c.hasRect = true;
+        return *this;
+    }
+    Want& notches(long n) {
+        c.notches = n;
+        return *this;
+    }
 };
 
 TEST(AutomationCommand, ParsesEveryCommand) {

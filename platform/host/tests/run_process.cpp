@@ -59,7 +59,8 @@ RunResult runProcess(const std::vector<std::string>& argv, const EnvList& env, i
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     char buf[4096];
     while (true) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
         pollfd p{outPipe[0], POLLIN, 0};
         int n = poll(&p, 1, static_cast<int>(left));
@@ -101,7 +102,8 @@ std::string Background::startWithReportFd(const std::vector<std::string>& argv, 
     std::string line;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (line.find('\n') == std::string::npos) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
         pollfd p{report[0], POLLIN, 0};
         int n = poll(&p, 1, static_cast<int>(left));

@@ -9,10 +9,10 @@
 namespace os2::host::testing {
 
 struct RunResult {
-    int exitCode = -1;      // -1 when it did not exit normally
-    int signal = 0;         // the signal that ended it, if one did
+    int exitCode = -1;  // -1 when it did not exit normally
+    int signal = 0;     // the signal that ended it, if one did
     bool timedOut = false;
-    std::string out;        // standard output
+    std::string out;  // standard output
 };
 
 using EnvList = std::vector<std::pair<std::string, std::string>>;

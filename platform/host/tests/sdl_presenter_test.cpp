@@ -24,14 +24,16 @@ constexpr int kHeight = 200;
 
 class RecordingInput final : public InputSink {
 public:
-    void mouseMove(long x, long y) override { add("move " + std::to_string(x) + " " + std::to_string(y)); }
+    void mouseMove(long x, long y) override {
+        add("move " + std::to_string(x) + " " + std::to_string(y));
+    }
     void mouseButton(Button b, bool down, long x, long y) override {
-        add(std::string(down ? "down " : "up ") + std::to_string(static_cast<int>(b)) + " " + std::to_string(x) +
-            " " + std::to_string(y));
+        add(std::string(down ? "down " : "up ") + std::to_string(static_cast<int>(b)) + " " +
+            std::to_string(x) + " " + std::to_string(y));
     }
     void key(unsigned short vk, unsigned short ch, unsigned short mods, bool down) override {
-        add(std::string(down ? "key " : "keyup ") + std::to_string(vk) + " " + std::to_string(ch) + " " +
-            std::to_string(mods));
+        add(std::string(down ? "key " : "keyup ") + std::to_string(vk) + " " + std::to_string(ch) +
+            " " + std::to_string(mods));
     }
     void closeRequested() override { add("close"); }
     void activateWindow(unsigned long id) override { add("activate " + std::to_string(id)); }
@@ -74,7 +76,8 @@ void fill(gpi::DesktopSurface& s, gpi::PixelRect r, uint32_t seed, bool markDirt
         std::lock_guard lock(s.mutex());
         for (int y = r.y0; y < r.y1; ++y)
             for (int x = r.x0; x < r.x1; ++x)
-                s.pixels()[static_cast<size_t>(y) * s.stride() + x] = (seed * 2654435761u + x * 131 + y * 7919) & 0xffffff;
+                s.pixels()[static_cast<size_t>(y) * s.stride() + x] =
+                    (seed * 2654435761u + x * 131 + y * 7919) & 0xffffff;
     }
     if (markDirty) s.addDirty(r);
 }
@@ -157,7 +160,9 @@ TEST_F(SdlPresenterTest, ShowsTheSurfaceAndUploadsOnlyWhatIsDirty) {
         }
     }
 
-    presenter->setTitle("Gr\xf6\xdf" "e");
+    presenter->setTitle(
+        "Gr\xf6\xdf"
+        "e");
     presenter->shutdown();
     EXPECT_FALSE(presenter->waitPresented(100));
     EXPECT_FALSE(presenter->readWindow(&error));
@@ -205,9 +210,15 @@ TEST_F(SdlPresenterTest, PassesInputOnInPmCoordinates) {
 
     const std::string tab = std::to_string(VK_TAB);
     const std::vector<std::string> want{
-        "move 10 " + std::to_string(kHeight - 1), "down 2 5 0", "up 2 5 0",
-        "key " + tab + " 9 0", "keyup " + tab + " 9 0",
-        "key 0 97 0", "keyup 0 97 0", "key 0 228 0", "keyup 0 228 0",
+        "move 10 " + std::to_string(kHeight - 1),
+        "down 2 5 0",
+        "up 2 5 0",
+        "key " + tab + " 9 0",
+        "keyup " + tab + " 9 0",
+        "key 0 97 0",
+        "keyup 0 97 0",
+        "key 0 228 0",
+        "keyup 0 228 0",
         "close",
     };
     EXPECT_EQ(input.waitFor(want.size()), want);
@@ -255,7 +266,8 @@ TEST_F(SdlPresenterTest, IntegratedWindowEventsGoToTheirPmWindow) {
     // Past the time in which focus changes are the presenter's own doing.
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     input.clear();
-    for (uint8_t what : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_CLOSE}) {
+    for (uint8_t what :
+         {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_CLOSE}) {
         SDL_Event ev{};
         ev.type = SDL_WINDOWEVENT;
         ev.window.windowID = sdlId;

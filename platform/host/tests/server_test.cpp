@@ -111,8 +111,8 @@ TEST_F(ServerTest, AnswersCommandsOnAPrivateSocket) {
     ASSERT_TRUE(c.connected());
     EXPECT_EQ(c.call("ping"), (std::vector<std::string>{"OK"}));
     auto& d = gpi::desktop();
-    EXPECT_EQ(c.call("desktop"),
-              (std::vector<std::string>{"OK", std::to_string(d.width()) + " " + std::to_string(d.height())}));
+    EXPECT_EQ(c.call("desktop"), (std::vector<std::string>{"OK", std::to_string(d.width()) + " " +
+                                                                     std::to_string(d.height())}));
 
     auto bad = c.call("frobnicate 1 2");
     ASSERT_EQ(bad.size(), 1u);

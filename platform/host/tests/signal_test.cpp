@@ -75,7 +75,8 @@ TEST_P(TerminationSignals, CloseFirstThenEnd) {
         addr.sun_family = AF_UNIX;
         std::strncpy(addr.sun_path, socket_.c_str(), sizeof addr.sun_path - 1);
         struct stat st;
-        if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || lstat(socket_.c_str(), &st) != 0)
+        if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            lstat(socket_.c_str(), &st) != 0)
             _exit(3);
         removeOnSignalExit(socket_, st.st_ino);
         const bool close = c.somethingToClose;
@@ -111,12 +112,12 @@ TEST_P(TerminationSignals, CloseFirstThenEnd) {
     close(report[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, TerminationSignals,
-                         ::testing::Values(SignalCase{SIGTERM, SIGTERM, true}, SignalCase{SIGINT, SIGINT, true},
-                                           SignalCase{SIGINT, SIGTERM, true}, SignalCase{SIGTERM, 0, false},
-                                           SignalCase{SIGHUP, SIGHUP, true}, SignalCase{SIGHUP, SIGTERM, true},
-                                           SignalCase{SIGHUP, 0, false},
-                                           SignalCase{SIGTERM, SIGINT, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, TerminationSignals,
+    ::testing::Values(SignalCase{SIGTERM, SIGTERM, true}, SignalCase{SIGINT, SIGINT, true},
+                      SignalCase{SIGINT, SIGTERM, true}, SignalCase{SIGTERM, 0, false},
+                      SignalCase{SIGHUP, SIGHUP, true}, SignalCase{SIGHUP, SIGTERM, true},
+                      SignalCase{SIGHUP, 0, false}, SignalCase{SIGTERM, SIGINT, true, true}));
 
 // Started under nohup (SIGHUP ignored), the program keeps ignoring it: a
 // hang-up does not close it, SIGTERM still does.

@@ -42,8 +42,9 @@ protected:
         std::string xvfb = testing::findOnPath("Xvfb");
         if (xvfb.empty()) return;
         xserver_ = new testing::Background;
-        number_ = xserver_->startWithReportFd(
-            {xvfb, "-displayfd", "3", "-screen", "0", "640x480x16", "-dpi", "120", "-nolisten", "tcp"}, 20000);
+        number_ = xserver_->startWithReportFd({xvfb, "-displayfd", "3", "-screen", "0",
+                                               "640x480x16", "-dpi", "120", "-nolisten", "tcp"},
+                                              20000);
     }
     static void TearDownTestSuite() {
         delete xserver_;
@@ -128,7 +129,8 @@ TEST_F(X11FactsTest, TheWindowsDisplayReachesTheSystemValuesAndDeviceCaps) {
     EXPECT_NEAR(facts.dpiX, 120.0, 1.0);
     EXPECT_EQ(facts.bitsPerPel, 16);
     EXPECT_NEAR(facts.dpiY, 120.0, 1.0);
-    EXPECT_EQ(gpi::deviceCaps(CAPS_HORIZONTAL_RESOLUTION, OD_MEMORY), LONG(std::lround(facts.dpiX / 0.0254)));
+    EXPECT_EQ(gpi::deviceCaps(CAPS_HORIZONTAL_RESOLUTION, OD_MEMORY),
+              LONG(std::lround(facts.dpiX / 0.0254)));
     EXPECT_NEAR(gpi::deviceCaps(CAPS_VERTICAL_RESOLUTION, OD_MEMORY), 4724, 40);
     EXPECT_EQ(gpi::deviceCaps(CAPS_PHYS_COLORS, OD_MEMORY), 65536);
     EXPECT_EQ(gpi::deviceCaps(CAPS_MOUSE_BUTTONS, OD_MEMORY), 3);

@@ -5,8 +5,8 @@
 #include <os2/os2def.h>
 
 /* Categories. */
-#define IOCTL_DISK          0x0008
-#define IOCTL_PHYSICALDISK  0x0009
+#define IOCTL_DISK         0x0008
+#define IOCTL_PHYSICALDISK 0x0009
 
 /* Category 8, on a handle from DosOpen with OPEN_FLAGS_DASD. */
 #define DSK_LOCKDRIVE        0x0000
@@ -28,7 +28,7 @@
 #define INFO_FREEIOCTLHANDLE           3
 
 /* Device types of BIOSPARAMETERBLOCK. */
-#define DEVTYPE_FIXED  5
+#define DEVTYPE_FIXED   5
 #define DEVTYPE_UNKNOWN 7
 
 /* Packed records: copy their fields, do not take references to them. */
@@ -42,13 +42,13 @@ typedef struct _TRACKLAYOUT {
     BYTE bCommand;
     USHORT usHead;
     USHORT usCylinder;
-    USHORT usFirstSector;    /* index of the first table entry to transfer */
+    USHORT usFirstSector; /* index of the first table entry to transfer */
     USHORT cSectors;
     struct {
-        USHORT usSectorNumber;   /* from 1 */
-        USHORT usSectorSize;     /* 512 */
+        USHORT usSectorNumber; /* from 1 */
+        USHORT usSectorSize;   /* 512 */
     } TrackTable[64];
-    ULONG ulCylinder;        /* the whole cylinder number */
+    ULONG ulCylinder; /* the whole cylinder number */
 } TRACKLAYOUT, *PTRACKLAYOUT;
 
 /* DSK_GETDEVICEPARAMS reply, 36 bytes. A cylinder count above 65535 is in
@@ -60,18 +60,18 @@ typedef struct _BIOSPARAMETERBLOCK {
     USHORT usReservedSectors;
     BYTE cFATs;
     USHORT cRootEntries;
-    USHORT cSectors;         /* 0 when the volume has more than 65535 sectors */
+    USHORT cSectors; /* 0 when the volume has more than 65535 sectors */
     BYTE bMedia;
     USHORT usSectorsPerFAT;
     USHORT usSectorsPerTrack;
     USHORT cHeads;
-    ULONG cHiddenSectors;    /* sectors of the disk before the volume */
+    ULONG cHiddenSectors; /* sectors of the disk before the volume */
     ULONG cLargeSectors;
-    ULONG ulCylinders;       /* the whole cylinder count */
+    ULONG ulCylinders; /* the whole cylinder count */
     BYTE abReserved[2];
     USHORT cCylinders;
-    BYTE bDeviceType;        /* DEVTYPE_FIXED, or DEVTYPE_UNKNOWN for removable media */
-    USHORT fsDeviceAttr;     /* 1: not removable */
+    BYTE bDeviceType;    /* DEVTYPE_FIXED, or DEVTYPE_UNKNOWN for removable media */
+    USHORT fsDeviceAttr; /* 1: not removable */
 } BIOSPARAMETERBLOCK, *PBIOSPARAMETERBLOCK;
 
 #pragma pack(pop)
@@ -82,7 +82,7 @@ typedef struct _DEVICEPARAMETERBLOCK {
     USHORT cCylinders;
     USHORT cHeads;
     USHORT cSectorsPerTrack;
-    ULONG ulCylinders;       /* the whole cylinder count */
+    ULONG ulCylinders; /* the whole cylinder count */
     USHORT reserved4;
     USHORT reserved5;
 } DEVICEPARAMETERBLOCK, *PDEVICEPARAMETERBLOCK;

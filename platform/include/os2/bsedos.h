@@ -26,8 +26,8 @@ typedef struct _DATETIME {
     UCHAR day;
     UCHAR month;
     USHORT year;
-    SHORT timezone;   /* minutes west of UTC */
-    UCHAR weekday;    /* 0 = Sunday */
+    SHORT timezone; /* minutes west of UTC */
+    UCHAR weekday;  /* 0 = Sunday */
 } DATETIME, *PDATETIME;
 typedef DATETIME DOSDATETIME;
 typedef PDATETIME PDOSDATETIME;
@@ -41,18 +41,18 @@ typedef struct _QWORD {
 /* ---- process and thread information blocks ---------------------------- */
 
 typedef struct _PIB {
-    ULONG pib_ulpid;     /* process id */
-    ULONG pib_ulppid;    /* parent process id */
-    ULONG pib_hmte;      /* module handle of the executable */
-    PCHAR pib_pchcmd;    /* program name NUL arguments NUL NUL */
-    PCHAR pib_pchenv;    /* environment strings, each NUL-ended, NUL at the end */
+    ULONG pib_ulpid;  /* process id */
+    ULONG pib_ulppid; /* parent process id */
+    ULONG pib_hmte;   /* module handle of the executable */
+    PCHAR pib_pchcmd; /* program name NUL arguments NUL NUL */
+    PCHAR pib_pchenv; /* environment strings, each NUL-ended, NUL at the end */
     ULONG pib_flstatus;
-    ULONG pib_ultype;    /* 3 = PM program */
+    ULONG pib_ultype; /* 3 = PM program */
 } PIB, *PPIB;
 
 typedef struct _TIB2 {
-    ULONG tib2_ultid;           /* thread ordinal: 1 is the main thread */
-    ULONG tib2_ulpri;           /* priority class << 8 | level */
+    ULONG tib2_ultid; /* thread ordinal: 1 is the main thread */
+    ULONG tib2_ulpri; /* priority class << 8 | level */
     ULONG tib2_version;
     USHORT tib2_usMCCount;
     USHORT tib2_fMCForceFlag;
@@ -60,33 +60,33 @@ typedef struct _TIB2 {
 
 typedef struct _TIB {
     PVOID tib_pexchain;
-    PVOID tib_pstack;        /* lowest usable stack address */
-    PVOID tib_pstacklimit;   /* one past the highest stack address */
+    PVOID tib_pstack;      /* lowest usable stack address */
+    PVOID tib_pstacklimit; /* one past the highest stack address */
     PTIB2 tib_ptib2;
     ULONG tib_version;
-    ULONG tib_ordinal;       /* same as tib_ptib2->tib2_ultid */
+    ULONG tib_ordinal; /* same as tib_ptib2->tib2_ultid */
 } TIB, *PTIB;
 
 /* ---- threads ---------------------------------------------------------- */
 
 typedef VOID (*PFNTHREAD)(ULONG ulParam);
 
-#define CREATE_READY      0
-#define CREATE_SUSPENDED  1
-#define STACK_SPARSE      0
-#define STACK_COMMITTED   2
+#define CREATE_READY     0
+#define CREATE_SUSPENDED 1
+#define STACK_SPARSE     0
+#define STACK_COMMITTED  2
 
-#define EXIT_THREAD   0
-#define EXIT_PROCESS  1
+#define EXIT_THREAD  0
+#define EXIT_PROCESS 1
 
-#define DCWW_WAIT    0
-#define DCWW_NOWAIT  1
+#define DCWW_WAIT   0
+#define DCWW_NOWAIT 1
 
 /* ---- priorities ------------------------------------------------------- */
 
-#define PRTYS_PROCESS      0
-#define PRTYS_PROCESSTREE  1
-#define PRTYS_THREAD       2
+#define PRTYS_PROCESS     0
+#define PRTYS_PROCESSTREE 1
+#define PRTYS_THREAD      2
 
 #define PRTYC_NOCHANGE         0
 #define PRTYC_IDLETIME         1
@@ -94,8 +94,8 @@ typedef VOID (*PFNTHREAD)(ULONG ulParam);
 #define PRTYC_TIMECRITICAL     3
 #define PRTYC_FOREGROUNDSERVER 4
 
-#define PRTYD_MINIMUM  (-31)
-#define PRTYD_MAXIMUM  31
+#define PRTYD_MINIMUM (-31)
+#define PRTYD_MAXIMUM 31
 
 /* ---- memory ----------------------------------------------------------- */
 
@@ -131,30 +131,30 @@ typedef struct _REQUESTDATA {
 
 /* ---- system information ----------------------------------------------- */
 
-#define QSV_MAX_PATH_LENGTH    1
-#define QSV_MAX_TEXT_SESSIONS  2
-#define QSV_MAX_PM_SESSIONS    3
-#define QSV_MAX_VDM_SESSIONS   4
-#define QSV_BOOT_DRIVE         5
-#define QSV_DYN_PRI_VARIATION  6
-#define QSV_MAX_WAIT           7
-#define QSV_MIN_SLICE          8
-#define QSV_MAX_SLICE          9
-#define QSV_PAGE_SIZE          10
-#define QSV_VERSION_MAJOR      11
-#define QSV_VERSION_MINOR      12
-#define QSV_VERSION_REVISION   13
-#define QSV_MS_COUNT           14
-#define QSV_TIME_LOW           15
-#define QSV_TIME_HIGH          16
-#define QSV_TOTPHYSMEM         17
-#define QSV_TOTRESMEM          18
-#define QSV_TOTAVAILMEM        19
-#define QSV_MAXPRMEM           20
-#define QSV_MAXSHMEM           21
-#define QSV_TIMER_INTERVAL     22
-#define QSV_MAX_COMP_LENGTH    23
-#define QSV_MAX                QSV_MAX_COMP_LENGTH
+#define QSV_MAX_PATH_LENGTH   1
+#define QSV_MAX_TEXT_SESSIONS 2
+#define QSV_MAX_PM_SESSIONS   3
+#define QSV_MAX_VDM_SESSIONS  4
+#define QSV_BOOT_DRIVE        5
+#define QSV_DYN_PRI_VARIATION 6
+#define QSV_MAX_WAIT          7
+#define QSV_MIN_SLICE         8
+#define QSV_MAX_SLICE         9
+#define QSV_PAGE_SIZE         10
+#define QSV_VERSION_MAJOR     11
+#define QSV_VERSION_MINOR     12
+#define QSV_VERSION_REVISION  13
+#define QSV_MS_COUNT          14
+#define QSV_TIME_LOW          15
+#define QSV_TIME_HIGH         16
+#define QSV_TOTPHYSMEM        17
+#define QSV_TOTRESMEM         18
+#define QSV_TOTAVAILMEM       19
+#define QSV_MAXPRMEM          20
+#define QSV_MAXSHMEM          21
+#define QSV_TIMER_INTERVAL    22
+#define QSV_MAX_COMP_LENGTH   23
+#define QSV_MAX               QSV_MAX_COMP_LENGTH
 
 OS2_BEGIN_DECLS
 
@@ -214,8 +214,8 @@ APIRET DosWriteQueue(HQUEUE hq, ULONG request, ULONG cbData, PVOID pbData, ULONG
 /* Only the owner reads. element 0 is the next element in queue order;
  * hsem must be 0. A block that came from another process is mapped into
  * this one; release it with DosFreeMem. */
-APIRET DosReadQueue(HQUEUE hq, PREQUESTDATA pRequest, PULONG pcbData, PPVOID ppbuf,
-                    ULONG element, ULONG wait, PBYTE ppriority, HEV hsem);
+APIRET DosReadQueue(HQUEUE hq, PREQUESTDATA pRequest, PULONG pcbData, PPVOID ppbuf, ULONG element,
+                    ULONG wait, PBYTE ppriority, HEV hsem);
 APIRET DosQueryQueue(HQUEUE hq, PULONG pcbEntries);
 APIRET DosPurgeQueue(HQUEUE hq);
 APIRET DosCloseQueue(HQUEUE hq);

@@ -136,6 +136,6 @@
 #define ERROR_TIMEOUT                   640
 
 /* Our own: a resource of that type and id is not in the executable. */
-#define ERROR_RESOURCE_NOT_FOUND        1812
+#define ERROR_RESOURCE_NOT_FOUND 1812
 
 #endif

@@ -11,11 +11,11 @@ typedef LONGLONG* PLONGLONG;
 /* ---- DosOpen ---------------------------------------------------------- */
 
 /* What to do when the file exists (low nibble) and when it does not (high nibble). */
-#define OPEN_ACTION_FAIL_IF_EXISTS     0x0000
-#define OPEN_ACTION_OPEN_IF_EXISTS     0x0001
-#define OPEN_ACTION_REPLACE_IF_EXISTS  0x0002
-#define OPEN_ACTION_FAIL_IF_NEW        0x0000
-#define OPEN_ACTION_CREATE_IF_NEW      0x0010
+#define OPEN_ACTION_FAIL_IF_EXISTS    0x0000
+#define OPEN_ACTION_OPEN_IF_EXISTS    0x0001
+#define OPEN_ACTION_REPLACE_IF_EXISTS 0x0002
+#define OPEN_ACTION_FAIL_IF_NEW       0x0000
+#define OPEN_ACTION_CREATE_IF_NEW     0x0010
 
 /* Open mode. */
 #define OPEN_ACCESS_READONLY        0x0000
@@ -65,22 +65,22 @@ typedef struct _EAOP2 EAOP2, *PEAOP2;
  * than 2^32 units is described with larger units, so the product stays right. */
 typedef struct _FSALLOCATE {
     ULONG idFileSystem;
-    ULONG cSectorUnit;   /* sectors per allocation unit */
-    ULONG cUnit;         /* allocation units */
-    ULONG cUnitAvail;    /* units free for the user */
-    USHORT cbSector;     /* bytes per sector */
+    ULONG cSectorUnit; /* sectors per allocation unit */
+    ULONG cUnit;       /* allocation units */
+    ULONG cUnitAvail;  /* units free for the user */
+    USHORT cbSector;   /* bytes per sector */
 } FSALLOCATE, *PFSALLOCATE;
 
 #pragma pack(push, 1)
 /* The label text starts at byte 5 and ends with a zero byte. */
 typedef struct _VOLUMELABEL {
-    BYTE cch;              /* length of the text */
+    BYTE cch; /* length of the text */
     CHAR szVolLabel[12];
 } VOLUMELABEL, *PVOLUMELABEL;
 
 /* 17 bytes; a larger buffer receives labels longer than 11 characters whole. */
 typedef struct _FSINFO {
-    ULONG ulVSN;           /* volume serial number */
+    ULONG ulVSN; /* volume serial number */
     VOLUMELABEL vol;
 } FSINFO, *PFSINFO;
 #pragma pack(pop)
@@ -90,10 +90,10 @@ typedef struct _FSINFO {
 #define FSAIL_DEVNUMBER 2
 #define FSAIL_DRVNUMBER 3
 
-#define FSAT_CHARDEV    1
-#define FSAT_PSEUDODEV  2
-#define FSAT_LOCALDRV   3
-#define FSAT_REMOTEDRV  4
+#define FSAT_CHARDEV   1
+#define FSAT_PSEUDODEV 2
+#define FSAT_LOCALDRV  3
+#define FSAT_REMOTEDRV 4
 
 /* The three texts follow each other, each ending with a zero byte: the device
  * name at offset 8, the file-system name at 8 + cbName + 1, then the
@@ -149,8 +149,8 @@ APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf);
 /* pszDeviceName "X:" (FSAIL_QUERYNAME) or ulOrdinal the drive number
  * (FSAIL_DRVNUMBER, 1 = A:). *pcbBuffLength in: the buffer's size, out: the
  * bytes needed (ERROR_BUFFER_OVERFLOW when they do not fit). */
-APIRET DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLevel, PFSQBUFFER2 pfsqb,
-                        PULONG pcbBuffLength);
+APIRET DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLevel,
+                        PFSQBUFFER2 pfsqb, PULONG pcbBuffLength);
 APIRET DosError(ULONG error);
 
 OS2_END_DECLS

@@ -12,16 +12,16 @@ extern "C" {
 /* ---- DosExecPgm -------------------------------------------------------- */
 
 /* execFlag */
-#define EXEC_SYNC 0UL         /* wait for the child; its result in RESULTCODES */
-#define EXEC_ASYNC 1UL        /* the child runs on its own; no result is kept */
-#define EXEC_ASYNCRESULT 2UL  /* the child runs on its own; DosWaitChild gets its result */
+#define EXEC_SYNC        0UL /* wait for the child; its result in RESULTCODES */
+#define EXEC_ASYNC       1UL /* the child runs on its own; no result is kept */
+#define EXEC_ASYNCRESULT 2UL /* the child runs on its own; DosWaitChild gets its result */
 
 /* codeTerminate of a child that has ended */
-#define TC_EXIT 0UL
-#define TC_HARDERROR 1UL
-#define TC_TRAP 2UL
+#define TC_EXIT        0UL
+#define TC_HARDERROR   1UL
+#define TC_TRAP        2UL
 #define TC_KILLPROCESS 3UL
-#define TC_EXCEPTION 4UL
+#define TC_EXCEPTION   4UL
 
 typedef struct _RESULTCODES {
     ULONG codeTerminate; /* TC_* once ended; the process id of an EXEC_ASYNC(RESULT) child */
@@ -38,12 +38,12 @@ typedef struct _RESULTCODES {
  * input, output and error (handles 0, 1 and 2) and no other handle. A program
  * that cannot be started gives ERROR_FILE_NOT_FOUND with its name in
  * pObjname. */
-APIRET DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pArg, PCSZ pEnv, PRESULTCODES pRes,
-                  PCSZ pName);
+APIRET DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pArg, PCSZ pEnv,
+                  PRESULTCODES pRes, PCSZ pName);
 
 /* ---- DosWaitChild ------------------------------------------------------ */
 
-#define DCWA_PROCESS 0UL
+#define DCWA_PROCESS     0UL
 #define DCWA_PROCESSTREE 1UL
 
 /* The result of a child started with EXEC_ASYNCRESULT (pid, or 0 for any of

@@ -12,12 +12,12 @@
 #define QPS_ADDR(ul) ((PVOID)(uintptr_t)(ul))
 
 typedef struct _QPSHEADER {
-    ULONG pGlobal;       /* -> QPSGLOBAL */
-    ULONG pProcess;      /* -> first QPSPROCESS */
-    ULONG pSemSection;   /* -> QPSSEMSECTION, the first QPSSEM follows it */
+    ULONG pGlobal;     /* -> QPSGLOBAL */
+    ULONG pProcess;    /* -> first QPSPROCESS */
+    ULONG pSemSection; /* -> QPSSEMSECTION, the first QPSSEM follows it */
     ULONG ulReserved;
-    ULONG pShrMem;       /* -> first QPSSHRMEM, 0 when there is none */
-    ULONG pModule;       /* -> first QPSMODULE, 0 when there is none */
+    ULONG pShrMem; /* -> first QPSSHRMEM, 0 when there is none */
+    ULONG pModule; /* -> first QPSMODULE, 0 when there is none */
 } QPSHEADER, *PQPSHEADER;
 
 typedef struct _QPSGLOBAL {
@@ -29,47 +29,47 @@ typedef struct _QPSGLOBAL {
 
 /* record types */
 #define QPS_PROCESS 1
-#define QPS_END     3      /* the process list ends at a record of this type */
+#define QPS_END     3 /* the process list ends at a record of this type */
 #define QPS_THREAD  100
 
 /* Process record. Its thread records follow it; the next process record
  * starts after the last of them. */
 typedef struct _QPSPROCESS {
-    ULONG ulRecType;     /* QPS_PROCESS, or QPS_END */
-    ULONG pThreads;      /* -> first QPSTHREAD (set also when cThreads is 0) */
+    ULONG ulRecType; /* QPS_PROCESS, or QPS_END */
+    ULONG pThreads;  /* -> first QPSTHREAD (set also when cThreads is 0) */
     ULONG pid;
     ULONG ppid;
-    ULONG ulType;        /* QPS_TYPE_* */
-    ULONG ulStatus;      /* QPS_STATUS_* */
+    ULONG ulType;   /* QPS_TYPE_* */
+    ULONG ulStatus; /* QPS_STATUS_* */
     ULONG sessionId;
-    USHORT hModule;      /* the program's module, 0 when it has none */
+    USHORT hModule; /* the program's module, 0 when it has none */
     USHORT usReserved;
     ULONG cThreads;
-    ULONG c16Sem;        /* named semaphores it has open */
-    ULONG cLibs;         /* shared libraries it has loaded */
-    ULONG cShrMem;       /* named shared memory objects it has mapped */
+    ULONG c16Sem;  /* named semaphores it has open */
+    ULONG cLibs;   /* shared libraries it has loaded */
+    ULONG cShrMem; /* named shared memory objects it has mapped */
 } QPSPROCESS, *PQPSPROCESS;
 
 /* process types */
-#define QPS_TYPE_FULLSCREEN 0   /* on a virtual console */
-#define QPS_TYPE_VIO        2   /* on a pseudo terminal */
-#define QPS_TYPE_PM         3   /* the calling program */
-#define QPS_TYPE_DETACHED   4   /* no terminal: daemons, kernel threads */
+#define QPS_TYPE_FULLSCREEN 0 /* on a virtual console */
+#define QPS_TYPE_VIO        2 /* on a pseudo terminal */
+#define QPS_TYPE_PM         3 /* the calling program */
+#define QPS_TYPE_DETACHED   4 /* no terminal: daemons, kernel threads */
 
 /* process status bits */
-#define QPS_STATUS_EXITING  0x02    /* zombie: ended, not yet reaped */
-#define QPS_STATUS_STOPPED  0x04
-#define QPS_STATUS_KERNEL   0x80    /* a kernel thread */
+#define QPS_STATUS_EXITING 0x02 /* zombie: ended, not yet reaped */
+#define QPS_STATUS_STOPPED 0x04
+#define QPS_STATUS_KERNEL  0x80 /* a kernel thread */
 
 typedef struct _QPSTHREAD {
-    ULONG ulRecType;     /* QPS_THREAD */
-    ULONG tid;           /* the kernel's thread id */
-    ULONG ulSlot;        /* 1 for the first thread of the process, then 2, 3, ... */
-    ULONG ulBlockId;     /* system call a blocked thread waits in, 0 otherwise */
-    ULONG ulPriority;    /* class << 8 | level */
-    ULONG ulSysTime;     /* clock ticks */
+    ULONG ulRecType;  /* QPS_THREAD */
+    ULONG tid;        /* the kernel's thread id */
+    ULONG ulSlot;     /* 1 for the first thread of the process, then 2, 3, ... */
+    ULONG ulBlockId;  /* system call a blocked thread waits in, 0 otherwise */
+    ULONG ulPriority; /* class << 8 | level */
+    ULONG ulSysTime;  /* clock ticks */
     ULONG ulUserTime;
-    UCHAR bState;        /* QPS_READY, QPS_BLOCKED, QPS_RUNNING, or 0 */
+    UCHAR bState; /* QPS_READY, QPS_BLOCKED, QPS_RUNNING, or 0 */
     UCHAR abPad[3];
 } QPSTHREAD, *PQPSTHREAD;
 
@@ -86,15 +86,15 @@ typedef struct _QPSSEMSECTION {
  * NULL pNext or at a record with an empty name. */
 typedef struct _QPSSEM {
     ULONG pNext;
-    ULONG cRequests;     /* threads waiting */
-    ULONG cRefs;         /* processes that have it open */
-    UCHAR bFlags;        /* QPS_SEM_* */
+    ULONG cRequests; /* threads waiting */
+    ULONG cRefs;     /* processes that have it open */
+    UCHAR bFlags;    /* QPS_SEM_* */
     UCHAR abPad[3];
     ULONG ulIndex;
 } QPSSEM, *PQPSSEM;
 
-#define QPS_SEM_POSIX 0x01   /* a named POSIX semaphore */
-#define QPS_SEM_SYSV  0x02   /* a System V semaphore set */
+#define QPS_SEM_POSIX 0x01 /* a named POSIX semaphore */
+#define QPS_SEM_SYSV  0x02 /* a System V semaphore set */
 
 #define QPS_SEMNAME(psem) ((PCSZ)((const BYTE*)(psem) + sizeof(QPSSEM)))
 
@@ -103,8 +103,8 @@ typedef struct _QPSSEM {
 typedef struct _QPSSHRMEM {
     ULONG pNext;
     ULONG ulHandle;
-    ULONG ulSelector;    /* never 0 for an object */
-    ULONG cRefs;         /* processes that have it mapped */
+    ULONG ulSelector; /* never 0 for an object */
+    ULONG cRefs;      /* processes that have it mapped */
 } QPSSHRMEM, *PQPSSHRMEM;
 
 #define QPS_SHRMEMNAME(pshm) ((PCSZ)((const BYTE*)(pshm) + sizeof(QPSSHRMEM)))
@@ -113,11 +113,11 @@ typedef struct _QPSSHRMEM {
 typedef struct _QPSMODULE {
     ULONG pNext;
     USHORT hModule;
-    USHORT usType;       /* 0 16-bit, 1 32-bit */
+    USHORT usType; /* 0 16-bit, 1 32-bit */
     ULONG cRefs;
     ULONG cSegs;
     ULONG ulReserved;
-    ULONG pName;         /* -> NUL-terminated name */
+    ULONG pName; /* -> NUL-terminated name */
 } QPSMODULE, *PQPSMODULE;
 
 #define QPS_MODREFS(pmod) ((const USHORT*)((const BYTE*)(pmod) + sizeof(QPSMODULE)))

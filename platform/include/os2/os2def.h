@@ -7,9 +7,9 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
-#define OS2_EXTERN_C extern "C"
+#define OS2_EXTERN_C    extern "C"
 #define OS2_BEGIN_DECLS extern "C" {
-#define OS2_END_DECLS }
+#define OS2_END_DECLS   }
 #else
 #define OS2_EXTERN_C
 #define OS2_BEGIN_DECLS
@@ -91,46 +91,50 @@ typedef MPARAM* PMPARAM;
 
 typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-#define MPVOID ((MPARAM)0)
-#define MPFROMP(p) ((MPARAM)(void*)(p))
-#define MPFROMHWND(h) ((MPARAM)(uintptr_t)(ULONG)(h))
-#define MPFROMCHAR(c) ((MPARAM)(uintptr_t)(USHORT)(c))
+#define MPVOID         ((MPARAM)0)
+#define MPFROMP(p)     ((MPARAM)(void*)(p))
+#define MPFROMHWND(h)  ((MPARAM)(uintptr_t)(ULONG)(h))
+#define MPFROMCHAR(c)  ((MPARAM)(uintptr_t)(USHORT)(c))
 #define MPFROMSHORT(s) ((MPARAM)(uintptr_t)(USHORT)(s))
-#define MPFROM2SHORT(s1, s2) ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
-#define MPFROMSH2CH(s, c1, c2) ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s)) | (((ULONG)(UCHAR)(c1)) << 16) | (((ULONG)(UCHAR)(c2)) << 24)))
+#define MPFROM2SHORT(s1, s2) \
+    ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
+#define MPFROMSH2CH(s, c1, c2)                                                 \
+    ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s)) | (((ULONG)(UCHAR)(c1)) << 16) | \
+                         (((ULONG)(UCHAR)(c2)) << 24)))
 #define MPFROMLONG(l) ((MPARAM)(uintptr_t)(ULONG)(l))
 
-#define PVOIDFROMMP(mp) ((void*)(mp))
-#define HWNDFROMMP(mp) ((HWND)(ULONG)(uintptr_t)(mp))
-#define CHAR1FROMMP(mp) ((UCHAR)((uintptr_t)(mp)))
-#define CHAR2FROMMP(mp) ((UCHAR)((uintptr_t)(mp) >> 8))
-#define CHAR3FROMMP(mp) ((UCHAR)((uintptr_t)(mp) >> 16))
-#define CHAR4FROMMP(mp) ((UCHAR)((uintptr_t)(mp) >> 24))
+#define PVOIDFROMMP(mp)  ((void*)(mp))
+#define HWNDFROMMP(mp)   ((HWND)(ULONG)(uintptr_t)(mp))
+#define CHAR1FROMMP(mp)  ((UCHAR)((uintptr_t)(mp)))
+#define CHAR2FROMMP(mp)  ((UCHAR)((uintptr_t)(mp) >> 8))
+#define CHAR3FROMMP(mp)  ((UCHAR)((uintptr_t)(mp) >> 16))
+#define CHAR4FROMMP(mp)  ((UCHAR)((uintptr_t)(mp) >> 24))
 #define SHORT1FROMMP(mp) ((USHORT)(ULONG)(uintptr_t)(mp))
 #define SHORT2FROMMP(mp) ((USHORT)((ULONG)(uintptr_t)(mp) >> 16))
-#define LONGFROMMP(mp) ((ULONG)(uintptr_t)(mp))
+#define LONGFROMMP(mp)   ((ULONG)(uintptr_t)(mp))
 
-#define MRVOID ((MRESULT)0)
-#define MRFROMP(p) ((MRESULT)(void*)(p))
+#define MRVOID         ((MRESULT)0)
+#define MRFROMP(p)     ((MRESULT)(void*)(p))
 #define MRFROMSHORT(s) ((MRESULT)(uintptr_t)(USHORT)(s))
-#define MRFROM2SHORT(s1, s2) ((MRESULT)(uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
-#define MRFROMLONG(l) ((MRESULT)(uintptr_t)(ULONG)(l))
-#define PVOIDFROMMR(mr) ((void*)(mr))
+#define MRFROM2SHORT(s1, s2) \
+    ((MRESULT)(uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
+#define MRFROMLONG(l)    ((MRESULT)(uintptr_t)(ULONG)(l))
+#define PVOIDFROMMR(mr)  ((void*)(mr))
 #define SHORT1FROMMR(mr) ((USHORT)(ULONG)(uintptr_t)(mr))
 #define SHORT2FROMMR(mr) ((USHORT)((ULONG)(uintptr_t)(mr) >> 16))
-#define LONGFROMMR(mr) ((ULONG)(uintptr_t)(mr))
+#define LONGFROMMR(mr)   ((ULONG)(uintptr_t)(mr))
 
-#define MAKEULONG(l, h) ((ULONG)(((USHORT)(l)) | ((ULONG)((USHORT)(h))) << 16))
-#define MAKELONG(l, h) ((LONG)MAKEULONG(l, h))
+#define MAKEULONG(l, h)  ((ULONG)(((USHORT)(l)) | ((ULONG)((USHORT)(h))) << 16))
+#define MAKELONG(l, h)   ((LONG)MAKEULONG(l, h))
 #define MAKEUSHORT(l, h) (((USHORT)(l)) | ((USHORT)(h)) << 8)
-#define LOUSHORT(l) ((USHORT)((ULONG)(l)))
-#define HIUSHORT(l) ((USHORT)(((ULONG)(l) >> 16) & 0xffff))
-#define LOUCHAR(w) ((UCHAR)(w))
-#define HIUCHAR(w) ((UCHAR)(((USHORT)(w) >> 8) & 0xff))
+#define LOUSHORT(l)      ((USHORT)((ULONG)(l)))
+#define HIUSHORT(l)      ((USHORT)(((ULONG)(l) >> 16) & 0xffff))
+#define LOUCHAR(w)       ((UCHAR)(w))
+#define HIUCHAR(w)       ((UCHAR)(((USHORT)(w) >> 8) & 0xff))
 
 #define MAKEERRORID(sev, error) ((ULONG)(((ULONG)(sev) << 16) | (error)))
-#define ERRORIDERROR(errid) (LOUSHORT(errid))
-#define ERRORIDSEV(errid) (HIUSHORT(errid))
+#define ERRORIDERROR(errid)     (LOUSHORT(errid))
+#define ERRORIDSEV(errid)       (HIUSHORT(errid))
 
 typedef ULONG ERRORID;
 

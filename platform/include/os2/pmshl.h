@@ -4,11 +4,11 @@
 
 #include <os2/os2def.h>
 
-#define HINI_PROFILE        ((HINI)0)
-#define HINI_USERPROFILE    ((HINI)-1)
-#define HINI_SYSTEMPROFILE  ((HINI)-2)
-#define HINI_USER           HINI_USERPROFILE
-#define HINI_SYSTEM         HINI_SYSTEMPROFILE
+#define HINI_PROFILE       ((HINI)0)
+#define HINI_USERPROFILE   ((HINI)-1)
+#define HINI_SYSTEMPROFILE ((HINI)-2)
+#define HINI_USER          HINI_USERPROFILE
+#define HINI_SYSTEM        HINI_SYSTEMPROFILE
 
 OS2_BEGIN_DECLS
 
@@ -25,13 +25,12 @@ OS2_BEGIN_DECLS
 BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer,
                          PULONG pulBufferLength);
 /* pData NULL deletes the key; pszKey NULL deletes the application. */
-BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
-                         ULONG cchDataLen);
+BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG cchDataLen);
 BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen);
 
 /* Strings are stored with their NUL. Returns the length copied, NUL included. */
-ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault,
-                            PVOID pBuffer, ULONG cchBufferMax);
+ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer,
+                            ULONG cchBufferMax);
 BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData);
 LONG PrfQueryProfileInt(HINI hini, PCSZ pszApp, PCSZ pszKey, LONG sDefault);
 

@@ -8,16 +8,16 @@
 /* One class of the list WinEnumObjectClasses fills. The nodes and the
  * strings they point at all lie in the caller's buffer. */
 typedef struct _OBJCLASS {
-    struct _OBJCLASS *pNext;  /* NULL after the last class */
+    struct _OBJCLASS* pNext; /* NULL after the last class */
     PSZ pszClassName;
     PSZ pszModName;
 } OBJCLASS, *POBJCLASS;
 
 /* errors (WinGetLastError) */
-#define WPERR_INVALID_CLASS 0x1701
+#define WPERR_INVALID_CLASS    0x1701
 #define WPERR_BUFFER_TOO_SMALL 0x1705
-#define WPERR_INVALID_MODULE 0x170b
-#define WPERR_INI_FILE_WRITE 0x1712
+#define WPERR_INVALID_MODULE   0x170b
+#define WPERR_INI_FILE_WRITE   0x1712
 
 OS2_BEGIN_DECLS
 

@@ -7,18 +7,18 @@
 
 #include <os2/os2def.h>
 
-#define RT_O_RDONLY  0x0000
-#define RT_O_WRONLY  0x0001
-#define RT_O_RDWR    0x0002
-#define RT_O_APPEND  0x0008
-#define RT_O_CREAT   0x0100
-#define RT_O_TRUNC   0x0200
-#define RT_O_EXCL    0x0400   /* with RT_O_CREAT: fail if the name exists, even as a symbolic link */
-#define RT_O_TEXT    0x4000   /* accepted; nothing is translated */
-#define RT_O_BINARY  0x8000
+#define RT_O_RDONLY 0x0000
+#define RT_O_WRONLY 0x0001
+#define RT_O_RDWR   0x0002
+#define RT_O_APPEND 0x0008
+#define RT_O_CREAT  0x0100
+#define RT_O_TRUNC  0x0200
+#define RT_O_EXCL   0x0400 /* with RT_O_CREAT: fail if the name exists, even as a symbolic link */
+#define RT_O_TEXT   0x4000 /* accepted; nothing is translated */
+#define RT_O_BINARY 0x8000
 
-#define RT_S_IWRITE  0x0080
-#define RT_S_IREAD   0x0100
+#define RT_S_IWRITE 0x0080
+#define RT_S_IREAD  0x0100
 
 #define RT_SEEK_SET 0
 #define RT_SEEK_CUR 1

@@ -56,7 +56,9 @@ void click(HWND hwnd, ButtonState* s, bool fromPointer) {
     if (isPush(k)) {
         if (!owner) return;
         MPARAM mp2 = MPFROM2SHORT(CMDSRC_PUSHBUTTON, fromPointer ? TRUE : FALSE);
-        ULONG msg = (style & BS_SYSCOMMAND) ? WM_SYSCOMMAND : (style & BS_HELP) ? WM_HELP : WM_COMMAND;
+        ULONG msg = (style & BS_SYSCOMMAND) ? WM_SYSCOMMAND
+                    : (style & BS_HELP)     ? WM_HELP
+                                            : WM_COMMAND;
         WinPostMsg(owner, msg, MPFROMSHORT(id), mp2);
         return;
     }
@@ -68,8 +70,7 @@ void click(HWND hwnd, ButtonState* s, bool fromPointer) {
         setCheck(hwnd, s, 1);
         uncheckGroup(hwnd);
     }
-    if (owner)
-        WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(id, BN_CLICKED), MPFROMHWND(hwnd));
+    if (owner) WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(id, BN_CLICKED), MPFROMHWND(hwnd));
 }
 
 // ---------------------------------------------------------------- drawing
@@ -127,7 +128,8 @@ void paintPush(HWND hwnd, ButtonState* s, Painter& p, const RECTL& rc) {
 }
 
 // A box of side n at (x, y): radio circles are drawn pel row by pel row.
-void paintRadioMark(Painter& p, LONG x0, LONG y0, LONG n, bool checked, bool pressed, bool disabled) {
+void paintRadioMark(Painter& p, LONG x0, LONG y0, LONG n, bool checked, bool pressed,
+                    bool disabled) {
     LONG dark = sysColor(SYSCLR_BUTTONDARK);
     LONG light = sysColor(SYSCLR_BUTTONLIGHT);
     LONG black = sysColor(SYSCLR_WINDOWTEXT);
@@ -144,14 +146,20 @@ void paintRadioMark(Painter& p, LONG x0, LONG y0, LONG n, bool checked, bool pre
                 double dx = col + 0.5 - c, dy = row + 0.5 - c;
                 double d = std::sqrt(dx * dx + dy * dy);
                 bool upperLeft = dy - dx > 0;  // PM rows grow upward
-                if (d > r) color = -1;
-                else if (d > r - 1.2) color = upperLeft ? dark : light;
-                else if (d > r - 2.2) color = upperLeft ? black : face;
-                else if (d <= dot) color = disabled ? dark : black;
-                else color = inner;
+                if (d > r)
+                    color = -1;
+                else if (d > r - 1.2)
+                    color = upperLeft ? dark : light;
+                else if (d > r - 2.2)
+                    color = upperLeft ? black : face;
+                else if (d <= dot)
+                    color = disabled ? dark : black;
+                else
+                    color = inner;
             }
             if (color != runColor || col == n) {
-                if (runStart >= 0 && runColor != -1) p.hline(x0 + runStart, x0 + col - 1, y0 + row, runColor);
+                if (runStart >= 0 && runColor != -1)
+                    p.hline(x0 + runStart, x0 + col - 1, y0 + row, runColor);
                 runStart = col;
                 runColor = color;
             }
@@ -261,156 +269,148 @@ MRESULT forwardToOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT EXPENTRY buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ButtonState* s = stateOf<ButtonState>(hwnd);
     switch (msg) {
-        case WM_CREATE:
-            attachState(hwnd, new ButtonState);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        case WM_DESTROY:
-            destroyState<ButtonState>(hwnd);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        default:
-            break;
+    case WM_CREATE:
+        attachState(hwnd, new ButtonState);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_DESTROY: destroyState<ButtonState>(hwnd); return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: break;
     }
     if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
 
     switch (msg) {
-        case WM_PAINT:
-            paint(hwnd, s);
-            return MRVOID;
+    case WM_PAINT: paint(hwnd, s); return MRVOID;
 
-        case WM_BUTTON1DOWN:
-        case WM_BUTTON1DBLCLK:
-            if (windowStyle(hwnd) & WS_DISABLED) return MRFROMLONG(TRUE);
-            if (msg == WM_BUTTON1DBLCLK && !isPush(kind(hwnd))) {
-                HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-                if (owner)
-                    WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(windowId(hwnd), BN_DBLCLICKED),
-                               MPFROMHWND(hwnd));
-                return MRFROMLONG(TRUE);
-            }
-            if (!(windowStyle(hwnd) & BS_NOPOINTERFOCUS)) WinSetFocus(HWND_DESKTOP, hwnd);
-            WinSetCapture(HWND_DESKTOP, hwnd);
-            s->tracking = true;
-            setHilite(hwnd, s, true);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+        if (windowStyle(hwnd) & WS_DISABLED) return MRFROMLONG(TRUE);
+        if (msg == WM_BUTTON1DBLCLK && !isPush(kind(hwnd))) {
+            HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+            if (owner)
+                WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(windowId(hwnd), BN_DBLCLICKED),
+                           MPFROMHWND(hwnd));
             return MRFROMLONG(TRUE);
+        }
+        if (!(windowStyle(hwnd) & BS_NOPOINTERFOCUS)) WinSetFocus(HWND_DESKTOP, hwnd);
+        WinSetCapture(HWND_DESKTOP, hwnd);
+        s->tracking = true;
+        setHilite(hwnd, s, true);
+        return MRFROMLONG(TRUE);
 
-        case WM_MOUSEMOVE:
-            if (s->tracking) setHilite(hwnd, s, pointInside(hwnd, mp1));
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_MOUSEMOVE:
+        if (s->tracking) setHilite(hwnd, s, pointInside(hwnd, mp1));
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
 
-        case WM_BUTTON1UP:
-            if (!s->tracking) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-            {
-                bool inside = pointInside(hwnd, mp1);
-                cancelPress(hwnd, s);
-                if (inside) click(hwnd, s, true);
-            }
-            return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP:
+        if (!s->tracking) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        {
+            bool inside = pointInside(hwnd, mp1);
+            cancelPress(hwnd, s);
+            if (inside) click(hwnd, s, true);
+        }
+        return MRFROMLONG(TRUE);
 
-        case WM_CHAR: {
-            USHORT fs = SHORT1FROMMP(mp1);
-            USHORT vk = SHORT2FROMMP(mp2);
-            USHORT ch = SHORT1FROMMP(mp2);
-            bool space = ((fs & KC_VIRTUALKEY) && vk == VK_SPACE) ||
-                         (!(fs & KC_VIRTUALKEY) && (fs & KC_CHAR) && ch == ' ');
-            if (space && !(fs & (KC_ALT | KC_CTRL))) {
-                if (fs & KC_KEYUP) {
-                    if (s->spaceDown) {
-                        cancelPress(hwnd, s);
-                        click(hwnd, s, false);
-                    }
-                } else if (!(fs & KC_PREVDOWN) && !(windowStyle(hwnd) & WS_DISABLED)) {
-                    s->spaceDown = true;
-                    setHilite(hwnd, s, true);
+    case WM_CHAR: {
+        USHORT fs = SHORT1FROMMP(mp1);
+        USHORT vk = SHORT2FROMMP(mp2);
+        USHORT ch = SHORT1FROMMP(mp2);
+        bool space = ((fs & KC_VIRTUALKEY) && vk == VK_SPACE) ||
+                     (!(fs & KC_VIRTUALKEY) && (fs & KC_CHAR) && ch == ' ');
+        if (space && !(fs & (KC_ALT | KC_CTRL))) {
+            if (fs & KC_KEYUP) {
+                if (s->spaceDown) {
+                    cancelPress(hwnd, s);
+                    click(hwnd, s, false);
                 }
-                return MRFROMLONG(TRUE);
+            } else if (!(fs & KC_PREVDOWN) && !(windowStyle(hwnd) & WS_DISABLED)) {
+                s->spaceDown = true;
+                setHilite(hwnd, s, true);
             }
-            return forwardToOwner(hwnd, msg, mp1, mp2);
-        }
-
-        case WM_SETFOCUS: {
-            bool gaining = SHORT1FROMMP(mp2) != 0;
-            if (!gaining) cancelPress(hwnd, s);
-            if (s->focus != gaining) {
-                s->focus = gaining;
-                invalidate(hwnd);
-            }
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        }
-
-        case WM_ENABLE:
-            if (!SHORT1FROMMP(mp1)) cancelPress(hwnd, s);
-            invalidate(hwnd);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-
-        case WM_SETWINDOWPARAMS:
-        case WM_PRESPARAMCHANGED: {
-            MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
-            invalidate(hwnd);
-            return r;
-        }
-
-        case BM_CLICK:
-            if (!(windowStyle(hwnd) & WS_DISABLED)) click(hwnd, s, false);
-            return MRVOID;
-
-        case BM_QUERYCHECK:
-            return MRFROMSHORT(USHORT(s->check));
-
-        case BM_SETCHECK: {
-            ULONG old = s->check;
-            ULONG check = std::min<ULONG>(SHORT1FROMMP(mp1), 2);
-            setCheck(hwnd, s, check);
-            // Checking an auto radio button clears the rest of its group, as a
-            // click would (without telling the owner).
-            if (check && kind(hwnd) == BS_AUTORADIOBUTTON) uncheckGroup(hwnd);
-            return MRFROMSHORT(USHORT(old));
-        }
-
-        case BM_QUERYCHECKINDEX: {
-            SHORT index = 0;
-            for (HWND other : groupOf(hwnd)) {
-                if (!isRadio(kind(other))) continue;
-                if (SHORT1FROMMR(WinSendMsg(other, BM_QUERYCHECK, MPVOID, MPVOID)))
-                    return MRFROMSHORT(USHORT(index));
-                ++index;
-            }
-            return MRFROMSHORT(USHORT(-1));
-        }
-
-        case BM_QUERYHILITE:
-            return MRFROMLONG(s->hilite ? TRUE : FALSE);
-
-        case BM_SETHILITE: {
-            bool old = s->hilite;
-            setHilite(hwnd, s, SHORT1FROMMP(mp1) != 0);
-            return MRFROMLONG(old ? TRUE : FALSE);
-        }
-
-        case BM_SETDEFAULT:
-            WinSetWindowBits(hwnd, QWL_STYLE, SHORT1FROMMP(mp1) ? BS_DEFAULT : 0, BS_DEFAULT);
-            invalidate(hwnd);
             return MRFROMLONG(TRUE);
-
-        case WM_QUERYDLGCODE: {
-            ULONG k = kind(hwnd);
-            ULONG code = DLGC_BUTTON;
-            if (isPush(k) && k != BS_USERBUTTON) {
-                code |= DLGC_PUSHBUTTON;
-                if (windowStyle(hwnd) & BS_DEFAULT) code |= DLGC_DEFAULT;
-            } else if (isRadio(k)) {
-                code |= DLGC_RADIOBUTTON;
-            } else if (isCheck(k)) {
-                code |= DLGC_CHECKBOX;
-            }
-            return MRFROMLONG(code);
         }
+        return forwardToOwner(hwnd, msg, mp1, mp2);
+    }
 
-        case WM_MATCHMNEMONIC: {
-            return MRFROMLONG(mnemonicMatches(windowText(hwnd), SHORT1FROMMP(mp1)) ? TRUE : FALSE);
+    case WM_SETFOCUS: {
+        bool gaining = SHORT1FROMMP(mp2) != 0;
+        if (!gaining) cancelPress(hwnd, s);
+        if (s->focus != gaining) {
+            s->focus = gaining;
+            invalidate(hwnd);
         }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
 
-        default:
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_ENABLE:
+        if (!SHORT1FROMMP(mp1)) cancelPress(hwnd, s);
+        invalidate(hwnd);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+
+    case WM_SETWINDOWPARAMS:
+    case WM_PRESPARAMCHANGED: {
+        MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
+        invalidate(hwnd);
+        return r;
+    }
+
+    case BM_CLICK:
+        if (!(windowStyle(hwnd) & WS_DISABLED)) click(hwnd, s, false);
+        return MRVOID;
+
+    case BM_QUERYCHECK: return MRFROMSHORT(USHORT(s->check));
+
+    case BM_SETCHECK: {
+        ULONG old = s->check;
+        ULONG check = std::min<ULONG>(SHORT1FROMMP(mp1), 2);
+        setCheck(hwnd, s, check);
+        // Checking an auto radio button clears the rest of its group, as a
+        // click would (without telling the owner).
+        if (check && kind(hwnd) == BS_AUTORADIOBUTTON) uncheckGroup(hwnd);
+        return MRFROMSHORT(USHORT(old));
+    }
+
+    case BM_QUERYCHECKINDEX: {
+        SHORT index = 0;
+        for (HWND other : groupOf(hwnd)) {
+            if (!isRadio(kind(other))) continue;
+            if (SHORT1FROMMR(WinSendMsg(other, BM_QUERYCHECK, MPVOID, MPVOID)))
+                return MRFROMSHORT(USHORT(index));
+            ++index;
+        }
+        return MRFROMSHORT(USHORT(-1));
+    }
+
+    case BM_QUERYHILITE: return MRFROMLONG(s->hilite ? TRUE : FALSE);
+
+    case BM_SETHILITE: {
+        bool old = s->hilite;
+        setHilite(hwnd, s, SHORT1FROMMP(mp1) != 0);
+        return MRFROMLONG(old ? TRUE : FALSE);
+    }
+
+    case BM_SETDEFAULT:
+        WinSetWindowBits(hwnd, QWL_STYLE, SHORT1FROMMP(mp1) ? BS_DEFAULT : 0, BS_DEFAULT);
+        invalidate(hwnd);
+        return MRFROMLONG(TRUE);
+
+    case WM_QUERYDLGCODE: {
+        ULONG k = kind(hwnd);
+        ULONG code = DLGC_BUTTON;
+        if (isPush(k) && k != BS_USERBUTTON) {
+            code |= DLGC_PUSHBUTTON;
+            if (windowStyle(hwnd) & BS_DEFAULT) code |= DLGC_DEFAULT;
+        } else if (isRadio(k)) {
+            code |= DLGC_RADIOBUTTON;
+        } else if (isCheck(k)) {
+            code |= DLGC_CHECKBOX;
+        }
+        return MRFROMLONG(code);
+    }
+
+    case WM_MATCHMNEMONIC: {
+        return MRFROMLONG(mnemonicMatches(windowText(hwnd), SHORT1FROMMP(mp1)) ? TRUE : FALSE);
+    }
+
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -90,13 +90,25 @@ bool editKey(ComboBox& cb, USHORT fs, USHORT vk, USHORT ch) {
     const bool shift = fs & KC_SHIFT;
     if (fs & KC_VIRTUALKEY) {
         switch (vk) {
-            case VK_LEFT: e.moveTo(e.caret() ? e.caret() - 1 : 0, shift); afterEdit(cb, false); return true;
-            case VK_RIGHT: e.moveTo(e.caret() + 1, shift); afterEdit(cb, false); return true;
-            case VK_HOME: e.moveTo(0, shift); afterEdit(cb, false); return true;
-            case VK_END: e.moveTo(e.text().size(), shift); afterEdit(cb, false); return true;
-            case VK_BACKSPACE: afterEdit(cb, e.eraseBack()); return true;
-            case VK_DELETE: afterEdit(cb, e.eraseForward()); return true;
-            default: break;
+        case VK_LEFT:
+            e.moveTo(e.caret() ? e.caret() - 1 : 0, shift);
+            afterEdit(cb, false);
+            return true;
+        case VK_RIGHT:
+            e.moveTo(e.caret() + 1, shift);
+            afterEdit(cb, false);
+            return true;
+        case VK_HOME:
+            e.moveTo(0, shift);
+            afterEdit(cb, false);
+            return true;
+        case VK_END:
+            e.moveTo(e.text().size(), shift);
+            afterEdit(cb, false);
+            return true;
+        case VK_BACKSPACE: afterEdit(cb, e.eraseBack()); return true;
+        case VK_DELETE: afterEdit(cb, e.eraseForward()); return true;
+        default: break;
         }
     }
     if ((fs & KC_CHAR) && !(fs & (KC_CTRL | KC_ALT)) && ch >= 0x20 && ch < 0x100 && ch != 0x7f) {
@@ -124,19 +136,19 @@ bool key(ComboBox& cb, MPARAM mp1, MPARAM mp2) {
     if (alt || ctrl) return false;
     const LONG page = LONG(kComboMaxRows) - 1;
     switch (vk) {
-        case VK_UP: chooseComboItem(cb, m.step(m.selected(), -1)); return true;
-        case VK_DOWN: chooseComboItem(cb, m.step(m.selected(), 1)); return true;
-        case VK_PAGEUP: chooseComboItem(cb, m.step(m.selected(), -page)); return true;
-        case VK_PAGEDOWN: chooseComboItem(cb, m.step(m.selected(), page)); return true;
-        case VK_HOME:
-            if (!list) break;
-            chooseComboItem(cb, 0);
-            return true;
-        case VK_END:
-            if (!list) break;
-            chooseComboItem(cb, LONG(m.count()) - 1);
-            return true;
-        default: break;
+    case VK_UP: chooseComboItem(cb, m.step(m.selected(), -1)); return true;
+    case VK_DOWN: chooseComboItem(cb, m.step(m.selected(), 1)); return true;
+    case VK_PAGEUP: chooseComboItem(cb, m.step(m.selected(), -page)); return true;
+    case VK_PAGEDOWN: chooseComboItem(cb, m.step(m.selected(), page)); return true;
+    case VK_HOME:
+        if (!list) break;
+        chooseComboItem(cb, 0);
+        return true;
+    case VK_END:
+        if (!list) break;
+        chooseComboItem(cb, LONG(m.count()) - 1);
+        return true;
+    default: break;
     }
     if (!list) return editKey(cb, fs, vk, ch);
     if (ch > 0x20 && ch < 0x100) {
@@ -168,83 +180,85 @@ bool listMessage(ComboBox& cb, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& r) {
     ComboModel& m = cb.model;
     const LONG index = SHORT(SHORT1FROMMP(mp1));
     switch (msg) {
-        case LM_QUERYITEMCOUNT: r = MRFROMLONG(LONG(m.count())); return true;
-        case LM_INSERTITEM: {
-            const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
-            if (!text) {
-                r = MRFROMLONG(LIT_ERROR);
-                return true;
-            }
-            try {
-                r = MRFROMLONG(m.insert(index, text));
-            } catch (const std::bad_alloc&) {
-                notifyComboOwner(cb, CBN_MEMERROR);
-                r = MRFROMLONG(LIT_MEMERROR);
-                return true;
-            }
-            cb.widest = -1;
-            refreshList(cb);
+    case LM_QUERYITEMCOUNT: r = MRFROMLONG(LONG(m.count())); return true;
+    case LM_INSERTITEM: {
+        const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
+        if (!text) {
+            r = MRFROMLONG(LIT_ERROR);
             return true;
         }
-        case LM_DELETEITEM: {
-            const bool wasSelected = index == m.selected();
-            r = MRFROMLONG(m.erase(index));
-            cb.widest = -1;
-            if (wasSelected && isDropDownList(cb.hwnd)) setEntryText(cb, "");
-            refreshList(cb);
+        try {
+            r = MRFROMLONG(m.insert(index, text));
+        } catch (const std::bad_alloc&) {
+            notifyComboOwner(cb, CBN_MEMERROR);
+            r = MRFROMLONG(LIT_MEMERROR);
             return true;
         }
-        case LM_DELETEALL:
-            m.clear();
-            cb.widest = -1;
-            if (isDropDownList(cb.hwnd)) setEntryText(cb, "");
-            refreshList(cb);
-            r = MRFROMLONG(TRUE);
-            return true;
-        case LM_SELECTITEM: {
-            const bool on = SHORT1FROMMP(mp2) != 0;
-            const LONG before = m.selected();
-            const bool ok = m.select(index, on);
-            r = MRFROMLONG(ok ? TRUE : FALSE);
-            if (!ok) return true;
-            if (m.selected() != before) notifyComboOwner(cb, CBN_LBSELECT);
-            if (m.selected() != LIT_NONE)
-                setEntryText(cb, m.text(m.selected()));
-            else if (isDropDownList(cb.hwnd))
-                setEntryText(cb, "");
-            refreshList(cb);
-            return true;
-        }
-        case LM_QUERYSELECTION: r = MRFROMLONG(m.selectionAfter(index)); return true;
-        case LM_QUERYITEMTEXT: r = queryItemText(cb, mp1, mp2); return true;
-        case LM_QUERYITEMTEXTLENGTH:
-            r = MRFROMLONG(m.valid(index) ? LONG(m.text(index).size()) : LIT_ERROR);
-            return true;
-        case LM_SETITEMTEXT: {
-            const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
-            const bool ok = text && m.setText(index, text);
-            if (ok) cb.widest = -1;
-            if (ok && index == m.selected() && isDropDownList(cb.hwnd)) setEntryText(cb, text);
-            refreshList(cb);
-            r = MRFROMLONG(ok ? TRUE : FALSE);
-            return true;
-        }
-        case LM_SETITEMHANDLE: r = MRFROMLONG(m.setHandle(index, LONGFROMMP(mp2)) ? TRUE : FALSE); return true;
-        case LM_QUERYITEMHANDLE: r = MRFROMLONG(m.handle(index)); return true;
-        case LM_SEARCHSTRING: {
-            const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
-            const LONG start = SHORT(SHORT2FROMMP(mp1));
-            r = MRFROMLONG(text ? m.search(SHORT1FROMMP(mp1), start, text) : LIT_ERROR);
-            return true;
-        }
-        case LM_SETTOPINDEX:
-            m.setTop(index, comboLayout(cb).rows);
-            refreshList(cb);
-            r = MRFROMLONG(TRUE);
-            return true;
-        case LM_QUERYTOPINDEX: r = MRFROMLONG(m.count() ? m.top() : LIT_NONE); return true;
-        case LM_SETITEMHEIGHT: r = MRFROMLONG(FALSE); return true;  // rows follow the font
-        default: return false;
+        cb.widest = -1;
+        refreshList(cb);
+        return true;
+    }
+    case LM_DELETEITEM: {
+        const bool wasSelected = index == m.selected();
+        r = MRFROMLONG(m.erase(index));
+        cb.widest = -1;
+        if (wasSelected && isDropDownList(cb.hwnd)) setEntryText(cb, "");
+        refreshList(cb);
+        return true;
+    }
+    case LM_DELETEALL:
+        m.clear();
+        cb.widest = -1;
+        if (isDropDownList(cb.hwnd)) setEntryText(cb, "");
+        refreshList(cb);
+        r = MRFROMLONG(TRUE);
+        return true;
+    case LM_SELECTITEM: {
+        const bool on = SHORT1FROMMP(mp2) != 0;
+        const LONG before = m.selected();
+        const bool ok = m.select(index, on);
+        r = MRFROMLONG(ok ? TRUE : FALSE);
+        if (!ok) return true;
+        if (m.selected() != before) notifyComboOwner(cb, CBN_LBSELECT);
+        if (m.selected() != LIT_NONE)
+            setEntryText(cb, m.text(m.selected()));
+        else if (isDropDownList(cb.hwnd))
+            setEntryText(cb, "");
+        refreshList(cb);
+        return true;
+    }
+    case LM_QUERYSELECTION: r = MRFROMLONG(m.selectionAfter(index)); return true;
+    case LM_QUERYITEMTEXT: r = queryItemText(cb, mp1, mp2); return true;
+    case LM_QUERYITEMTEXTLENGTH:
+        r = MRFROMLONG(m.valid(index) ? LONG(m.text(index).size()) : LIT_ERROR);
+        return true;
+    case LM_SETITEMTEXT: {
+        const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
+        const bool ok = text && m.setText(index, text);
+        if (ok) cb.widest = -1;
+        if (ok && index == m.selected() && isDropDownList(cb.hwnd)) setEntryText(cb, text);
+        refreshList(cb);
+        r = MRFROMLONG(ok ? TRUE : FALSE);
+        return true;
+    }
+    case LM_SETITEMHANDLE:
+        r = MRFROMLONG(m.setHandle(index, LONGFROMMP(mp2)) ? TRUE : FALSE);
+        return true;
+    case LM_QUERYITEMHANDLE: r = MRFROMLONG(m.handle(index)); return true;
+    case LM_SEARCHSTRING: {
+        const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
+        const LONG start = SHORT(SHORT2FROMMP(mp1));
+        r = MRFROMLONG(text ? m.search(SHORT1FROMMP(mp1), start, text) : LIT_ERROR);
+        return true;
+    }
+    case LM_SETTOPINDEX:
+        m.setTop(index, comboLayout(cb).rows);
+        refreshList(cb);
+        r = MRFROMLONG(TRUE);
+        return true;
+    case LM_QUERYTOPINDEX: r = MRFROMLONG(m.count() ? m.top() : LIT_NONE); return true;
+    case LM_SETITEMHEIGHT: r = MRFROMLONG(FALSE); return true;  // rows follow the font
+    default: return false;
     }
 }
 
@@ -252,104 +266,106 @@ bool listMessage(ComboBox& cb, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& r) {
 bool entryMessage(ComboBox& cb, ULONG msg, MPARAM mp1, MRESULT& r) {
     EntryText& e = cb.model.entry;
     switch (msg) {
-        case EM_QUERYCHANGED: r = MRFROMLONG(e.takeChanged() ? TRUE : FALSE); return true;
-        case EM_QUERYSEL: r = MRFROM2SHORT(e.selFirst(), e.selLast()); return true;
-        case EM_SETSEL:
-            e.select(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
-            invalidate(cb.hwnd);
-            r = MRFROMLONG(TRUE);
-            return true;
-        case EM_SETTEXTLIMIT: {
-            const std::string before = e.text();
-            e.setLimit(SHORT1FROMMP(mp1));
-            afterEdit(cb, e.text() != before);
-            r = MRFROMLONG(TRUE);
-            return true;
-        }
-        case EM_CLEAR:
-            if (isDropDownList(cb.hwnd)) return false;
-            afterEdit(cb, e.eraseSelection());
-            r = MRFROMLONG(TRUE);
-            return true;
-        case EM_QUERYREADONLY: r = MRFROMLONG(isDropDownList(cb.hwnd) ? TRUE : FALSE); return true;
-        default: return false;
+    case EM_QUERYCHANGED: r = MRFROMLONG(e.takeChanged() ? TRUE : FALSE); return true;
+    case EM_QUERYSEL: r = MRFROM2SHORT(e.selFirst(), e.selLast()); return true;
+    case EM_SETSEL:
+        e.select(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+        invalidate(cb.hwnd);
+        r = MRFROMLONG(TRUE);
+        return true;
+    case EM_SETTEXTLIMIT: {
+        const std::string before = e.text();
+        e.setLimit(SHORT1FROMMP(mp1));
+        afterEdit(cb, e.text() != before);
+        r = MRFROMLONG(TRUE);
+        return true;
+    }
+    case EM_CLEAR:
+        if (isDropDownList(cb.hwnd)) return false;
+        afterEdit(cb, e.eraseSelection());
+        r = MRFROMLONG(TRUE);
+        return true;
+    case EM_QUERYREADONLY: r = MRFROMLONG(isDropDownList(cb.hwnd) ? TRUE : FALSE); return true;
+    default: return false;
     }
 }
 
 MRESULT EXPENTRY comboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ComboBox* cb = comboOf(hwnd);
     switch (msg) {
-        case WM_CREATE: {
-            MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
-            cb = attachState(hwnd, new ComboBox);
-            cb->hwnd = hwnd;
-            cb->model.entry.set(windowText(hwnd));
-            return r;
-        }
-        case WM_DESTROY:
-            if (cb && cb->list) closeComboList(*cb, false);
-            destroyState<ComboBox>(hwnd);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        default: break;
+    case WM_CREATE: {
+        MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
+        cb = attachState(hwnd, new ComboBox);
+        cb->hwnd = hwnd;
+        cb->model.entry.set(windowText(hwnd));
+        return r;
+    }
+    case WM_DESTROY:
+        if (cb && cb->list) closeComboList(*cb, false);
+        destroyState<ComboBox>(hwnd);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: break;
     }
     if (!cb) return WinDefWindowProc(hwnd, msg, mp1, mp2);
 
     MRESULT r = MRVOID;
     if (listMessage(*cb, msg, mp1, mp2, r) || entryMessage(*cb, msg, mp1, r)) return r;
     switch (msg) {
-        case WM_PAINT: {
-            PaintScope scope(hwnd, PaintScope::WindowFont);
-            if (scope) paintCombo(*cb, scope);
-            return MRVOID;
-        }
-        case WM_BUTTON1DOWN:
-        case WM_BUTTON1DBLCLK:
-            mouseDown(*cb, SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1)));
-            return MRFROMLONG(TRUE);
-        case WM_CHAR:
-            if (key(*cb, mp1, mp2)) return MRFROMLONG(TRUE);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);  // to the owner
-        case WM_SETFOCUS: {
-            const bool gaining = SHORT1FROMMP(mp2) != 0;
-            cb->focus = gaining || cb->list != 0;
-            if (gaining && !isDropDownList(hwnd)) cb->model.entry.select(0, cb->model.entry.text().size());
-            invalidate(hwnd);
-            return MRVOID;
-        }
-        case WM_ENABLE:
-            if (!SHORT1FROMMP(mp1) && cb->list) closeComboList(*cb, false);
-            invalidate(hwnd);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        case WM_SETWINDOWPARAMS: {
-            const auto* wp = static_cast<const WNDPARAMS*>(PVOIDFROMMP(mp1));
-            if (wp && (wp->fsStatus & WPM_TEXT))
-                setEntryText(*cb, wp->pszText ? std::string_view(wp->pszText, strnlen(wp->pszText, wp->cchText))
-                                              : std::string_view());
-            storeWindowText(*cb);
-            return MRFROMLONG(TRUE);
-        }
-        case WM_PRESPARAMCHANGED:
-            cb->fontHeight = cb->widest = -1;
-            invalidate(hwnd);
-            refreshList(*cb);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        case WM_SIZE:
-            if (cb->list) closeComboList(*cb, false);
-            invalidate(hwnd);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        case CBM_SHOWLIST:
-            if (SHORT1FROMMP(mp1))
-                openComboList(*cb);
-            else if (cb->list)
-                closeComboList(*cb, false);
-            return MRFROMLONG(TRUE);
-        case CBM_ISLISTSHOWING: return MRFROMLONG(cb->list ? TRUE : FALSE);
-        case CBM_HILITE:
-            cb->model.entry.select(0, SHORT1FROMMP(mp1) ? cb->model.entry.text().size() : 0);
-            invalidate(hwnd);
-            return MRFROMLONG(TRUE);
-        case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_ENTRYFIELD);
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_PAINT: {
+        PaintScope scope(hwnd, PaintScope::WindowFont);
+        if (scope) paintCombo(*cb, scope);
+        return MRVOID;
+    }
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+        mouseDown(*cb, SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1)));
+        return MRFROMLONG(TRUE);
+    case WM_CHAR:
+        if (key(*cb, mp1, mp2)) return MRFROMLONG(TRUE);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);  // to the owner
+    case WM_SETFOCUS: {
+        const bool gaining = SHORT1FROMMP(mp2) != 0;
+        cb->focus = gaining || cb->list != 0;
+        if (gaining && !isDropDownList(hwnd))
+            cb->model.entry.select(0, cb->model.entry.text().size());
+        invalidate(hwnd);
+        return MRVOID;
+    }
+    case WM_ENABLE:
+        if (!SHORT1FROMMP(mp1) && cb->list) closeComboList(*cb, false);
+        invalidate(hwnd);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_SETWINDOWPARAMS: {
+        const auto* wp = static_cast<const WNDPARAMS*>(PVOIDFROMMP(mp1));
+        if (wp && (wp->fsStatus & WPM_TEXT))
+            setEntryText(*cb, wp->pszText
+                                  ? std::string_view(wp->pszText, strnlen(wp->pszText, wp->cchText))
+                                  : std::string_view());
+        storeWindowText(*cb);
+        return MRFROMLONG(TRUE);
+    }
+    case WM_PRESPARAMCHANGED:
+        cb->fontHeight = cb->widest = -1;
+        invalidate(hwnd);
+        refreshList(*cb);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_SIZE:
+        if (cb->list) closeComboList(*cb, false);
+        invalidate(hwnd);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case CBM_SHOWLIST:
+        if (SHORT1FROMMP(mp1))
+            openComboList(*cb);
+        else if (cb->list)
+            closeComboList(*cb, false);
+        return MRFROMLONG(TRUE);
+    case CBM_ISLISTSHOWING: return MRFROMLONG(cb->list ? TRUE : FALSE);
+    case CBM_HILITE:
+        cb->model.entry.select(0, SHORT1FROMMP(mp1) ? cb->model.entry.text().size() : 0);
+        invalidate(hwnd);
+        return MRFROMLONG(TRUE);
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_ENTRYFIELD);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -357,7 +373,8 @@ MRESULT EXPENTRY comboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 ComboBox* comboOf(HWND hwndCombo) {
     char cls[8] = {};
-    if (!hwndCombo || WinQueryClassName(hwndCombo, sizeof cls, cls) <= 0 || std::strcmp(cls, WC_COMBOBOX) != 0)
+    if (!hwndCombo || WinQueryClassName(hwndCombo, sizeof cls, cls) <= 0 ||
+        std::strcmp(cls, WC_COMBOBOX) != 0)
         return nullptr;
     return stateOf<ComboBox>(hwndCombo);
 }

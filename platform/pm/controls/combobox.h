@@ -27,12 +27,12 @@ inline constexpr const char* kComboListClass = "#2.list";
 struct ComboBox {
     HWND hwnd = 0;
     ComboModel model;
-    HWND list = 0;          // the dropped-down list, 0 while closed
-    bool focus = false;     // the combo box or its list has the keyboard focus
+    HWND list = 0;       // the dropped-down list, 0 while closed
+    bool focus = false;  // the combo box or its list has the keyboard focus
     bool closing = false;
-    LONG fontHeight = -1;   // measured on first use, again when the font changes
-    LONG widest = -1;       // pels of the widest item, -1 when not measured
-    LONG scrollX = 0;       // pels of the entry text scrolled out on the left
+    LONG fontHeight = -1;  // measured on first use, again when the font changes
+    LONG widest = -1;      // pels of the widest item, -1 when not measured
+    LONG scrollX = 0;      // pels of the entry text scrolled out on the left
 };
 
 // What the list window keeps: its combo box, and the pointer's doings.

@@ -38,7 +38,8 @@ void placeList(const ComboLayoutInput& in, ComboLayout& l) {
     const LONG right = width - kListBorder - (l.scrolls ? kComboScrollBar : 0);
     l.items = RECTL{kListBorder, kListBorder, right, height - kListBorder};
     if (l.scrolls) {
-        const LONG x0 = right, x1 = width - kListBorder, y0 = kListBorder, y1 = height - kListBorder;
+        const LONG x0 = right, x1 = width - kListBorder, y0 = kListBorder,
+                   y1 = height - kListBorder;
         const LONG arrow = std::min(kComboScrollBar, (y1 - y0) / 2);
         l.lineUp = RECTL{x0, y1 - arrow, x1, y1};
         l.lineDown = RECTL{x0, y0, x1, y0 + arrow};
@@ -53,9 +54,10 @@ ComboLayout layoutCombo(const ComboLayoutInput& in) {
     l.itemHeight = in.fontHeight + 2;
     const LONG fieldHeight = std::min(in.cy, in.fontHeight + 2 * kFieldBorder + 2);
     l.field = RECTL{0, in.cy - fieldHeight, in.cx, in.cy};
-    const LONG buttonWidth = std::min(in.cx / 2, std::max(kComboScrollBar, fieldHeight - 2 * kFieldBorder));
-    l.button = RECTL{in.cx - kFieldBorder - buttonWidth, l.field.yBottom + kFieldBorder, in.cx - kFieldBorder,
-                     in.cy - kFieldBorder};
+    const LONG buttonWidth =
+        std::min(in.cx / 2, std::max(kComboScrollBar, fieldHeight - 2 * kFieldBorder));
+    l.button = RECTL{in.cx - kFieldBorder - buttonWidth, l.field.yBottom + kFieldBorder,
+                     in.cx - kFieldBorder, in.cy - kFieldBorder};
     l.text = RECTL{kFieldBorder + kTextPad, l.field.yBottom + kFieldBorder, l.button.xLeft - 1,
                    in.cy - kFieldBorder};
     placeList(in, l);
@@ -72,10 +74,12 @@ RECTL comboItemRect(const ComboLayout& l, LONG top, LONG index) {
 RECTL comboThumb(const ComboLayout& l, size_t count, LONG top) {
     if (!l.scrolls || count <= l.rows) return RECTL{};
     const LONG length = l.track.yTop - l.track.yBottom;
-    const LONG thumb = std::clamp<LONG>(LONG((long long)length * LONG(l.rows) / LONG(count)), kComboMinThumb, length);
+    const LONG thumb = std::clamp<LONG>(LONG((long long)length * LONG(l.rows) / LONG(count)),
+                                        kComboMinThumb, length);
     const LONG range = LONG(count - l.rows);
     const LONG offset = LONG((long long)(length - thumb) * std::clamp<LONG>(top, 0, range) / range);
-    return RECTL{l.track.xLeft, l.track.yTop - offset - thumb, l.track.xRight, l.track.yTop - offset};
+    return RECTL{l.track.xLeft, l.track.yTop - offset - thumb, l.track.xRight,
+                 l.track.yTop - offset};
 }
 
 LONG comboTopForThumb(const ComboLayout& l, size_t count, LONG thumbTop) {

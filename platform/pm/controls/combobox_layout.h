@@ -19,23 +19,23 @@ struct ComboLayoutInput {
     LONG cx = 0, cy = 0;   // the combo box window
     LONG fontHeight = 14;  // ascent + descent of its font
     size_t items = 0;
-    LONG widestItem = 0;   // pels of the widest item's text
+    LONG widestItem = 0;  // pels of the widest item's text
     RECTL desktop{};
-    POINTL origin{};       // the window's lower-left corner on the desktop
+    POINTL origin{};  // the window's lower-left corner on the desktop
 };
 
 struct ComboLayout {
     // combo box window coordinates
-    RECTL field{};     // the field with its border
-    RECTL text{};      // the text inside it
-    RECTL button{};    // the drop-down button
+    RECTL field{};   // the field with its border
+    RECTL text{};    // the text inside it
+    RECTL button{};  // the drop-down button
     // the list, when dropped down
-    RECTL list{};      // its window, in desktop coordinates
-    bool below = true; // it hangs below the field
-    size_t rows = 1;   // items shown at once
+    RECTL list{};       // its window, in desktop coordinates
+    bool below = true;  // it hangs below the field
+    size_t rows = 1;    // items shown at once
     LONG itemHeight = 16;
     // list window coordinates
-    RECTL items{};     // where the rows go
+    RECTL items{};  // where the rows go
     bool scrolls = false;
     RECTL lineUp{}, lineDown{}, track{};  // the scroll bar, empty when it does not scroll
 };

@@ -53,30 +53,36 @@ MRESULT key(ComboBox& cb, MPARAM mp1, MPARAM mp2) {
     const LONG page = LONG(comboLayout(cb).rows) - 1;
     ComboModel& m = cb.model;
     switch (vk) {
-        case VK_UP:
-            if (alt) closeComboList(cb, true);
-            else setHot(cb, stepped(m, -1), true);
-            return MRFROMLONG(TRUE);
-        case VK_DOWN:
-            if (alt) closeComboList(cb, true);
-            else setHot(cb, stepped(m, 1), true);
-            return MRFROMLONG(TRUE);
-        case VK_PAGEUP: setHot(cb, stepped(m, -std::max<LONG>(page, 1)), true); return MRFROMLONG(TRUE);
-        case VK_PAGEDOWN: setHot(cb, stepped(m, std::max<LONG>(page, 1)), true); return MRFROMLONG(TRUE);
-        case VK_HOME: setHot(cb, 0, true); return MRFROMLONG(TRUE);
-        case VK_END: setHot(cb, LONG(m.count()) - 1, true); return MRFROMLONG(TRUE);
-        case VK_ENTER:
-        case VK_NEWLINE:
-        case VK_F4: closeComboList(cb, true); return MRFROMLONG(TRUE);
-        case VK_ESC: closeComboList(cb, false); return MRFROMLONG(TRUE);
-        case VK_TAB:
-        case VK_BACKTAB: {
-            // the list closes and the dialog moves on
-            HWND combo = cb.hwnd;
-            closeComboList(cb, false);
-            return WinSendMsg(combo, WM_CHAR, mp1, mp2);
-        }
-        default: break;
+    case VK_UP:
+        if (alt)
+            closeComboList(cb, true);
+        else
+            setHot(cb, stepped(m, -1), true);
+        return MRFROMLONG(TRUE);
+    case VK_DOWN:
+        if (alt)
+            closeComboList(cb, true);
+        else
+            setHot(cb, stepped(m, 1), true);
+        return MRFROMLONG(TRUE);
+    case VK_PAGEUP: setHot(cb, stepped(m, -std::max<LONG>(page, 1)), true); return MRFROMLONG(TRUE);
+    case VK_PAGEDOWN:
+        setHot(cb, stepped(m, std::max<LONG>(page, 1)), true);
+        return MRFROMLONG(TRUE);
+    case VK_HOME: setHot(cb, 0, true); return MRFROMLONG(TRUE);
+    case VK_END: setHot(cb, LONG(m.count()) - 1, true); return MRFROMLONG(TRUE);
+    case VK_ENTER:
+    case VK_NEWLINE:
+    case VK_F4: closeComboList(cb, true); return MRFROMLONG(TRUE);
+    case VK_ESC: closeComboList(cb, false); return MRFROMLONG(TRUE);
+    case VK_TAB:
+    case VK_BACKTAB: {
+        // the list closes and the dialog moves on
+        HWND combo = cb.hwnd;
+        closeComboList(cb, false);
+        return WinSendMsg(combo, WM_CHAR, mp1, mp2);
+    }
+    default: break;
     }
     if (ch > 0x20 && ch < 0x100 && !alt && !(fs & KC_CTRL)) {
         const char text[2] = {char(ch), 0};
@@ -96,19 +102,19 @@ void buttonDown(ComboBox& cb, ComboList& s, HWND hwndList, LONG x, LONG y) {
     const ComboHit hit = comboHitList(l, cb.model.count(), cb.model.top(), x, y);
     const LONG page = std::max<LONG>(LONG(l.rows) - 1, 1);
     switch (hit.part) {
-        case ComboPart::Item:
-            s.entered = true;
-            setHot(cb, hit.index, false);
-            break;
-        case ComboPart::LineUp: scrollBy(cb, -1); break;
-        case ComboPart::LineDown: scrollBy(cb, 1); break;
-        case ComboPart::PageUp: scrollBy(cb, -page); break;
-        case ComboPart::PageDown: scrollBy(cb, page); break;
-        case ComboPart::Thumb:
-            s.dragging = true;
-            s.grab = comboThumb(l, cb.model.count(), cb.model.top()).yTop - y;
-            break;
-        case ComboPart::None: break;
+    case ComboPart::Item:
+        s.entered = true;
+        setHot(cb, hit.index, false);
+        break;
+    case ComboPart::LineUp: scrollBy(cb, -1); break;
+    case ComboPart::LineDown: scrollBy(cb, 1); break;
+    case ComboPart::PageUp: scrollBy(cb, -page); break;
+    case ComboPart::PageDown: scrollBy(cb, page); break;
+    case ComboPart::Thumb:
+        s.dragging = true;
+        s.grab = comboThumb(l, cb.model.count(), cb.model.top()).yTop - y;
+        break;
+    case ComboPart::None: break;
     }
 }
 
@@ -147,35 +153,33 @@ void buttonUp(ComboBox& cb, ComboList& s, HWND hwndList, LONG x, LONG y) {
 MRESULT EXPENTRY listProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ComboList* s = stateOf<ComboList>(hwnd);
     switch (msg) {
-        case WM_CREATE:
-            s = attachState(hwnd, new ComboList);
-            if (auto* lc = static_cast<ListCreate*>(PVOIDFROMMP(mp1))) s->combo = lc->combo;
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        case WM_DESTROY:
-            destroyState<ComboList>(hwnd);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        default: break;
+    case WM_CREATE:
+        s = attachState(hwnd, new ComboList);
+        if (auto* lc = static_cast<ListCreate*>(PVOIDFROMMP(mp1))) s->combo = lc->combo;
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_DESTROY: destroyState<ComboList>(hwnd); return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: break;
     }
     ComboBox* cb = ownerBox(s);
     if (!cb || cb->list != hwnd) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     const LONG x = SHORT(SHORT1FROMMP(mp1)), y = SHORT(SHORT2FROMMP(mp1));
     switch (msg) {
-        case WM_PAINT: {
-            PaintScope scope(hwnd, PaintScope::WindowFont);
-            if (scope) paintComboList(*cb, scope);
-            return MRVOID;
-        }
-        case WM_BUTTON1DOWN:
-        case WM_BUTTON1DBLCLK: buttonDown(*cb, *s, hwnd, x, y); return MRFROMLONG(TRUE);
-        case WM_BUTTON2DOWN:
-        case WM_BUTTON3DOWN: closeComboList(*cb, false); return MRFROMLONG(TRUE);
-        case WM_MOUSEMOVE: mouseMove(*cb, *s, x, y); return MRFROMLONG(TRUE);
-        case WM_BUTTON1UP: buttonUp(*cb, *s, hwnd, x, y); return MRFROMLONG(TRUE);
-        case WM_CHAR: return key(*cb, mp1, mp2);
-        case WM_SETFOCUS:
-            if (!SHORT1FROMMP(mp2)) closeComboList(*cb, false);  // the focus went elsewhere
-            return MRVOID;
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_PAINT: {
+        PaintScope scope(hwnd, PaintScope::WindowFont);
+        if (scope) paintComboList(*cb, scope);
+        return MRVOID;
+    }
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK: buttonDown(*cb, *s, hwnd, x, y); return MRFROMLONG(TRUE);
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON3DOWN: closeComboList(*cb, false); return MRFROMLONG(TRUE);
+    case WM_MOUSEMOVE: mouseMove(*cb, *s, x, y); return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP: buttonUp(*cb, *s, hwnd, x, y); return MRFROMLONG(TRUE);
+    case WM_CHAR: return key(*cb, mp1, mp2);
+    case WM_SETFOCUS:
+        if (!SHORT1FROMMP(mp2)) closeComboList(*cb, false);  // the focus went elsewhere
+        return MRVOID;
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -189,9 +193,9 @@ HWND openComboList(ComboBox& cb) {
     cb.model.showItem(cb.model.selected(), l.rows);
 
     ListCreate lc{cb.hwnd};
-    HWND list = WinCreateWindow(HWND_DESKTOP, kComboListClass, "", WS_SAVEBITS | WS_CLIPSIBLINGS, l.list.xLeft,
-                                l.list.yBottom, l.list.xRight - l.list.xLeft, l.list.yTop - l.list.yBottom, cb.hwnd,
-                                HWND_TOP, 0, &lc, nullptr);
+    HWND list = WinCreateWindow(HWND_DESKTOP, kComboListClass, "", WS_SAVEBITS | WS_CLIPSIBLINGS,
+                                l.list.xLeft, l.list.yBottom, l.list.xRight - l.list.xLeft,
+                                l.list.yTop - l.list.yBottom, cb.hwnd, HWND_TOP, 0, &lc, nullptr);
     if (!list) return 0;
     // the list is no child of the combo box: it gets the font itself
     char font[FACESIZE + 16] = {};
@@ -212,7 +216,8 @@ void closeComboList(ComboBox& cb, bool choose) {
     const HWND list = cb.list;
     const LONG hot = cb.model.hot();
     if (WinQueryCapture(HWND_DESKTOP) == list) WinSetCapture(HWND_DESKTOP, 0);
-    if (WinQueryFocus(HWND_DESKTOP) == list) WinFocusChange(HWND_DESKTOP, cb.hwnd, FC_NOSETACTIVE | FC_NOLOSEACTIVE);
+    if (WinQueryFocus(HWND_DESKTOP) == list)
+        WinFocusChange(HWND_DESKTOP, cb.hwnd, FC_NOSETACTIVE | FC_NOLOSEACTIVE);
     cb.list = 0;
     WinDestroyWindow(list);
     cb.model.setHot(LIT_NONE);

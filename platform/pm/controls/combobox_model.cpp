@@ -21,7 +21,8 @@ bool matches(std::string_view item, std::string_view text, ULONG flags) {
             if (sameText(item.substr(at, text.size()), text, cs)) return true;
         return false;
     }
-    if (flags & LSS_PREFIX) return item.size() >= text.size() && sameText(item.substr(0, text.size()), text, cs);
+    if (flags & LSS_PREFIX)
+        return item.size() >= text.size() && sameText(item.substr(0, text.size()), text, cs);
     return sameText(item, text, cs);
 }
 

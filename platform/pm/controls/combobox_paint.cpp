@@ -48,15 +48,16 @@ void paintText(ComboBox& cb, Painter& p, const RECTL& text, bool disabled) {
     const bool list = isDropDownList(cb.hwnd);
     const bool focused = cb.focus && !cb.list;
     const LONG fg = sysColor(disabled ? SYSCLR_MENUDISABLEDTEXT : SYSCLR_WINDOWTEXT);
-    const LONG hiliteBg = sysColor(SYSCLR_HILITEBACKGROUND), hiliteFg = sysColor(SYSCLR_HILITEFOREGROUND);
+    const LONG hiliteBg = sysColor(SYSCLR_HILITEBACKGROUND),
+               hiliteFg = sysColor(SYSCLR_HILITEFOREGROUND);
     const LONG base = baselineIn(p, text);
     p.clipTo(text);
     if (list) {
         // the selected item, in the selection colours while the box has the focus
         cb.scrollX = 0;
         if (focused && !t.empty()) {
-            const RECTL band{text.xLeft - 1, text.yBottom, std::min(text.xRight, text.xLeft + p.textWidth(t) + 2),
-                             text.yTop};
+            const RECTL band{text.xLeft - 1, text.yBottom,
+                             std::min(text.xRight, text.xLeft + p.textWidth(t) + 2), text.yTop};
             p.fill(band, hiliteBg);
             p.text(text.xLeft, base, t, hiliteFg);
         } else {
@@ -84,7 +85,8 @@ void paintText(ComboBox& cb, Painter& p, const RECTL& text, bool disabled) {
 void paintItems(ComboBox& cb, Painter& p, const ComboLayout& l) {
     const ComboModel& m = cb.model;
     const LONG fg = sysColor(SYSCLR_WINDOWTEXT);
-    const LONG hiliteBg = sysColor(SYSCLR_HILITEBACKGROUND), hiliteFg = sysColor(SYSCLR_HILITEFOREGROUND);
+    const LONG hiliteBg = sysColor(SYSCLR_HILITEBACKGROUND),
+               hiliteFg = sysColor(SYSCLR_HILITEFOREGROUND);
     p.clipTo(l.items);
     for (LONG i = m.top(); i < LONG(m.count()) && i < m.top() + LONG(l.rows); ++i) {
         const RECTL row = comboItemRect(l, m.top(), i);
@@ -113,8 +115,9 @@ void paintCombo(ComboBox& cb, PaintScope& scope) {
     const bool disabled = windowStyle(cb.hwnd) & WS_DISABLED;
 
     // What lies below the field is the dialog's.
-    p.fill(RECTL{rc.xLeft, rc.yBottom, rc.xRight, l.field.yBottom},
-           presColor(cb.hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND));
+    p.fill(
+        RECTL{rc.xLeft, rc.yBottom, rc.xRight, l.field.yBottom},
+        presColor(cb.hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND));
     p.bevel(l.field, sysColor(SYSCLR_BUTTONDARK), sysColor(SYSCLR_BUTTONLIGHT), 1);
     const RECTL inner = inset(l.field, 1, 1);
     p.bevel(inner, sysColor(SYSCLR_WINDOWFRAME), sysColor(SYSCLR_BUTTONMIDDLE), 1);

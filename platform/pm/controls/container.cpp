@@ -22,7 +22,7 @@ constexpr ULONG kMsgShowRow = 0x0EF1;   // mp1: const RowQuery*, mp2: RECTL*
 
 struct RowQuery {
     const std::string* text;
-    size_t column;                      // 1-based, 0 any
+    size_t column;  // 1-based, 0 any
 };
 
 LONG signedX(MPARAM mp) { return static_cast<SHORT>(SHORT1FROMMP(mp)); }
@@ -43,8 +43,10 @@ void notify(Container& c, USHORT code, MPARAM mp2) {
 void scrollRowIntoView(Container& c, size_t row) {
     const ContainerLayout l = layoutOf(c);
     const size_t vis = static_cast<size_t>(std::max<LONG>(1, l.rowsVisible));
-    if (row < c.topRow) c.topRow = row;
-    else if (row >= c.topRow + vis) c.topRow = row + 1 - vis;
+    if (row < c.topRow)
+        c.topRow = row;
+    else if (row >= c.topRow + vis)
+        c.topRow = row + 1 - vis;
 }
 
 void select(Container& c, size_t row) {
@@ -87,7 +89,8 @@ void setFocus(Container& c, bool gaining) {
 
 void scrollRows(Container& c, long delta) {
     const ContainerLayout l = layoutOf(c);
-    const long top = std::clamp<long>(static_cast<long>(c.topRow) + delta, 0, static_cast<long>(l.maxTopRow));
+    const long top =
+        std::clamp<long>(static_cast<long>(c.topRow) + delta, 0, static_cast<long>(l.maxTopRow));
     if (static_cast<size_t>(top) != c.topRow) {
         c.topRow = static_cast<size_t>(top);
         invalidate(c);
@@ -187,8 +190,7 @@ bool key(Container& c, MPARAM mp1, MPARAM mp2) {
     case VK_NEWLINE:
         if (cur != ContainerModel::npos) enter(c, true);
         return cur != ContainerModel::npos;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -213,7 +215,8 @@ bool showRow(Container& c, const RowQuery& q, RECTL* rect) {
         const MINIRECORDCORE* rec = c.model.recordAt(r);
         bool shows = false;
         for (size_t i = 0; i < cols.size() && !shows; ++i)
-            shows = (q.column == 0 || q.column == i + 1) && c.model.cellText(rec, cols[i]) == *q.text;
+            shows =
+                (q.column == 0 || q.column == i + 1) && c.model.cellText(rec, cols[i]) == *q.text;
         if (!shows) continue;
         scrollRowIntoView(c, r);
         invalidate(c);
@@ -232,8 +235,7 @@ const MRESULT kNotContainerMessage = reinterpret_cast<MRESULT>(static_cast<intpt
 MRESULT containerMessage(Container& c, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ContainerModel& m = c.model;
     switch (msg) {
-    case CM_ALLOCDETAILFIELDINFO:
-        return MRFROMP(m.allocFieldInfo(LONGFROMMP(mp1)));
+    case CM_ALLOCDETAILFIELDINFO: return MRFROMP(m.allocFieldInfo(LONGFROMMP(mp1)));
     case CM_INSERTDETAILFIELDINFO: {
         auto* fii = static_cast<FIELDINFOINSERT*>(PVOIDFROMMP(mp2));
         if (!fii) return MRFROMLONG(0);
@@ -243,7 +245,8 @@ MRESULT containerMessage(Container& c, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(n);
     }
     case CM_QUERYDETAILFIELDINFO:
-        return MRFROMP(m.queryFieldInfo(static_cast<FIELDINFO*>(PVOIDFROMMP(mp1)), SHORT1FROMMP(mp2)));
+        return MRFROMP(
+            m.queryFieldInfo(static_cast<FIELDINFO*>(PVOIDFROMMP(mp1)), SHORT1FROMMP(mp2)));
     case CM_REMOVEDETAILFIELDINFO: {
         const USHORT flags = SHORT2FROMMP(mp2);
         LONG left = m.removeFieldInfo(static_cast<FIELDINFO**>(PVOIDFROMMP(mp1)), SHORT1FROMMP(mp2),
@@ -253,7 +256,8 @@ MRESULT containerMessage(Container& c, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(static_cast<ULONG>(left));
     }
     case CM_FREEDETAILFIELDINFO:
-        return MRFROMLONG(m.freeFieldInfo(static_cast<FIELDINFO**>(PVOIDFROMMP(mp1)), SHORT1FROMMP(mp2)));
+        return MRFROMLONG(
+            m.freeFieldInfo(static_cast<FIELDINFO**>(PVOIDFROMMP(mp1)), SHORT1FROMMP(mp2)));
     case CM_INVALIDATEDETAILFIELDINFO:
         c.remeasure = true;
         invalidate(c);
@@ -273,8 +277,7 @@ MRESULT containerMessage(Container& c, ULONG msg, MPARAM mp1, MPARAM mp2) {
         std::memcpy(out, &info, want);
         return MRFROMLONG(static_cast<ULONG>(want));
     }
-    case CM_ALLOCRECORD:
-        return MRFROMP(m.allocRecords(LONGFROMMP(mp1), LONGFROMMP(mp2)));
+    case CM_ALLOCRECORD: return MRFROMP(m.allocRecords(LONGFROMMP(mp1), LONGFROMMP(mp2)));
     case CM_INSERTRECORD: {
         auto* ri = static_cast<RECORDINSERT*>(PVOIDFROMMP(mp2));
         if (!ri) return MRFROMLONG(0);
@@ -286,8 +289,8 @@ MRESULT containerMessage(Container& c, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case CM_REMOVERECORD: {
         const USHORT flags = SHORT2FROMMP(mp2);
-        LONG left = m.removeRecords(static_cast<MINIRECORDCORE**>(PVOIDFROMMP(mp1)), SHORT1FROMMP(mp2),
-                                    (flags & CMA_FREE) != 0);
+        LONG left = m.removeRecords(static_cast<MINIRECORDCORE**>(PVOIDFROMMP(mp1)),
+                                    SHORT1FROMMP(mp2), (flags & CMA_FREE) != 0);
         if (left >= 0) {
             c.remeasure = true;
             if (c.topRow >= m.recordCount()) c.topRow = m.recordCount() ? m.recordCount() - 1 : 0;
@@ -296,14 +299,16 @@ MRESULT containerMessage(Container& c, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(static_cast<ULONG>(left));
     }
     case CM_FREERECORD:
-        return MRFROMLONG(m.freeRecords(static_cast<MINIRECORDCORE**>(PVOIDFROMMP(mp1)), SHORT1FROMMP(mp2)));
+        return MRFROMLONG(
+            m.freeRecords(static_cast<MINIRECORDCORE**>(PVOIDFROMMP(mp1)), SHORT1FROMMP(mp2)));
     case CM_INVALIDATERECORD:
         c.remeasure = true;
         invalidate(c);
         return MRFROMLONG(TRUE);
     case CM_QUERYRECORD: {
         bool bad = false;
-        MINIRECORDCORE* r = m.queryRecord(static_cast<MINIRECORDCORE*>(PVOIDFROMMP(mp1)), SHORT1FROMMP(mp2), &bad);
+        MINIRECORDCORE* r =
+            m.queryRecord(static_cast<MINIRECORDCORE*>(PVOIDFROMMP(mp1)), SHORT1FROMMP(mp2), &bad);
         if (bad) return reinterpret_cast<MRESULT>(static_cast<intptr_t>(-1));
         return MRFROMP(r);
     }
@@ -322,7 +327,10 @@ MRESULT containerMessage(Container& c, ULONG msg, MPARAM mp1, MPARAM mp2) {
             for (size_t i = 0; i < m.recordCount(); ++i)
                 m.recordAt(i)->flRecordAttr &= ~static_cast<ULONG>(CRA_SELECTED);
         }
-        if (on) rec->flRecordAttr |= attr; else rec->flRecordAttr &= ~static_cast<ULONG>(attr);
+        if (on)
+            rec->flRecordAttr |= attr;
+        else
+            rec->flRecordAttr &= ~static_cast<ULONG>(attr);
         invalidate(c);
         return MRFROMLONG(TRUE);
     }
@@ -336,8 +344,7 @@ MRESULT containerMessage(Container& c, ULONG msg, MPARAM mp1, MPARAM mp2) {
         else
             scrollPane(c, 0, static_cast<LONG>(LONGFROMMP(mp2)));
         return MRFROMLONG(TRUE);
-    default:
-        return kNotContainerMessage;
+    default: return kNotContainerMessage;
     }
 }
 
@@ -364,17 +371,13 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(0);
     }
     switch (msg) {
-    case WM_DESTROY:
-        destroyState<Container>(hwnd);
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_DESTROY: destroyState<Container>(hwnd); return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_PAINT: {
         PaintScope scope(hwnd);
         if (scope) paintContainer(*c, scope);
         return MRFROMLONG(0);
     }
-    case WM_SIZE:
-        invalidate(*c);
-        return MRFROMLONG(0);
+    case WM_SIZE: invalidate(*c); return MRFROMLONG(0);
     case WM_PRESPARAMCHANGED:
         if (LONGFROMMP(mp1) == PP_FONTNAMESIZE) {
             loadFont(*c);
@@ -382,9 +385,7 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             invalidate(*c);
         }
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    case WM_BUTTON1DOWN:
-        buttonDown(*c, signedX(mp1), signedY(mp1), false);
-        return MRFROMLONG(TRUE);
+    case WM_BUTTON1DOWN: buttonDown(*c, signedX(mp1), signedY(mp1), false); return MRFROMLONG(TRUE);
     case WM_BUTTON1DBLCLK:
         buttonDown(*c, signedX(mp1), signedY(mp1), true);
         return MRFROMLONG(TRUE);
@@ -404,8 +405,7 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         setFocus(*c, SHORT1FROMMP(mp2) != 0);
         notify(*c, SHORT1FROMMP(mp2) ? CN_SETFOCUS : CN_KILLFOCUS, MPFROMHWND(hwnd));
         return MRFROMLONG(0);
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -421,7 +421,9 @@ bool containerRowRect(HWND hwndCnr, const MINIRECORDCORE* record, RECTL* rect) {
     ensureMeasured(*c);
     const size_t i = c->model.indexOf(record);
     const ContainerLayout l = layoutOf(*c);
-    if (i == ContainerModel::npos || i < l.topRow || i - l.topRow >= static_cast<size_t>(l.rowsVisible)) return false;
+    if (i == ContainerModel::npos || i < l.topRow ||
+        i - l.topRow >= static_cast<size_t>(l.rowsVisible))
+        return false;
     const LONG yTop = rowTop(l, i);
     *rect = RECTL{l.rows[0].xLeft, yTop - l.rowHeight, l.rows[l.panes - 1].xRight, yTop};
     return true;

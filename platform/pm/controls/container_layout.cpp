@@ -23,7 +23,10 @@ Thumb thumbOf(LONG len, LONG total, LONG visible, LONG pos) {
     len = std::max<LONG>(0, len);
     if (total <= visible || total <= 0) return t;
     // never longer than the track, however short that is
-    t.length = std::min(std::max<LONG>(static_cast<LONG>(static_cast<long long>(len) * visible / total), kCnrMinThumb), len);
+    t.length =
+        std::min(std::max<LONG>(static_cast<LONG>(static_cast<long long>(len) * visible / total),
+                                kCnrMinThumb),
+                 len);
     t.offset = static_cast<LONG>(static_cast<long long>(len - t.length) * pos / (total - visible));
     return t;
 }
@@ -60,8 +63,8 @@ void placeScrollBars(ContainerLayout& l) {
     const RECTL& vb = l.vbar;
     l.vUp = {vb.xLeft, vb.yTop - kCnrScrollBar, vb.xRight, vb.yTop};
     l.vDown = {vb.xLeft, vb.yBottom, vb.xRight, vb.yBottom + kCnrScrollBar};
-    const Thumb vt = thumbOf(l.vUp.yBottom - l.vDown.yTop, static_cast<LONG>(l.records), l.rowsVisible,
-                             static_cast<LONG>(l.topRow));
+    const Thumb vt = thumbOf(l.vUp.yBottom - l.vDown.yTop, static_cast<LONG>(l.records),
+                             l.rowsVisible, static_cast<LONG>(l.topRow));
     const LONG thumbTop = l.vUp.yBottom - vt.offset;
     l.vThumb = {vb.xLeft, thumbTop - vt.length, vb.xRight, thumbTop};
     for (int p = 0; p < l.panes; ++p) {
@@ -69,8 +72,8 @@ void placeScrollBars(ContainerLayout& l) {
         l.hArrows[p] = widthOf(hb) >= 2 * kCnrScrollBar;
         l.hLeft[p] = {hb.xLeft, hb.yBottom, hb.xLeft + kCnrScrollBar, hb.yTop};
         l.hRight[p] = {hb.xRight - kCnrScrollBar, hb.yBottom, hb.xRight, hb.yTop};
-        const Thumb ht = thumbOf(l.hRight[p].xLeft - l.hLeft[p].xRight, l.contentWidth[p], widthOf(l.rows[p]),
-                                 l.scroll[p]);
+        const Thumb ht = thumbOf(l.hRight[p].xLeft - l.hLeft[p].xRight, l.contentWidth[p],
+                                 widthOf(l.rows[p]), l.scroll[p]);
         const LONG left = l.hLeft[p].xRight + ht.offset;
         l.hThumb[p] = {left, hb.yBottom, left + ht.length, hb.yTop};
     }
@@ -100,7 +103,8 @@ ContainerLayout layoutContainer(const ContainerLayoutInput& in) {
     LONG edges[2][2] = {{x0, right}, {right, right}};  // left and right edge of each pane
     l.paneColumns[0][1] = l.paneColumns[1][0] = l.paneColumns[1][1] = n;
     if (split) {
-        const LONG splitX = std::clamp<LONG>(x0 + in.splitBar, x0, std::max(x0, right - kCnrSplitWidth));
+        const LONG splitX =
+            std::clamp<LONG>(x0 + in.splitBar, x0, std::max(x0, right - kCnrSplitWidth));
         l.panes = 2;
         l.split = {splitX, y0, splitX + kCnrSplitWidth, top};
         edges[0][1] = splitX;
@@ -142,7 +146,8 @@ ContainerHit hitContainer(const ContainerLayout& l, LONG x, LONG y) {
             return {P::HThumb, p, 0};
         }
         if (contains(l.rows[p], x, y)) {
-            const size_t row = l.topRow + static_cast<size_t>((l.rows[p].yTop - 1 - y) / std::max<LONG>(1, l.rowHeight));
+            const size_t row = l.topRow + static_cast<size_t>((l.rows[p].yTop - 1 - y) /
+                                                              std::max<LONG>(1, l.rowHeight));
             if (row < l.records) return {P::Row, p, row};
         }
     }
@@ -152,7 +157,8 @@ ContainerHit hitContainer(const ContainerLayout& l, LONG x, LONG y) {
 size_t topRowForThumb(const ContainerLayout& l, LONG thumbTop) {
     const LONG room = (l.vUp.yBottom - l.vDown.yTop) - heightOf(l.vThumb);
     if (room <= 0 || l.maxTopRow == 0) return l.topRow;
-    return static_cast<size_t>(positionAt(l.vUp.yBottom - thumbTop, room, static_cast<long long>(l.maxTopRow)));
+    return static_cast<size_t>(
+        positionAt(l.vUp.yBottom - thumbTop, room, static_cast<long long>(l.maxTopRow)));
 }
 
 LONG scrollForThumb(const ContainerLayout& l, int pane, LONG thumbLeft) {

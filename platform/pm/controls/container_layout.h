@@ -17,24 +17,24 @@ inline constexpr LONG kCnrScrollBar = 16;  // scroll bar thickness, and the leng
 inline constexpr LONG kCnrSplitWidth = 5;  // split bar thickness
 inline constexpr LONG kCnrCellPad = 6;     // text inset on each side of a cell (and its separator)
 inline constexpr LONG kCnrMinThumb = 10;
-inline constexpr LONG kCnrBandPad = 6;     // title band and headings: a row and this much
+inline constexpr LONG kCnrBandPad = 6;  // title band and headings: a row and this much
 inline constexpr size_t kCnrNoSplit = static_cast<size_t>(-1);
 
 struct ContainerColumn {
-    LONG textWidth = 0;   // the widest of its heading and its cells
-    ULONG fixedWidth = 0; // FIELDINFO cxWidth; 0: as wide as its text
+    LONG textWidth = 0;    // the widest of its heading and its cells
+    ULONG fixedWidth = 0;  // FIELDINFO cxWidth; 0: as wide as its text
 };
 
 struct ContainerLayoutInput {
-    LONG cx = 0, cy = 0;            // window size
-    ULONG windowAttr = 0;           // CNRINFO flWindowAttr (CA_CONTAINERTITLE, CA_DETAILSVIEWTITLES)
+    LONG cx = 0, cy = 0;   // window size
+    ULONG windowAttr = 0;  // CNRINFO flWindowAttr (CA_CONTAINERTITLE, CA_DETAILSVIEWTITLES)
     LONG rowHeight = 16;
     std::vector<ContainerColumn> columns;  // display order
     size_t leftColumns = kCnrNoSplit;      // columns left of the split bar; kCnrNoSplit: one pane
-    LONG splitBar = 0;              // CNRINFO xVertSplitbar, from the inner left edge; <= 0: one pane
+    LONG splitBar = 0;  // CNRINFO xVertSplitbar, from the inner left edge; <= 0: one pane
     size_t records = 0;
-    size_t topRow = 0;              // first row shown
-    LONG scroll[2] = {0, 0};        // how far each pane is scrolled to the left, in pels
+    size_t topRow = 0;        // first row shown
+    LONG scroll[2] = {0, 0};  // how far each pane is scrolled to the left, in pels
 };
 
 struct ColumnPlace {
@@ -62,7 +62,7 @@ struct ContainerLayout {
     LONG contentWidth[2] = {0, 0};     // all columns of a pane side by side
 
     LONG rowHeight = 16;
-    LONG rowsVisible = 0;              // whole rows in the row area
+    LONG rowsVisible = 0;  // whole rows in the row area
     size_t records = 0;
     // The scroll positions of the input kept within their limits.
     size_t topRow = 0, maxTopRow = 0;
@@ -75,13 +75,26 @@ ContainerLayout layoutContainer(const ContainerLayoutInput& in);
 // shown lie above it.
 LONG rowTop(const ContainerLayout& l, size_t row);
 
-enum class ContainerPart { None, Row, VUp, VDown, VPageUp, VPageDown, VThumb,
-                           HLeft, HRight, HPageLeft, HPageRight, HThumb, Split };
+enum class ContainerPart {
+    None,
+    Row,
+    VUp,
+    VDown,
+    VPageUp,
+    VPageDown,
+    VThumb,
+    HLeft,
+    HRight,
+    HPageLeft,
+    HPageRight,
+    HThumb,
+    Split
+};
 
 struct ContainerHit {
     ContainerPart part = ContainerPart::None;
-    int pane = 0;     // 0 left (or only), 1 right
-    size_t row = 0;   // for ContainerPart::Row
+    int pane = 0;    // 0 left (or only), 1 right
+    size_t row = 0;  // for ContainerPart::Row
 };
 
 ContainerHit hitContainer(const ContainerLayout& l, LONG x, LONG y);

@@ -31,7 +31,10 @@ FIELDINFO* ContainerModel::allocFieldInfo(ULONG count) {
         if (!fi) return first;  // what we got stays owned by the model
         fi->cb = sizeof(FIELDINFO);
         allocatedFields_.insert(fi);
-        if (prev) prev->pNextFieldInfo = fi; else first = fi;
+        if (prev)
+            prev->pNextFieldInfo = fi;
+        else
+            first = fi;
         prev = fi;
     }
     return first;
@@ -58,7 +61,8 @@ ULONG ContainerModel::insertFieldInfo(FIELDINFO* first, const FIELDINFOINSERT& f
         if (it == columns_.end()) return 0;
         pos = static_cast<size_t>(it - columns_.begin()) + 1;
     }
-    columns_.insert(columns_.begin() + static_cast<std::ptrdiff_t>(pos), chain.begin(), chain.end());
+    columns_.insert(columns_.begin() + static_cast<std::ptrdiff_t>(pos), chain.begin(),
+                    chain.end());
     for (size_t i = 0; i < columns_.size(); ++i)
         columns_[i]->pNextFieldInfo = i + 1 < columns_.size() ? columns_[i + 1] : nullptr;
     return static_cast<ULONG>(columns_.size());
@@ -133,7 +137,10 @@ MINIRECORDCORE* ContainerModel::allocRecords(ULONG cbExtra, ULONG count) {
         }
         r->cb = static_cast<ULONG>(headerSize());
         allocated_.insert(r);
-        if (prev) prev->preccNextRecord = r; else first = r;
+        if (prev)
+            prev->preccNextRecord = r;
+        else
+            first = r;
         prev = r;
     }
     return first;
@@ -222,10 +229,8 @@ void ContainerModel::reindexFrom(size_t from) {
 MINIRECORDCORE* ContainerModel::queryRecord(MINIRECORDCORE* ref, USHORT cmd, bool* bad) const {
     if (bad) *bad = false;
     switch (cmd) {
-    case CMA_FIRST:
-        return order_.empty() ? nullptr : order_.front();
-    case CMA_LAST:
-        return order_.empty() ? nullptr : order_.back();
+    case CMA_FIRST: return order_.empty() ? nullptr : order_.front();
+    case CMA_LAST: return order_.empty() ? nullptr : order_.back();
     case CMA_NEXT:
     case CMA_PREV: {
         size_t i = indexOf(ref);

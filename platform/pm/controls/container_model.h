@@ -35,7 +35,9 @@ public:
     bool freeFieldInfo(FIELDINFO** array, USHORT count);
     const std::vector<FIELDINFO*>& columns() const { return columns_; }
     FIELDINFO* queryFieldInfo(FIELDINFO* ref, USHORT cmd) const;
-    bool ownsFieldInfo(const FIELDINFO* fi) const { return allocatedFields_.count(const_cast<FIELDINFO*>(fi)) != 0; }
+    bool ownsFieldInfo(const FIELDINFO* fi) const {
+        return allocatedFields_.count(const_cast<FIELDINFO*>(fi)) != 0;
+    }
 
     // --- records
     // A chain of count zero-filled records of header + cbExtra bytes.
@@ -47,8 +49,12 @@ public:
     // free. Returns the records left, or -1 when a record is not inserted.
     LONG removeRecords(MINIRECORDCORE** array, USHORT count, bool free);
     bool freeRecords(MINIRECORDCORE** array, USHORT count);
-    bool isAllocated(const MINIRECORDCORE* r) const { return allocated_.count(const_cast<MINIRECORDCORE*>(r)) != 0; }
-    bool isInserted(const MINIRECORDCORE* r) const { return index_.count(const_cast<MINIRECORDCORE*>(r)) != 0; }
+    bool isAllocated(const MINIRECORDCORE* r) const {
+        return allocated_.count(const_cast<MINIRECORDCORE*>(r)) != 0;
+    }
+    bool isInserted(const MINIRECORDCORE* r) const {
+        return index_.count(const_cast<MINIRECORDCORE*>(r)) != 0;
+    }
 
     size_t recordCount() const { return order_.size(); }
     MINIRECORDCORE* recordAt(size_t i) const { return order_[i]; }

@@ -17,8 +17,9 @@ struct Palette {
 };
 
 Palette paletteNow() {
-    return {sysColor(SYSCLR_WINDOW),          sysColor(SYSCLR_WINDOWTEXT),    sysColor(SYSCLR_HILITEBACKGROUND),
-            sysColor(SYSCLR_HILITEFOREGROUND), sysColor(SYSCLR_BUTTONMIDDLE), sysColor(SYSCLR_BUTTONLIGHT),
+    return {sysColor(SYSCLR_WINDOW),           sysColor(SYSCLR_WINDOWTEXT),
+            sysColor(SYSCLR_HILITEBACKGROUND), sysColor(SYSCLR_HILITEFOREGROUND),
+            sysColor(SYSCLR_BUTTONMIDDLE),     sysColor(SYSCLR_BUTTONLIGHT),
             sysColor(SYSCLR_BUTTONDARK)};
 }
 
@@ -28,22 +29,27 @@ ULONG alignFlags(ULONG cfa) {
     return DT_LEFT;
 }
 
-void cellText(Painter& p, const std::string& s, const ColumnPlace& col, LONG y0, LONG y1, ULONG cfa, LONG rgb) {
-    p.textIn(RECTL{col.x0 + kCnrCellPad, y0, col.x1 - 1 - kCnrCellPad, y1}, s, alignFlags(cfa) | DT_VCENTER, rgb);
+void cellText(Painter& p, const std::string& s, const ColumnPlace& col, LONG y0, LONG y1, ULONG cfa,
+              LONG rgb) {
+    p.textIn(RECTL{col.x0 + kCnrCellPad, y0, col.x1 - 1 - kCnrCellPad, y1}, s,
+             alignFlags(cfa) | DT_VCENTER, rgb);
 }
 
 void paintTitle(const Container& c, Painter& p, const ContainerLayout& l, const Palette& pal) {
     const ULONG attr = c.model.info().flWindowAttr;
     ULONG align = DT_CENTER;
-    if (attr & CA_TITLELEFT) align = DT_LEFT;
-    else if (attr & CA_TITLERIGHT) align = DT_RIGHT;
+    if (attr & CA_TITLELEFT)
+        align = DT_LEFT;
+    else if (attr & CA_TITLERIGHT)
+        align = DT_RIGHT;
     const RECTL& t = l.title;
-    p.textIn(RECTL{t.xLeft + kCnrCellPad, t.yBottom + 2, t.xRight - kCnrCellPad, t.yTop}, c.model.title(),
-             align | DT_VCENTER, pal.text);
+    p.textIn(RECTL{t.xLeft + kCnrCellPad, t.yBottom + 2, t.xRight - kCnrCellPad, t.yTop},
+             c.model.title(), align | DT_VCENTER, pal.text);
     if (attr & CA_TITLESEPARATOR) p.hline(t.xLeft, t.xRight - 1, t.yBottom, pal.text);
 }
 
-void paintPane(const Container& c, Painter& p, const ContainerLayout& l, int pane, const Palette& pal) {
+void paintPane(const Container& c, Painter& p, const ContainerLayout& l, int pane,
+               const Palette& pal) {
     const RECTL& heads = l.heads[pane];
     const RECTL& rows = l.rows[pane];
     const size_t from = l.paneColumns[pane][0], to = l.paneColumns[pane][1];
@@ -53,8 +59,10 @@ void paintPane(const Container& c, Painter& p, const ContainerLayout& l, int pan
     if (heightOf(heads) > 0) {
         for (size_t i = from; i < to; ++i) {
             const ColumnPlace& col = l.columns[i];
-            cellText(p, titleOf(cols[i]), col, heads.yBottom + 2, heads.yTop - 1, cols[i]->flTitle, pal.text);
-            if (cols[i]->flData & CFA_HORZSEPARATOR) p.hline(col.x0, col.x1 - 1, heads.yBottom, pal.text);
+            cellText(p, titleOf(cols[i]), col, heads.yBottom + 2, heads.yTop - 1, cols[i]->flTitle,
+                     pal.text);
+            if (cols[i]->flData & CFA_HORZSEPARATOR)
+                p.hline(col.x0, col.x1 - 1, heads.yBottom, pal.text);
         }
     }
 
@@ -71,14 +79,16 @@ void paintPane(const Container& c, Painter& p, const ContainerLayout& l, int pan
         const RECTL row{rows.xLeft, yBottom, rowRight, yTop};
         if (selected) p.fill(row, hilite ? pal.hiliteBg : pal.face);
         for (size_t i = from; i < to; ++i)
-            cellText(p, c.model.cellText(rec, cols[i]), l.columns[i], yBottom, yTop, cols[i]->flData, fore);
+            cellText(p, c.model.cellText(rec, cols[i]), l.columns[i], yBottom, yTop,
+                     cols[i]->flData, fore);
         // the cursor box shows where the keyboard is
         if (c.hasFocus && (rec->flRecordAttr & CRA_CURSORED)) p.dottedOutline(row, fore);
     }
 
     // vertical separators through headings and rows, none after the last column
     for (size_t i = from; i + 1 < to; ++i)
-        if (cols[i]->flData & CFA_SEPARATOR) p.vline(l.columns[i].x1 - 1, rows.yBottom, heads.yTop - 1, pal.text);
+        if (cols[i]->flData & CFA_SEPARATOR)
+            p.vline(l.columns[i].x1 - 1, rows.yBottom, heads.yTop - 1, pal.text);
 
     p.unclip();
 }

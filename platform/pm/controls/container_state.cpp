@@ -40,7 +40,8 @@ void selectFont(Container& c, HPS hps) {
     gpi::setPSFontFromName(hps, c.font.c_str());
     if (!c.fontKnown) {
         FONTMETRICS fm{};
-        if (GpiQueryFontMetrics(hps, sizeof fm, &fm)) c.rowHeight = std::max<LONG>(fm.lMaxBaselineExt + 2, 8);
+        if (GpiQueryFontMetrics(hps, sizeof fm, &fm))
+            c.rowHeight = std::max<LONG>(fm.lMaxBaselineExt + 2, 8);
         c.fontKnown = true;
     }
 }
@@ -62,7 +63,8 @@ void measure(Container& c, HPS hps) {
     for (size_t r = c.measuredRows; r < c.model.recordCount(); ++r) {
         const MINIRECORDCORE* rec = c.model.recordAt(r);
         for (size_t i = 0; i < cols.size(); ++i)
-            c.textWidths[i] = std::max(c.textWidths[i], textWidth(hps, c.model.cellText(rec, cols[i])));
+            c.textWidths[i] =
+                std::max(c.textWidths[i], textWidth(hps, c.model.cellText(rec, cols[i])));
     }
     c.measuredRows = c.model.recordCount();
 }

@@ -25,7 +25,7 @@ struct Container {
     HWND hwnd = 0;
     ContainerModel model;
     std::string font = "8.Helv";
-    bool fontKnown = false;        // rowHeight is the font's
+    bool fontKnown = false;  // rowHeight is the font's
     LONG rowHeight = 16;
     std::vector<LONG> textWidths;  // per column: its widest heading or cell
     size_t measuredRows = 0;       // rows already folded into textWidths

@@ -169,47 +169,46 @@ bool dialogKey(HWND hwndDlg, MPARAM mp1, MPARAM mp2, bool wrapTab) {
     HWND item = dialogItemOf(hwndDlg, WinQueryFocus(HWND_DESKTOP));
 
     switch (vk) {
-        case VK_TAB:
-        case VK_BACKTAB: {
-            if (fs & (KC_CTRL | KC_ALT)) return false;
-            bool back = vk == VK_BACKTAB || (fs & KC_SHIFT);
-            HWND next = WinEnumDlgItem(hwndDlg, item, back ? EDI_PREVTABITEM : EDI_NEXTTABITEM);
-            if (!wrapTab && wrapsAround(hwndDlg, item, next, back)) return false;
-            if (next) focusDialogItem(next, true);
-            return true;
+    case VK_TAB:
+    case VK_BACKTAB: {
+        if (fs & (KC_CTRL | KC_ALT)) return false;
+        bool back = vk == VK_BACKTAB || (fs & KC_SHIFT);
+        HWND next = WinEnumDlgItem(hwndDlg, item, back ? EDI_PREVTABITEM : EDI_NEXTTABITEM);
+        if (!wrapTab && wrapsAround(hwndDlg, item, next, back)) return false;
+        if (next) focusDialogItem(next, true);
+        return true;
+    }
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+        if (!item || (fs & (KC_CTRL | KC_ALT))) return false;
+        bool back = vk == VK_LEFT || vk == VK_UP;
+        HWND next = WinEnumDlgItem(hwndDlg, item, back ? EDI_PREVGROUPITEM : EDI_NEXTGROUPITEM);
+        if (next && next != item) {
+            focusDialogItem(next, false);
+            // The cursor selects auto radio buttons as it moves.
+            if (isAutoRadio(next) && !(windowStyle(next) & BS_NOCURSORSELECT))
+                WinSendMsg(next, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
         }
-        case VK_LEFT:
-        case VK_UP:
-        case VK_RIGHT:
-        case VK_DOWN: {
-            if (!item || (fs & (KC_CTRL | KC_ALT))) return false;
-            bool back = vk == VK_LEFT || vk == VK_UP;
-            HWND next = WinEnumDlgItem(hwndDlg, item, back ? EDI_PREVGROUPITEM : EDI_NEXTGROUPITEM);
-            if (next && next != item) {
-                focusDialogItem(next, false);
-                // The cursor selects auto radio buttons as it moves.
-                if (isAutoRadio(next) && !(windowStyle(next) & BS_NOCURSORSELECT))
-                    WinSendMsg(next, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
-            }
-            return true;
+        return true;
+    }
+    case VK_ENTER:
+    case VK_NEWLINE: {
+        if (item && (dialogCode(item) & DLGC_PUSHBUTTON) && canFocus(item)) {
+            WinSendMsg(item, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+        } else if (HWND def = defaultButton(hwndDlg)) {
+            WinSendMsg(def, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+        } else {
+            WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         }
-        case VK_ENTER:
-        case VK_NEWLINE: {
-            if (item && (dialogCode(item) & DLGC_PUSHBUTTON) && canFocus(item)) {
-                WinSendMsg(item, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
-            } else if (HWND def = defaultButton(hwndDlg)) {
-                WinSendMsg(def, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
-            } else {
-                WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-            }
-            return true;
-        }
-        case VK_ESC:
-            if (fs & (KC_CTRL | KC_ALT | KC_SHIFT)) return false;
-            WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-            return true;
-        default:
-            break;
+        return true;
+    }
+    case VK_ESC:
+        if (fs & (KC_CTRL | KC_ALT | KC_SHIFT)) return false;
+        WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        return true;
+    default: break;
     }
     return mnemonicKeyPress(hwndDlg, item, fs, ch);
 }
@@ -228,8 +227,8 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const Dialo
     FRAMECDATA fc{sizeof(FRAMECDATA), fcf, 0, dlg.id};
     std::vector<uint8_t> pp = presParamBlock(dlg);
     HWND hwndDlg = WinCreateWindow(hwndParent, dlg.className.c_str(), dlg.text.c_str(),
-                                   dlg.style & ~ULONG(WS_VISIBLE), x, y, cx, cy, hwndOwner, HWND_TOP,
-                                   dlg.id, &fc, pp.empty() ? nullptr : pp.data());
+                                   dlg.style & ~ULONG(WS_VISIBLE), x, y, cx, cy, hwndOwner,
+                                   HWND_TOP, dlg.id, &fc, pp.empty() ? nullptr : pp.data());
     if (!hwndDlg) return 0;
     if (!hasDialogSlot(hwndDlg)) {
         WinDestroyWindow(hwndDlg);
@@ -247,9 +246,10 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const Dialo
         std::vector<uint8_t> ipp = presParamBlock(it);
         std::vector<uint8_t> ctl = it.ctlData;
         // Each control goes below the ones before it: z-order is tab order.
-        HWND h = WinCreateWindow(hwndDlg, it.className.c_str(), it.text.c_str(), it.style, x, y, cx,
-                                 cy, hwndDlg, HWND_BOTTOM, it.id, ctl.empty() ? nullptr : ctl.data(),
-                                 ipp.empty() ? nullptr : ipp.data());
+        HWND h =
+            WinCreateWindow(hwndDlg, it.className.c_str(), it.text.c_str(), it.style, x, y, cx, cy,
+                            hwndDlg, HWND_BOTTOM, it.id, ctl.empty() ? nullptr : ctl.data(),
+                            ipp.empty() ? nullptr : ipp.data());
         if (!h) {
             ERRORID err = os2::pm::currentThread().lastError;
             WinDestroyWindow(hwndDlg);
@@ -259,9 +259,11 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const Dialo
     }
 
     HWND focus = firstTabItem(hwndDlg);
-    BOOL focusSet = LONGFROMMR(WinSendMsg(hwndDlg, WM_INITDLG, MPFROMHWND(focus), pCreateParams)) != 0;
+    BOOL focusSet =
+        LONGFROMMR(WinSendMsg(hwndDlg, WM_INITDLG, MPFROMHWND(focus), pCreateParams)) != 0;
     if (!WinIsWindow(0, hwndDlg)) return 0;  // it destroyed itself during WM_INITDLG
-    if ((dlg.style & WS_VISIBLE) && !(windowStyle(hwndDlg) & WS_VISIBLE)) WinShowWindow(hwndDlg, TRUE);
+    if ((dlg.style & WS_VISIBLE) && !(windowStyle(hwndDlg) & WS_VISIBLE))
+        WinShowWindow(hwndDlg, TRUE);
     if (!focusSet && (windowStyle(hwndDlg) & WS_VISIBLE) && mayTakeFocus(hwndDlg)) {
         focus = firstTabItem(hwndDlg);
         if (focus) focusDialogItem(focus, true);
@@ -275,7 +277,8 @@ using namespace os2::controls;
 
 extern "C" {
 
-HWND WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, PVOID pdlgt, PVOID pCreateParams) {
+HWND WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, PVOID pdlgt,
+                  PVOID pCreateParams) {
     if (!pdlgt) {
         os2::pm::setError(PMERR_INVALID_PARAMETERS);
         return 0;
@@ -349,7 +352,8 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     if (disabled && WinIsWindow(0, disabled)) WinEnableWindow(disabled, TRUE);
     if (quit) {
         // The loop that called the dialog sees the WM_QUIT too.
-        if (HMQ hmq = WinQueryWindowULong(hwndDlg, QWL_HMQ)) WinPostQueueMsg(hmq, WM_QUIT, q.mp1, q.mp2);
+        if (HMQ hmq = WinQueryWindowULong(hwndDlg, QWL_HMQ))
+            WinPostQueueMsg(hmq, WM_QUIT, q.mp1, q.mp2);
     }
     if (disabled && WinIsWindow(0, disabled)) {
         HWND top = disabled;
@@ -388,60 +392,62 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
 MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     DialogState* d = dialogState(hwndDlg);
     PFNWP base = d && d->baseProc ? d->baseProc : nullptr;
-    auto passOn = [&]() { return base ? base(hwndDlg, msg, mp1, mp2) : WinDefWindowProc(hwndDlg, msg, mp1, mp2); };
+    auto passOn = [&]() {
+        return base ? base(hwndDlg, msg, mp1, mp2) : WinDefWindowProc(hwndDlg, msg, mp1, mp2);
+    };
     switch (msg) {
-        case WM_INITDLG:
-            return MRFROMLONG(FALSE);
-        case WM_COMMAND: {
-            USHORT id = SHORT1FROMMP(mp1);
-            // Child dialogs (notebook pages) are not hidden by Enter or Escape.
-            if ((id == DID_OK || id == DID_CANCEL) && isTopLevelOrModal(hwndDlg, d))
-                WinDismissDlg(hwndDlg, id);
-            return MRVOID;
-        }
-        case WM_CLOSE:
-            WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-            return MRVOID;
-        case WM_CHAR: {
-            // A dialog inside another window leaves the end of its tab order,
-            // and every key it does not use, to the windows above it: a page
-            // to its notebook, which passes on up its owner chain what it does
-            // not use itself; anything else to its owner.
-            const bool child = !isTopLevelOrModal(hwndDlg, d);
-            if (dialogKey(hwndDlg, mp1, mp2, !child)) return MRFROMLONG(TRUE);
-            HWND book = child ? notebookOfPage(hwndDlg) : 0;
-            MRESULT r = book ? WinSendMsg(book, WM_CHAR, mp1, mp2) : passOn();
-            if (LONGFROMMR(r)) return r;
-            // Nobody above took the Tab: it goes round within the dialog.
-            if (child && isTabKey(mp1, mp2) && dialogKey(hwndDlg, mp1, mp2, true)) return MRFROMLONG(TRUE);
-            return r;
-        }
-        case WM_ACTIVATE: {
-            MRESULT r = passOn();
-            if (d) {
-                HWND focus = WinQueryFocus(HWND_DESKTOP);
-                if (SHORT1FROMMP(mp1)) {
-                    if (!dialogItemOf(hwndDlg, focus)) {
-                        HWND target = d->lastFocus && WinIsChild(d->lastFocus, hwndDlg) ? d->lastFocus
-                                                                                          : firstTabItem(hwndDlg);
-                        if (target && canFocus(target)) WinSetFocus(HWND_DESKTOP, target);
-                    }
-                } else if (HWND item = dialogItemOf(hwndDlg, focus)) {
-                    d->lastFocus = item;
+    case WM_INITDLG: return MRFROMLONG(FALSE);
+    case WM_COMMAND: {
+        USHORT id = SHORT1FROMMP(mp1);
+        // Child dialogs (notebook pages) are not hidden by Enter or Escape.
+        if ((id == DID_OK || id == DID_CANCEL) && isTopLevelOrModal(hwndDlg, d))
+            WinDismissDlg(hwndDlg, id);
+        return MRVOID;
+    }
+    case WM_CLOSE:
+        WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        return MRVOID;
+    case WM_CHAR: {
+        // A dialog inside another window leaves the end of its tab order,
+        // and every key it does not use, to the windows above it: a page
+        // to its notebook, which passes on up its owner chain what it does
+        // not use itself; anything else to its owner.
+        const bool child = !isTopLevelOrModal(hwndDlg, d);
+        if (dialogKey(hwndDlg, mp1, mp2, !child)) return MRFROMLONG(TRUE);
+        HWND book = child ? notebookOfPage(hwndDlg) : 0;
+        MRESULT r = book ? WinSendMsg(book, WM_CHAR, mp1, mp2) : passOn();
+        if (LONGFROMMR(r)) return r;
+        // Nobody above took the Tab: it goes round within the dialog.
+        if (child && isTabKey(mp1, mp2) && dialogKey(hwndDlg, mp1, mp2, true))
+            return MRFROMLONG(TRUE);
+        return r;
+    }
+    case WM_ACTIVATE: {
+        MRESULT r = passOn();
+        if (d) {
+            HWND focus = WinQueryFocus(HWND_DESKTOP);
+            if (SHORT1FROMMP(mp1)) {
+                if (!dialogItemOf(hwndDlg, focus)) {
+                    HWND target = d->lastFocus && WinIsChild(d->lastFocus, hwndDlg)
+                                      ? d->lastFocus
+                                      : firstTabItem(hwndDlg);
+                    if (target && canFocus(target)) WinSetFocus(HWND_DESKTOP, target);
                 }
+            } else if (HWND item = dialogItemOf(hwndDlg, focus)) {
+                d->lastFocus = item;
             }
-            return r;
         }
-        case WM_DESTROY: {
-            MRESULT r = passOn();
-            if (d) {
-                WinSetWindowPtr(hwndDlg, kDialogIndex, nullptr);
-                delete d;
-            }
-            return r;
+        return r;
+    }
+    case WM_DESTROY: {
+        MRESULT r = passOn();
+        if (d) {
+            WinSetWindowPtr(hwndDlg, kDialogIndex, nullptr);
+            delete d;
         }
-        default:
-            return passOn();
+        return r;
+    }
+    default: return passOn();
     }
 }
 
@@ -512,55 +518,53 @@ HWND WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code) {
     auto isTab = [&](HWND h) { return canFocus(h) && (windowStyle(h) & WS_TABSTOP); };
 
     switch (code) {
-        case EDI_FIRSTTABITEM:
-            for (HWND h : items)
-                if (isTab(h)) return h;
-            return 0;
-        case EDI_LASTTABITEM:
-            for (auto it = items.rbegin(); it != items.rend(); ++it)
-                if (isTab(*it)) return *it;
-            return 0;
-        case EDI_NEXTTABITEM:
-        case EDI_PREVTABITEM: {
-            if (!n) return 0;
-            int step = code == EDI_NEXTTABITEM ? 1 : -1;
-            // The other radio buttons of the current group are one stop.
-            std::vector<HWND> group;
-            if (item && (dialogCode(item) & DLGC_RADIOBUTTON)) group = groupOf(item);
-            int start = at < 0 ? (step > 0 ? -1 : n) : at;
-            for (int k = 1; k <= n; ++k) {
-                int i = ((start + step * k) % n + n) % n;
-                HWND h = items[size_t(i)];
-                if (h == item) return item;
-                if (!isTab(h)) continue;
-                if ((dialogCode(h) & DLGC_RADIOBUTTON) &&
-                    std::find(group.begin(), group.end(), h) != group.end())
-                    continue;
-                return h;
-            }
-            return item;
+    case EDI_FIRSTTABITEM:
+        for (HWND h : items)
+            if (isTab(h)) return h;
+        return 0;
+    case EDI_LASTTABITEM:
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            if (isTab(*it)) return *it;
+        return 0;
+    case EDI_NEXTTABITEM:
+    case EDI_PREVTABITEM: {
+        if (!n) return 0;
+        int step = code == EDI_NEXTTABITEM ? 1 : -1;
+        // The other radio buttons of the current group are one stop.
+        std::vector<HWND> group;
+        if (item && (dialogCode(item) & DLGC_RADIOBUTTON)) group = groupOf(item);
+        int start = at < 0 ? (step > 0 ? -1 : n) : at;
+        for (int k = 1; k <= n; ++k) {
+            int i = ((start + step * k) % n + n) % n;
+            HWND h = items[size_t(i)];
+            if (h == item) return item;
+            if (!isTab(h)) continue;
+            if ((dialogCode(h) & DLGC_RADIOBUTTON) &&
+                std::find(group.begin(), group.end(), h) != group.end())
+                continue;
+            return h;
         }
-        case EDI_FIRSTGROUPITEM:
-        case EDI_LASTGROUPITEM:
-        case EDI_NEXTGROUPITEM:
-        case EDI_PREVGROUPITEM: {
-            if (!item) return 0;
-            std::vector<HWND> group = groupOf(item);
-            std::vector<HWND> usable;
-            for (HWND h : group)
-                if (canFocus(h) && !(dialogCode(h) & DLGC_STATIC)) usable.push_back(h);
-            if (usable.empty()) return item;
-            if (code == EDI_FIRSTGROUPITEM) return usable.front();
-            if (code == EDI_LASTGROUPITEM) return usable.back();
-            auto it = std::find(usable.begin(), usable.end(), item);
-            if (it == usable.end()) return usable.front();
-            size_t i = size_t(it - usable.begin());
-            size_t m = usable.size();
-            return code == EDI_NEXTGROUPITEM ? usable[(i + 1) % m] : usable[(i + m - 1) % m];
-        }
-        default:
-            os2::pm::setError(PMERR_INVALID_FLAG);
-            return 0;
+        return item;
+    }
+    case EDI_FIRSTGROUPITEM:
+    case EDI_LASTGROUPITEM:
+    case EDI_NEXTGROUPITEM:
+    case EDI_PREVGROUPITEM: {
+        if (!item) return 0;
+        std::vector<HWND> group = groupOf(item);
+        std::vector<HWND> usable;
+        for (HWND h : group)
+            if (canFocus(h) && !(dialogCode(h) & DLGC_STATIC)) usable.push_back(h);
+        if (usable.empty()) return item;
+        if (code == EDI_FIRSTGROUPITEM) return usable.front();
+        if (code == EDI_LASTGROUPITEM) return usable.back();
+        auto it = std::find(usable.begin(), usable.end(), item);
+        if (it == usable.end()) return usable.front();
+        size_t i = size_t(it - usable.begin());
+        size_t m = usable.size();
+        return code == EDI_NEXTGROUPITEM ? usable[(i + 1) % m] : usable[(i + m - 1) % m];
+    }
+    default: os2::pm::setError(PMERR_INVALID_FLAG); return 0;
     }
 }
 

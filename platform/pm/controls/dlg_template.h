@@ -42,13 +42,22 @@ namespace detail {
 class Writer {
 public:
     void u8(uint8_t v) { out_.push_back(v); }
-    void u16(uint16_t v) { u8(uint8_t(v)); u8(uint8_t(v >> 8)); }
-    void u32(uint32_t v) { u16(uint16_t(v)); u16(uint16_t(v >> 16)); }
+    void u16(uint16_t v) {
+        u8(uint8_t(v));
+        u8(uint8_t(v >> 8));
+    }
+    void u32(uint32_t v) {
+        u16(uint16_t(v));
+        u16(uint16_t(v >> 16));
+    }
     void bytes(const void* p, size_t n) {
         auto b = static_cast<const uint8_t*>(p);
         out_.insert(out_.end(), b, b + n);
     }
-    void str(const std::string& s) { u16(uint16_t(s.size())); bytes(s.data(), s.size()); }
+    void str(const std::string& s) {
+        u16(uint16_t(s.size()));
+        bytes(s.data(), s.size());
+    }
     std::vector<uint8_t> take() { return std::move(out_); }
 
 private:
@@ -64,8 +73,14 @@ public:
         return ok_;
     }
     uint8_t u8() { return need(1) ? *p_++ : 0; }
-    uint16_t u16() { uint16_t lo = u8(); return uint16_t(lo | (u8() << 8)); }
-    uint32_t u32() { uint32_t lo = u16(); return lo | (uint32_t(u16()) << 16); }
+    uint16_t u16() {
+        uint16_t lo = u8();
+        return uint16_t(lo | (u8() << 8));
+    }
+    uint32_t u32() {
+        uint32_t lo = u16();
+        return lo | (uint32_t(u16()) << 16);
+    }
     std::vector<uint8_t> bytes(size_t n) {
         if (!need(n)) return {};
         std::vector<uint8_t> v(p_, p_ + n);
@@ -118,7 +133,8 @@ inline std::vector<uint8_t> encodeTemplate(const DialogTemplate& t) {
 
 inline std::optional<DialogTemplate> decodeTemplate(const void* data, size_t size) {
     auto p = static_cast<const uint8_t*>(data);
-    if (!p || size < 8 || std::string(reinterpret_cast<const char*>(p), 4) != "KDLG") return std::nullopt;
+    if (!p || size < 8 || std::string(reinterpret_cast<const char*>(p), 4) != "KDLG")
+        return std::nullopt;
     detail::Reader r(p + 4, size - 4);
     if (r.u16() != kTemplateVersion) return std::nullopt;
     size_t count = r.u16();

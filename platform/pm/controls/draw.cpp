@@ -13,8 +13,8 @@ LONG presColor(HWND hwnd, ULONG ppRgb, ULONG ppIndex, LONG sysclrDefault) {
     ULONG found = 0;
     LONG value = 0;
     // QPF_ID2COLORINDEX: an index is handed back as RGB.
-    if (WinQueryPresParam(hwnd, ppRgb, ppIndex, &found, sizeof value, &value,
-                          QPF_ID2COLORINDEX) == sizeof value)
+    if (WinQueryPresParam(hwnd, ppRgb, ppIndex, &found, sizeof value, &value, QPF_ID2COLORINDEX) ==
+        sizeof value)
         return value;
     return sysColor(sysclrDefault);
 }
@@ -61,8 +61,8 @@ void Painter::bevel(const RECTL& r, LONG topLeft, LONG bottomRight, int width) {
     for (int i = 0; i < width; ++i) {
         LONG x0 = r.xLeft + i, y0 = r.yBottom + i, x1 = r.xRight - 1 - i, y1 = r.yTop - 1 - i;
         if (x1 < x0 || y1 < y0) return;
-        hline(x0, x1, y1, topLeft);       // top
-        vline(x0, y0, y1, topLeft);       // left
+        hline(x0, x1, y1, topLeft);          // top
+        vline(x0, y0, y1, topLeft);          // left
         hline(x0 + 1, x1, y0, bottomRight);  // bottom
         vline(x1, y0, y1 - 1, bottomRight);  // right
     }
@@ -85,7 +85,8 @@ void Painter::dottedOutline(const RECTL& r, LONG rgb) {
     GpiSetColor(hps_, rgb);
     GpiSetLineType(hps_, LINETYPE_ALTERNATE);
     const LONG x1 = r.xRight - 1, y1 = r.yTop - 1;
-    const LONG xLast = r.xLeft + (x1 - r.xLeft) / 2 * 2, yLast = r.yBottom + (y1 - r.yBottom) / 2 * 2;
+    const LONG xLast = r.xLeft + (x1 - r.xLeft) / 2 * 2,
+               yLast = r.yBottom + (y1 - r.yBottom) / 2 * 2;
     const POINTL edges[4][2] = {{{r.xLeft, r.yBottom}, {xLast, r.yBottom}},
                                 {{r.xLeft, y1}, {xLast, y1}},
                                 {{r.xLeft, r.yBottom}, {r.xLeft, yLast}},
@@ -184,7 +185,8 @@ std::vector<std::string> breakLines(Painter& p, std::string_view text, LONG widt
     size_t start = 0;
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
-        std::string_view para = text.substr(start, nl == std::string_view::npos ? text.npos : nl - start);
+        std::string_view para =
+            text.substr(start, nl == std::string_view::npos ? text.npos : nl - start);
         if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
         if (!wordBreak || p.textWidth(para) <= width) {
             lines.emplace_back(para);

@@ -27,7 +27,7 @@ void selectWindowFont(HWND hwnd, HPS hps);
 struct TextMetrics {
     LONG ascent = 0;
     LONG descent = 0;
-    LONG height = 0;       // ascent + descent
+    LONG height = 0;  // ascent + descent
     LONG avgCharWidth = 0;
 };
 

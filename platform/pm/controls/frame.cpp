@@ -33,7 +33,7 @@ struct FrameState {
     bool keyboardTrack = false;
     HWND focusBeforeTrack = 0;
     HWND focusSave = 0;  // the window inside that had the focus when the frame went inactive
-    ULONG edges = 0;  // TF_* of the edges that follow the pointer
+    ULONG edges = 0;     // TF_* of the edges that follow the pointer
     POINTL startPointer{};
     SWP startPos{};
 };
@@ -53,9 +53,12 @@ LONG sysValue(LONG sv, LONG fallback) {
 // The frame's FS_* style bits for its creation flags.
 ULONG frameStyleFor(ULONG fcf) {
     ULONG fs = 0;
-    if (fcf & FCF_SIZEBORDER) fs |= FS_SIZEBORDER;
-    else if (fcf & FCF_DLGBORDER) fs |= FS_DLGBORDER;
-    else if (fcf & FCF_BORDER) fs |= FS_BORDER;
+    if (fcf & FCF_SIZEBORDER)
+        fs |= FS_SIZEBORDER;
+    else if (fcf & FCF_DLGBORDER)
+        fs |= FS_DLGBORDER;
+    else if (fcf & FCF_BORDER)
+        fs |= FS_BORDER;
     if (fcf & FCF_ICON) fs |= FS_ICON;
     if (fcf & FCF_ACCELTABLE) fs |= FS_ACCELTABLE;
     if (fcf & FCF_SHELLPOSITION) fs |= FS_SHELLPOSITION;
@@ -91,7 +94,8 @@ void place(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy) {
     if (!hwnd) return;
     SWP now = currentPos(hwnd);
     if (now.x == x && now.y == y && now.cx == cx && now.cy == cy) return;
-    WinSetWindowPos(hwnd, 0, x, y, std::max<LONG>(cx, 0), std::max<LONG>(cy, 0), SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(hwnd, 0, x, y, std::max<LONG>(cx, 0), std::max<LONG>(cy, 0),
+                    SWP_MOVE | SWP_SIZE);
 }
 
 // Puts the frame controls and the client where they belong.
@@ -201,7 +205,8 @@ void paintFrame(HWND hwnd, FrameState* s) {
     LONG light = sysColor(SYSCLR_BUTTONLIGHT), dark = sysColor(SYSCLR_BUTTONDARK);
     LONG b = borderFor(style);
     RECTL in = inset(rc, b, b);
-    p.fill(in, presColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND));
+    p.fill(in,
+           presColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND));
     if (style & FS_SIZEBORDER) {
         LONG band = sysColor(s->active ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER);
         RECTL edges[4] = {{rc.xLeft, rc.yBottom, rc.xRight, in.yBottom},
@@ -235,7 +240,8 @@ POINTL minimumTrackSize(HWND frame) {
 
 // The edges of the sizing border under a point (frame coordinates).
 ULONG edgesAt(HWND frame, LONG x, LONG y) {
-    if (!(windowStyle(frame) & FS_SIZEBORDER) || (windowStyle(frame) & (WS_MAXIMIZED | WS_MINIMIZED)))
+    if (!(windowStyle(frame) & FS_SIZEBORDER) ||
+        (windowStyle(frame) & (WS_MAXIMIZED | WS_MINIMIZED)))
         return 0;
     RECTL rc;
     WinQueryWindowRect(frame, &rc);
@@ -389,50 +395,44 @@ void adjustPos(HWND hwnd, FrameState* s, PSWP p) {
 void sysCommand(HWND hwnd, FrameState* s, USHORT cmd) {
     ULONG style = windowStyle(hwnd);
     switch (cmd) {
-        case SC_CLOSE:
-            WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
-            break;
-        case SC_MAXIMIZE:
-            if (!(style & WS_MAXIMIZED))
-                WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_SHOW | SWP_ACTIVATE);
-            break;
-        case SC_MINIMIZE:
-            if (!(style & WS_MINIMIZED))
-                WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE | SWP_SHOW);
-            break;
-        case SC_RESTORE:
-            if (style & (WS_MINIMIZED | WS_MAXIMIZED))
-                WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ACTIVATE);
-            break;
-        case SC_MOVE:
-        case SC_SIZE: {
-            if (style & WS_MAXIMIZED) break;
-            if (cmd == SC_SIZE && (!(style & FS_SIZEBORDER) || (style & WS_MINIMIZED))) break;
-            POINTL pt{};
-            WinQueryPointerPos(HWND_DESKTOP, &pt);
-            beginTrack(hwnd, s, cmd == SC_MOVE ? Track::Move : Track::Size, TF_RIGHT | TF_BOTTOM, pt,
-                       true);
-            break;
+    case SC_CLOSE: WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); break;
+    case SC_MAXIMIZE:
+        if (!(style & WS_MAXIMIZED))
+            WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_SHOW | SWP_ACTIVATE);
+        break;
+    case SC_MINIMIZE:
+        if (!(style & WS_MINIMIZED)) WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE | SWP_SHOW);
+        break;
+    case SC_RESTORE:
+        if (style & (WS_MINIMIZED | WS_MAXIMIZED))
+            WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ACTIVATE);
+        break;
+    case SC_MOVE:
+    case SC_SIZE: {
+        if (style & WS_MAXIMIZED) break;
+        if (cmd == SC_SIZE && (!(style & FS_SIZEBORDER) || (style & WS_MINIMIZED))) break;
+        POINTL pt{};
+        WinQueryPointerPos(HWND_DESKTOP, &pt);
+        beginTrack(hwnd, s, cmd == SC_MOVE ? Track::Move : Track::Size, TF_RIGHT | TF_BOTTOM, pt,
+                   true);
+        break;
+    }
+    case SC_HIDE: WinShowWindow(hwnd, FALSE); break;
+    case SC_SYSMENU:
+    case SC_APPMENU: {
+        HWND sys = child(hwnd, FID_SYSMENU);
+        RECTL r{};
+        if (sys) {
+            WinQueryWindowRect(sys, &r);
+            WinMapWindowPoints(sys, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&r), 2);
+        } else {
+            SWP pos = currentPos(hwnd);
+            r = RECTL{pos.x, pos.y + pos.cy, pos.x, pos.y + pos.cy};
         }
-        case SC_HIDE:
-            WinShowWindow(hwnd, FALSE);
-            break;
-        case SC_SYSMENU:
-        case SC_APPMENU: {
-            HWND sys = child(hwnd, FID_SYSMENU);
-            RECTL r{};
-            if (sys) {
-                WinQueryWindowRect(sys, &r);
-                WinMapWindowPoints(sys, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&r), 2);
-            } else {
-                SWP pos = currentPos(hwnd);
-                r = RECTL{pos.x, pos.y + pos.cy, pos.x, pos.y + pos.cy};
-            }
-            openSystemMenu(hwnd, r);
-            break;
-        }
-        default:
-            break;
+        openSystemMenu(hwnd, r);
+        break;
+    }
+    default: break;
     }
 }
 
@@ -442,14 +442,14 @@ bool systemKey(HWND hwnd, USHORT fs, USHORT vk, USHORT ch) {
     USHORT cmd = 0;
     if (fs & KC_VIRTUALKEY) {
         switch (vk) {
-            case VK_F4: cmd = SC_CLOSE; break;
-            case VK_F5: cmd = SC_RESTORE; break;
-            case VK_F7: cmd = SC_MOVE; break;
-            case VK_F8: cmd = SC_SIZE; break;
-            case VK_F9: cmd = SC_MINIMIZE; break;
-            case VK_F10: cmd = SC_MAXIMIZE; break;
-            case VK_SPACE: cmd = SC_SYSMENU; break;
-            default: break;
+        case VK_F4: cmd = SC_CLOSE; break;
+        case VK_F5: cmd = SC_RESTORE; break;
+        case VK_F7: cmd = SC_MOVE; break;
+        case VK_F8: cmd = SC_SIZE; break;
+        case VK_F9: cmd = SC_MINIMIZE; break;
+        case VK_F10: cmd = SC_MAXIMIZE; break;
+        case VK_SPACE: cmd = SC_SYSMENU; break;
+        default: break;
         }
     }
     if (!cmd && (fs & KC_CHAR) && ch == ' ') cmd = SC_SYSMENU;
@@ -466,7 +466,8 @@ bool clientTabKey(HWND hwnd, USHORT fs, USHORT vk) {
     HWND client = child(hwnd, FID_CLIENT);
     if (!client) return false;
     const bool back = vk == VK_BACKTAB || (fs & KC_SHIFT);
-    HWND next = WinEnumDlgItem(client, WinQueryFocus(HWND_DESKTOP), back ? EDI_PREVTABITEM : EDI_NEXTTABITEM);
+    HWND next = WinEnumDlgItem(client, WinQueryFocus(HWND_DESKTOP),
+                               back ? EDI_PREVTABITEM : EDI_NEXTTABITEM);
     if (!next) return false;
     WinSetFocus(HWND_DESKTOP, next);
     return true;
@@ -479,30 +480,25 @@ bool keyboardTrackKey(HWND hwnd, FrameState* s, USHORT fs, USHORT vk) {
     SWP now = currentPos(hwnd);
     LONG step = (fs & KC_CTRL) ? 1 : 8;
     switch (vk) {
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_UP:
-        case VK_DOWN: {
-            LONG dx = vk == VK_LEFT ? -step : vk == VK_RIGHT ? step : 0;
-            LONG dy = vk == VK_DOWN ? -step : vk == VK_UP ? step : 0;
-            if (s->track == Track::Move)
-                WinSetWindowPos(hwnd, 0, now.x + dx, now.y + dy, 0, 0, SWP_MOVE);
-            else {
-                POINTL minSize = minimumTrackSize(hwnd);
-                LONG cx = std::max(now.cx + dx, minSize.x), cy = std::max(now.cy - dy, minSize.y);
-                WinSetWindowPos(hwnd, 0, now.x, now.y + now.cy - cy, cx, cy, SWP_MOVE | SWP_SIZE);
-            }
-            return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: {
+        LONG dx = vk == VK_LEFT ? -step : vk == VK_RIGHT ? step : 0;
+        LONG dy = vk == VK_DOWN ? -step : vk == VK_UP ? step : 0;
+        if (s->track == Track::Move)
+            WinSetWindowPos(hwnd, 0, now.x + dx, now.y + dy, 0, 0, SWP_MOVE);
+        else {
+            POINTL minSize = minimumTrackSize(hwnd);
+            LONG cx = std::max(now.cx + dx, minSize.x), cy = std::max(now.cy - dy, minSize.y);
+            WinSetWindowPos(hwnd, 0, now.x, now.y + now.cy - cy, cx, cy, SWP_MOVE | SWP_SIZE);
         }
-        case VK_ENTER:
-        case VK_NEWLINE:
-            endTrack(hwnd, s, false);
-            return true;
-        case VK_ESC:
-            endTrack(hwnd, s, true);
-            return true;
-        default:
-            return true;  // other keys are swallowed while tracking
+        return true;
+    }
+    case VK_ENTER:
+    case VK_NEWLINE: endTrack(hwnd, s, false); return true;
+    case VK_ESC: endTrack(hwnd, s, true); return true;
+    default: return true;  // other keys are swallowed while tracking
     }
 }
 
@@ -523,7 +519,8 @@ void restoreFocus(HWND hwnd, FrameState* s) {
 
 void saveFocus(HWND hwnd, FrameState* s) {
     HWND focus = WinQueryFocus(HWND_DESKTOP);
-    if (focus && focus != hwnd && WinIsWindow(0, focus) && WinIsChild(focus, hwnd)) s->focusSave = focus;
+    if (focus && focus != hwnd && WinIsWindow(0, focus) && WinIsChild(focus, hwnd))
+        s->focusSave = focus;
 }
 
 MRESULT EXPENTRY frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -546,167 +543,159 @@ MRESULT EXPENTRY frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
 
     switch (msg) {
-        case WM_PAINT:
-            paintFrame(hwnd, s);
-            return MRVOID;
+    case WM_PAINT: paintFrame(hwnd, s); return MRVOID;
 
-        case WM_ERASEBACKGROUND:
-            return MRFROMLONG(FALSE);
+    case WM_ERASEBACKGROUND: return MRFROMLONG(FALSE);
 
-        case WM_ADJUSTWINDOWPOS: {
-            auto* p = static_cast<PSWP>(PVOIDFROMMP(mp1));
-            if (p) {
-                adjustPos(hwnd, s, p);
-                // Subclasses of the frame see the final request.
-                WinSendMsg(hwnd, WM_ADJUSTFRAMEPOS, mp1, mp2);
-            }
-            return MRVOID;
+    case WM_ADJUSTWINDOWPOS: {
+        auto* p = static_cast<PSWP>(PVOIDFROMMP(mp1));
+        if (p) {
+            adjustPos(hwnd, s, p);
+            // Subclasses of the frame see the final request.
+            WinSendMsg(hwnd, WM_ADJUSTFRAMEPOS, mp1, mp2);
         }
+        return MRVOID;
+    }
 
-        case WM_ADJUSTFRAMEPOS:
-            return MRVOID;
+    case WM_ADJUSTFRAMEPOS: return MRVOID;
 
-        case WM_SIZE:
-            formatFrame(hwnd);
-            WinInvalidateRect(hwnd, nullptr, FALSE);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_SIZE:
+        formatFrame(hwnd);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
 
-        case WM_FORMATFRAME:
-            return MRFROMLONG(formatFrame(hwnd));
+    case WM_FORMATFRAME: return MRFROMLONG(formatFrame(hwnd));
 
-        case WM_UPDATEFRAME:
-            formatFrame(hwnd);
-            WinInvalidateRect(hwnd, nullptr, TRUE);
-            return MRFROMLONG(TRUE);
+    case WM_UPDATEFRAME:
+        formatFrame(hwnd);
+        WinInvalidateRect(hwnd, nullptr, TRUE);
+        return MRFROMLONG(TRUE);
 
-        case WM_CALCFRAMERECT: {
-            auto* r = static_cast<PRECTL>(PVOIDFROMMP(mp1));
-            if (!r) return MRFROMLONG(FALSE);
-            FrameMetrics m = frameMetrics(hwnd);
-            LONG top = hasTitleRow(hwnd) ? m.titleBar : 0;
-            if (child(hwnd, FID_MENU)) top += sysValue(SV_CYMENU, 20);
-            LONG sign = SHORT1FROMMP(mp2) ? 1 : -1;  // frame -> client shrinks
-            r->xLeft += sign * m.border;
-            r->xRight -= sign * m.border;
-            r->yBottom += sign * m.border;
-            r->yTop -= sign * (m.border + top);
-            return MRFROMLONG(TRUE);
+    case WM_CALCFRAMERECT: {
+        auto* r = static_cast<PRECTL>(PVOIDFROMMP(mp1));
+        if (!r) return MRFROMLONG(FALSE);
+        FrameMetrics m = frameMetrics(hwnd);
+        LONG top = hasTitleRow(hwnd) ? m.titleBar : 0;
+        if (child(hwnd, FID_MENU)) top += sysValue(SV_CYMENU, 20);
+        LONG sign = SHORT1FROMMP(mp2) ? 1 : -1;  // frame -> client shrinks
+        r->xLeft += sign * m.border;
+        r->xRight -= sign * m.border;
+        r->yBottom += sign * m.border;
+        r->yTop -= sign * (m.border + top);
+        return MRFROMLONG(TRUE);
+    }
+
+    case WM_QUERYBORDERSIZE:
+        if (auto* pt = static_cast<PPOINTL>(PVOIDFROMMP(mp1))) {
+            LONG b = frameMetrics(hwnd).border;
+            *pt = POINTL{b, b};
         }
+        return MRFROMLONG(TRUE);
 
-        case WM_QUERYBORDERSIZE:
-            if (auto* pt = static_cast<PPOINTL>(PVOIDFROMMP(mp1))) {
-                LONG b = frameMetrics(hwnd).border;
-                *pt = POINTL{b, b};
-            }
-            return MRFROMLONG(TRUE);
+    case WM_QUERYFRAMEINFO: return MRFROMLONG(FI_FRAME | FI_ACTIVATEOK);
 
-        case WM_QUERYFRAMEINFO:
-            return MRFROMLONG(FI_FRAME | FI_ACTIVATEOK);
+    case WM_QUERYFRAMECTLCOUNT: {
+        ULONG n = 0;
+        for (ULONG id : {FID_SYSMENU, FID_TITLEBAR, FID_MINMAX, FID_MENU, FID_VERTSCROLL,
+                         FID_HORZSCROLL, FID_CLIENT})
+            if (child(hwnd, id)) ++n;
+        return MRFROMLONG(n);
+    }
 
-        case WM_QUERYFRAMECTLCOUNT: {
-            ULONG n = 0;
-            for (ULONG id : {FID_SYSMENU, FID_TITLEBAR, FID_MINMAX, FID_MENU, FID_VERTSCROLL,
-                             FID_HORZSCROLL, FID_CLIENT})
-                if (child(hwnd, id)) ++n;
-            return MRFROMLONG(n);
-        }
+    case WM_FLASHWINDOW:
+        s->flashing = SHORT1FROMMP(mp1) != 0;
+        setTitleHilite(hwnd, s->flashing || s->active);
+        return MRFROMLONG(TRUE);
 
-        case WM_FLASHWINDOW:
-            s->flashing = SHORT1FROMMP(mp1) != 0;
-            setTitleHilite(hwnd, s->flashing || s->active);
-            return MRFROMLONG(TRUE);
+    case WM_ACTIVATE: {
+        bool active = SHORT1FROMMP(mp1) != 0;
+        s->active = active;
+        setTitleHilite(hwnd, active || s->flashing);
+        if (windowStyle(hwnd) & WS_MINIMIZED) WinInvalidateRect(hwnd, nullptr, FALSE);
+        if (windowStyle(hwnd) & FS_SIZEBORDER) WinInvalidateRect(hwnd, nullptr, FALSE);
+        if (active)
+            restoreFocus(hwnd, s);
+        else
+            saveFocus(hwnd, s);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
 
-        case WM_ACTIVATE: {
-            bool active = SHORT1FROMMP(mp1) != 0;
-            s->active = active;
-            setTitleHilite(hwnd, active || s->flashing);
+    case WM_SETWINDOWPARAMS: {
+        MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
+        auto* wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
+        if (wp && (wp->fsStatus & WPM_TEXT)) {
+            std::string text = windowText(hwnd);
+            if (HWND tb = child(hwnd, FID_TITLEBAR)) WinSetWindowText(tb, text.c_str());
             if (windowStyle(hwnd) & WS_MINIMIZED) WinInvalidateRect(hwnd, nullptr, FALSE);
-            if (windowStyle(hwnd) & FS_SIZEBORDER) WinInvalidateRect(hwnd, nullptr, FALSE);
-            if (active)
-                restoreFocus(hwnd, s);
-            else
-                saveFocus(hwnd, s);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+            tellHostTitle(hwnd);
         }
+        return r;
+    }
 
-        case WM_SETWINDOWPARAMS: {
-            MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
-            auto* wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
-            if (wp && (wp->fsStatus & WPM_TEXT)) {
-                std::string text = windowText(hwnd);
-                if (HWND tb = child(hwnd, FID_TITLEBAR)) WinSetWindowText(tb, text.c_str());
-                if (windowStyle(hwnd) & WS_MINIMIZED) WinInvalidateRect(hwnd, nullptr, FALSE);
-                tellHostTitle(hwnd);
-            }
-            return r;
-        }
-
-        case WM_BUTTON1DOWN:
-        case WM_BUTTON2DOWN:
-        case WM_BUTTON3DOWN: {
-            if (s->track != Track::None) {
-                endTrack(hwnd, s, false);
-                return MRFROMLONG(TRUE);
-            }
-            if (msg != WM_BUTTON1DOWN) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-            WinSetActiveWindow(HWND_DESKTOP, hwnd);
-            POINTL pt = messagePointerPos(hwnd, mp1);
-            if (windowStyle(hwnd) & WS_MINIMIZED) {
-                if (s->movable) beginTrack(hwnd, s, Track::Move, 0, pt, false);
-                return MRFROMLONG(TRUE);
-            }
-            ULONG edges = edgesAt(hwnd, SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1)));
-            if (edges) beginTrack(hwnd, s, Track::Border, edges, pt, false);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON3DOWN: {
+        if (s->track != Track::None) {
+            endTrack(hwnd, s, false);
             return MRFROMLONG(TRUE);
         }
-
-        case WM_MOUSEMOVE:
-            if (s->track != Track::None) {
-                followPointer(hwnd, s, messagePointerPos(hwnd, mp1));
-                return MRFROMLONG(TRUE);
-            }
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-
-        case WM_BUTTON1UP:
-            if (s->track != Track::None && !s->keyboardTrack) {
-                followPointer(hwnd, s, messagePointerPos(hwnd, mp1));
-                endTrack(hwnd, s, false);
-                return MRFROMLONG(TRUE);
-            }
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-
-        case WM_BUTTON1DBLCLK:
-            if (windowStyle(hwnd) & WS_MINIMIZED) {
-                endTrack(hwnd, s, false);
-                WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
-                return MRFROMLONG(TRUE);
-            }
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-
-        case WM_CHAR: {
-            USHORT fs = SHORT1FROMMP(mp1);
-            if (keyboardTrackKey(hwnd, s, fs, SHORT2FROMMP(mp2))) return MRFROMLONG(TRUE);
-            // System keys belong to the top-level frame (a dialog on a page
-            // passes them up through its owner).
-            HWND parent = WinQueryWindow(hwnd, QW_PARENT);
-            if ((parent == HWND_DESKTOP || !parent) &&
-                (systemKey(hwnd, fs, SHORT2FROMMP(mp2), SHORT1FROMMP(mp2)) ||
-                 clientTabKey(hwnd, fs, SHORT2FROMMP(mp2))))
-                return MRFROMLONG(TRUE);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if (msg != WM_BUTTON1DOWN) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        WinSetActiveWindow(HWND_DESKTOP, hwnd);
+        POINTL pt = messagePointerPos(hwnd, mp1);
+        if (windowStyle(hwnd) & WS_MINIMIZED) {
+            if (s->movable) beginTrack(hwnd, s, Track::Move, 0, pt, false);
+            return MRFROMLONG(TRUE);
         }
+        ULONG edges = edgesAt(hwnd, SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1)));
+        if (edges) beginTrack(hwnd, s, Track::Border, edges, pt, false);
+        return MRFROMLONG(TRUE);
+    }
 
-        case WM_SYSCOMMAND:
-            sysCommand(hwnd, s, SHORT1FROMMP(mp1));
-            return MRVOID;
+    case WM_MOUSEMOVE:
+        if (s->track != Track::None) {
+            followPointer(hwnd, s, messagePointerPos(hwnd, mp1));
+            return MRFROMLONG(TRUE);
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
 
-        case WM_CLOSE:
-            // The client decides; without one the default ends the loop.
-            if (HWND client = child(hwnd, FID_CLIENT)) return WinSendMsg(client, WM_CLOSE, mp1, mp2);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_BUTTON1UP:
+        if (s->track != Track::None && !s->keyboardTrack) {
+            followPointer(hwnd, s, messagePointerPos(hwnd, mp1));
+            endTrack(hwnd, s, false);
+            return MRFROMLONG(TRUE);
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
 
-        default:
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_BUTTON1DBLCLK:
+        if (windowStyle(hwnd) & WS_MINIMIZED) {
+            endTrack(hwnd, s, false);
+            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE),
+                       MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+            return MRFROMLONG(TRUE);
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+
+    case WM_CHAR: {
+        USHORT fs = SHORT1FROMMP(mp1);
+        if (keyboardTrackKey(hwnd, s, fs, SHORT2FROMMP(mp2))) return MRFROMLONG(TRUE);
+        // System keys belong to the top-level frame (a dialog on a page
+        // passes them up through its owner).
+        HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+        if ((parent == HWND_DESKTOP || !parent) &&
+            (systemKey(hwnd, fs, SHORT2FROMMP(mp2), SHORT1FROMMP(mp2)) ||
+             clientTabKey(hwnd, fs, SHORT2FROMMP(mp2))))
+            return MRFROMLONG(TRUE);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+
+    case WM_SYSCOMMAND: sysCommand(hwnd, s, SHORT1FROMMP(mp1)); return MRVOID;
+
+    case WM_CLOSE:
+        // The client decides; without one the default ends the loop.
+        if (HWND client = child(hwnd, FID_CLIENT)) return WinSendMsg(client, WM_CLOSE, mp1, mp2);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -809,8 +798,8 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
 
     HWND client = 0;
     if (pszClientClass && *pszClientClass) {
-        client = WinCreateWindow(frame, pszClientClass, nullptr, flStyleClient | WS_VISIBLE, 0, 0, 0,
-                                 0, frame, HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
+        client = WinCreateWindow(frame, pszClientClass, nullptr, flStyleClient | WS_VISIBLE, 0, 0,
+                                 0, 0, frame, HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
         if (!client) {
             // The client's refusal is the error the caller sees.
             ERRORID err = os2::pm::currentThread().lastError;
@@ -824,10 +813,11 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
         RECTL d;
         WinQueryWindowRect(hwndParent, &d);
         LONG w = (d.xRight - d.xLeft) * 5 / 8, h = (d.yTop - d.yBottom) * 5 / 8;
-        WinSetWindowPos(frame, 0, d.xLeft + (d.xRight - d.xLeft) / 8, d.yTop - (d.yTop - d.yBottom) / 8 - h,
-                        w, h, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(frame, 0, d.xLeft + (d.xRight - d.xLeft) / 8,
+                        d.yTop - (d.yTop - d.yBottom) / 8 - h, w, h, SWP_MOVE | SWP_SIZE);
     }
-    if (flStyle & WS_VISIBLE) WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+    if (flStyle & WS_VISIBLE)
+        WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
     if (phwndClient) *phwndClient = client;
     return frame;
 }

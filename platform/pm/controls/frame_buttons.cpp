@@ -46,22 +46,17 @@ void paintSysMenu(HWND hwnd) {
 MRESULT EXPENTRY sysMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     HWND frame = frameOf(hwnd);
     switch (msg) {
-        case WM_PAINT:
-            paintSysMenu(hwnd);
-            return MRVOID;
-        case WM_BUTTON1DOWN: {
-            WinSetActiveWindow(HWND_DESKTOP, frame);
-            RECTL r;
-            WinQueryWindowRect(hwnd, &r);
-            WinMapWindowPoints(hwnd, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&r), 2);
-            openSystemMenu(frame, r);
-            return MRFROMLONG(TRUE);
-        }
-        case WM_BUTTON1DBLCLK:
-            postSysCommand(frame, SC_CLOSE);
-            return MRFROMLONG(TRUE);
-        default:
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_PAINT: paintSysMenu(hwnd); return MRVOID;
+    case WM_BUTTON1DOWN: {
+        WinSetActiveWindow(HWND_DESKTOP, frame);
+        RECTL r;
+        WinQueryWindowRect(hwnd, &r);
+        WinMapWindowPoints(hwnd, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&r), 2);
+        openSystemMenu(frame, r);
+        return MRFROMLONG(TRUE);
+    }
+    case WM_BUTTON1DBLCLK: postSysCommand(frame, SC_CLOSE); return MRFROMLONG(TRUE);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -85,12 +80,16 @@ std::vector<Slot> slots(HWND hwnd, const MinMaxState* s) {
     ULONG style = windowStyle(frameOf(hwnd));
     std::vector<Slot> out;
     if (s->buttons & FCF_MINBUTTON) {
-        if (style & WS_MINIMIZED) out.push_back({Glyph::Restore, SC_RESTORE});
-        else out.push_back({Glyph::Minimize, SC_MINIMIZE});
+        if (style & WS_MINIMIZED)
+            out.push_back({Glyph::Restore, SC_RESTORE});
+        else
+            out.push_back({Glyph::Minimize, SC_MINIMIZE});
     }
     if (s->buttons & FCF_MAXBUTTON) {
-        if (style & WS_MAXIMIZED) out.push_back({Glyph::Restore, SC_RESTORE});
-        else out.push_back({Glyph::Maximize, SC_MAXIMIZE});
+        if (style & WS_MAXIMIZED)
+            out.push_back({Glyph::Restore, SC_RESTORE});
+        else
+            out.push_back({Glyph::Maximize, SC_MAXIMIZE});
     }
     return out;
 }
@@ -109,30 +108,30 @@ void drawGlyph(Painter& p, Glyph g, const RECTL& r) {
     LONG w = r.xRight - r.xLeft, h = r.yTop - r.yBottom;
     LONG cx = r.xLeft + w / 2, cy = r.yBottom + h / 2;
     switch (g) {
-        case Glyph::Minimize: {
-            RECTL dot{cx - 2, cy - 2, cx + 2, cy + 2};
-            p.fill(dot, light);
-            p.outline(inset(dot, -1, -1), black);
-            break;
-        }
-        case Glyph::Maximize: {
-            LONG a = std::max<LONG>(std::min(w, h) / 2 - 2, 3);
-            RECTL box{cx - a, cy - a, cx + a, cy + a};
-            p.fill(box, light);
-            p.outline(box, black);
-            p.hline(box.xLeft, box.xRight - 1, box.yTop - 2, black);
-            break;
-        }
-        case Glyph::Restore: {
-            LONG a = std::max<LONG>(std::min(w, h) / 2 - 3, 3);
-            RECTL back{cx - a + 2, cy - a + 2, cx + a + 1, cy + a + 1};
-            RECTL front{cx - a - 1, cy - a - 1, cx + a - 2, cy + a - 2};
-            p.fill(back, light);
-            p.outline(back, black);
-            p.fill(front, light);
-            p.outline(front, black);
-            break;
-        }
+    case Glyph::Minimize: {
+        RECTL dot{cx - 2, cy - 2, cx + 2, cy + 2};
+        p.fill(dot, light);
+        p.outline(inset(dot, -1, -1), black);
+        break;
+    }
+    case Glyph::Maximize: {
+        LONG a = std::max<LONG>(std::min(w, h) / 2 - 2, 3);
+        RECTL box{cx - a, cy - a, cx + a, cy + a};
+        p.fill(box, light);
+        p.outline(box, black);
+        p.hline(box.xLeft, box.xRight - 1, box.yTop - 2, black);
+        break;
+    }
+    case Glyph::Restore: {
+        LONG a = std::max<LONG>(std::min(w, h) / 2 - 3, 3);
+        RECTL back{cx - a + 2, cy - a + 2, cx + a + 1, cy + a + 1};
+        RECTL front{cx - a - 1, cy - a - 1, cx + a - 2, cy + a - 2};
+        p.fill(back, light);
+        p.outline(back, black);
+        p.fill(front, light);
+        p.outline(front, black);
+        break;
+    }
     }
 }
 
@@ -176,44 +175,42 @@ MRESULT EXPENTRY minMaxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     LONG x = SHORT(SHORT1FROMMP(mp1)), y = SHORT(SHORT2FROMMP(mp1));
     switch (msg) {
-        case WM_PAINT:
-            paintMinMax(hwnd, s);
-            return MRVOID;
-        case WM_BUTTON1DOWN:
-        case WM_BUTTON1DBLCLK:
-            WinSetActiveWindow(HWND_DESKTOP, frameOf(hwnd));
-            s->pressed = slotAt(hwnd, s, x);
-            s->inside = s->pressed >= 0;
-            if (s->pressed >= 0) WinSetCapture(HWND_DESKTOP, hwnd);
-            WinInvalidateRect(hwnd, nullptr, FALSE);
-            return MRFROMLONG(TRUE);
-        case WM_MOUSEMOVE:
-            if (s->pressed >= 0) {
-                RECTL rc;
-                WinQueryWindowRect(hwnd, &rc);
-                bool inside = y >= 0 && y < rc.yTop && slotAt(hwnd, s, x) == s->pressed;
-                if (inside != s->inside) {
-                    s->inside = inside;
-                    WinInvalidateRect(hwnd, nullptr, FALSE);
-                }
-            }
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        case WM_BUTTON1UP:
-            if (s->pressed >= 0) {
-                int index = s->pressed;
-                RECTL rc;
-                WinQueryWindowRect(hwnd, &rc);
-                bool inside = y >= 0 && y < rc.yTop && slotAt(hwnd, s, x) == index;
-                std::vector<Slot> sl = slots(hwnd, s);
-                s->pressed = -1;
-                s->inside = false;
-                if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+    case WM_PAINT: paintMinMax(hwnd, s); return MRVOID;
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+        WinSetActiveWindow(HWND_DESKTOP, frameOf(hwnd));
+        s->pressed = slotAt(hwnd, s, x);
+        s->inside = s->pressed >= 0;
+        if (s->pressed >= 0) WinSetCapture(HWND_DESKTOP, hwnd);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return MRFROMLONG(TRUE);
+    case WM_MOUSEMOVE:
+        if (s->pressed >= 0) {
+            RECTL rc;
+            WinQueryWindowRect(hwnd, &rc);
+            bool inside = y >= 0 && y < rc.yTop && slotAt(hwnd, s, x) == s->pressed;
+            if (inside != s->inside) {
+                s->inside = inside;
                 WinInvalidateRect(hwnd, nullptr, FALSE);
-                if (inside && size_t(index) < sl.size()) postSysCommand(frameOf(hwnd), sl[size_t(index)].cmd);
             }
-            return MRFROMLONG(TRUE);
-        default:
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_BUTTON1UP:
+        if (s->pressed >= 0) {
+            int index = s->pressed;
+            RECTL rc;
+            WinQueryWindowRect(hwnd, &rc);
+            bool inside = y >= 0 && y < rc.yTop && slotAt(hwnd, s, x) == index;
+            std::vector<Slot> sl = slots(hwnd, s);
+            s->pressed = -1;
+            s->inside = false;
+            if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+            WinInvalidateRect(hwnd, nullptr, FALSE);
+            if (inside && size_t(index) < sl.size())
+                postSysCommand(frameOf(hwnd), sl[size_t(index)].cmd);
+        }
+        return MRFROMLONG(TRUE);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -49,7 +49,8 @@ std::optional<Image> decodeBmp(const void* data, size_t size) {
         const uint8_t* pal = b + 14 + hdr;
         if (pal + count * paletteEntry > b + size) return std::nullopt;
         for (size_t i = 0; i < count; ++i, pal += paletteEntry)
-            palette.push_back(0xff000000u | uint32_t(pal[2]) << 16 | uint32_t(pal[1]) << 8 | pal[0]);
+            palette.push_back(0xff000000u | uint32_t(pal[2]) << 16 | uint32_t(pal[1]) << 8 |
+                              pal[0]);
     }
     size_t stride = ((size_t(w) * bpp + 31) / 32) * 4;
     if (offBits > size || size_t(offBits) + stride * size_t(h) > size) return std::nullopt;

@@ -26,8 +26,8 @@ struct MenuState {
     HWND owner = 0;
     std::vector<MenuItem> items;
     bool sysCommands = true;
-    int hot = -1;               // highlighted item
-    bool entered = false;       // the pointer has been over the menu
+    int hot = -1;          // highlighted item
+    bool entered = false;  // the pointer has been over the menu
     HWND focusBefore = 0;
     bool closing = false;
     LONG itemHeight = 18;
@@ -147,75 +147,73 @@ MRESULT EXPENTRY menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     LONG x = SHORT(SHORT1FROMMP(mp1)), y = SHORT(SHORT2FROMMP(mp1));
     switch (msg) {
-        case WM_PAINT:
-            paint(hwnd, s);
-            return MRVOID;
-        case WM_MOUSEMOVE: {
-            int at = itemAt(hwnd, s, x, y);
-            if (at >= 0) s->entered = true;
-            if (at >= 0 || s->entered) setHot(hwnd, s, at >= 0 && s->items[size_t(at)].enabled ? at : -1);
-            return MRFROMLONG(TRUE);
+    case WM_PAINT: paint(hwnd, s); return MRVOID;
+    case WM_MOUSEMOVE: {
+        int at = itemAt(hwnd, s, x, y);
+        if (at >= 0) s->entered = true;
+        if (at >= 0 || s->entered)
+            setHot(hwnd, s, at >= 0 && s->items[size_t(at)].enabled ? at : -1);
+        return MRFROMLONG(TRUE);
+    }
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON3DOWN:
+        if (itemAt(hwnd, s, x, y) < 0) {
+            RECTL rc;
+            WinQueryWindowRect(hwnd, &rc);
+            if (x < 0 || y < 0 || x >= rc.xRight || y >= rc.yTop) close(hwnd, s);
+        } else {
+            s->entered = true;
         }
-        case WM_BUTTON1DOWN:
-        case WM_BUTTON2DOWN:
-        case WM_BUTTON3DOWN:
-            if (itemAt(hwnd, s, x, y) < 0) {
-                RECTL rc;
-                WinQueryWindowRect(hwnd, &rc);
-                if (x < 0 || y < 0 || x >= rc.xRight || y >= rc.yTop) close(hwnd, s);
-            } else {
-                s->entered = true;
-            }
-            return MRFROMLONG(TRUE);
-        case WM_BUTTON1UP: {
-            int at = itemAt(hwnd, s, x, y);
-            if (at >= 0) {
-                choose(hwnd, s, at);
-            } else if (s->entered) {
-                close(hwnd, s);
-            } else {
-                // The release of the press that opened the menu keeps it open.
-                s->entered = true;
-            }
-            return MRFROMLONG(TRUE);
+        return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP: {
+        int at = itemAt(hwnd, s, x, y);
+        if (at >= 0) {
+            choose(hwnd, s, at);
+        } else if (s->entered) {
+            close(hwnd, s);
+        } else {
+            // The release of the press that opened the menu keeps it open.
+            s->entered = true;
         }
-        case WM_CHAR: {
-            USHORT fs = SHORT1FROMMP(mp1);
-            if (fs & KC_KEYUP) return MRFROMLONG(TRUE);
-            USHORT vk = SHORT2FROMMP(mp2);
-            if (fs & KC_VIRTUALKEY) {
-                switch (vk) {
-                    case VK_UP: moveHot(hwnd, s, -1); return MRFROMLONG(TRUE);
-                    case VK_DOWN: moveHot(hwnd, s, 1); return MRFROMLONG(TRUE);
-                    case VK_ENTER:
-                    case VK_NEWLINE: choose(hwnd, s, s->hot); return MRFROMLONG(TRUE);
-                    case VK_ESC:
-                    case VK_ALT:
-                    case VK_F10: close(hwnd, s); return MRFROMLONG(TRUE);
-                    default: break;
+        return MRFROMLONG(TRUE);
+    }
+    case WM_CHAR: {
+        USHORT fs = SHORT1FROMMP(mp1);
+        if (fs & KC_KEYUP) return MRFROMLONG(TRUE);
+        USHORT vk = SHORT2FROMMP(mp2);
+        if (fs & KC_VIRTUALKEY) {
+            switch (vk) {
+            case VK_UP: moveHot(hwnd, s, -1); return MRFROMLONG(TRUE);
+            case VK_DOWN: moveHot(hwnd, s, 1); return MRFROMLONG(TRUE);
+            case VK_ENTER:
+            case VK_NEWLINE: choose(hwnd, s, s->hot); return MRFROMLONG(TRUE);
+            case VK_ESC:
+            case VK_ALT:
+            case VK_F10: close(hwnd, s); return MRFROMLONG(TRUE);
+            default: break;
+            }
+        }
+        if (fs & KC_CHAR) {
+            char ch = char(std::tolower(SHORT1FROMMP(mp2) & 0xff));
+            for (size_t i = 0; i < s->items.size(); ++i) {
+                std::string label = s->items[i].text.substr(0, s->items[i].text.find('\t'));
+                if (!s->items[i].separator && mnemonicKey(label) == ch) {
+                    choose(hwnd, s, int(i));
+                    return MRFROMLONG(TRUE);
                 }
             }
-            if (fs & KC_CHAR) {
-                char ch = char(std::tolower(SHORT1FROMMP(mp2) & 0xff));
-                for (size_t i = 0; i < s->items.size(); ++i) {
-                    std::string label = s->items[i].text.substr(0, s->items[i].text.find('\t'));
-                    if (!s->items[i].separator && mnemonicKey(label) == ch) {
-                        choose(hwnd, s, int(i));
-                        return MRFROMLONG(TRUE);
-                    }
-                }
-            }
-            return MRFROMLONG(TRUE);
         }
-        case WM_SETFOCUS:
-            if (!SHORT1FROMMP(mp2) && !s->closing) {
-                // Focus went elsewhere: the menu goes away, leaving focus there.
-                s->focusBefore = 0;
-                close(hwnd, s);
-            }
-            return MRVOID;
-        default:
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return MRFROMLONG(TRUE);
+    }
+    case WM_SETFOCUS:
+        if (!SHORT1FROMMP(mp2) && !s->closing) {
+            // Focus went elsewhere: the menu goes away, leaving focus there.
+            s->focusBefore = 0;
+            close(hwnd, s);
+        }
+        return MRVOID;
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -235,7 +233,8 @@ HWND openPopupMenu(HWND owner, LONG x, LONG yTop, std::vector<MenuItem> items, b
                 keys = label.substr(tab + 1);
                 label.resize(tab);
             }
-            LONG w = p.textWidth(parseMnemonic(label).shown) + (keys.empty() ? 0 : gap + p.textWidth(keys));
+            LONG w = p.textWidth(parseMnemonic(label).shown) +
+                     (keys.empty() ? 0 : gap + p.textWidth(keys));
             width = std::max(width, w);
         }
         WinReleasePS(hps);
@@ -251,8 +250,8 @@ HWND openPopupMenu(HWND owner, LONG x, LONG yTop, std::vector<MenuItem> items, b
     y = std::max(y, desk.yBottom);
 
     MenuCreate mc{owner, &items, sysCommands};
-    HWND menu = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", WS_SAVEBITS | WS_CLIPSIBLINGS, x, y, width,
-                                height, owner, HWND_TOP, 0, &mc, nullptr);
+    HWND menu = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", WS_SAVEBITS | WS_CLIPSIBLINGS, x, y,
+                                width, height, owner, HWND_TOP, 0, &mc, nullptr);
     if (!menu) return 0;
     if (MenuState* s = stateOf<MenuState>(menu)) {
         s->itemHeight = rowHeight;
@@ -281,8 +280,6 @@ void openSystemMenu(HWND frame, const RECTL& below) {
     openPopupMenu(frame, below.xLeft, below.yBottom, std::move(items), true);
 }
 
-void registerMenuClass() {
-    WinRegisterClass(0, WC_MENU, menuProc, CS_SAVEBITS, kWindowData);
-}
+void registerMenuClass() { WinRegisterClass(0, WC_MENU, menuProc, CS_SAVEBITS, kWindowData); }
 
 }  // namespace os2::controls

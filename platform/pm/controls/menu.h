@@ -10,7 +10,7 @@
 namespace os2::controls {
 
 struct MenuItem {
-    std::string text;   // '~' marks the mnemonic; a '\t' separates the key text
+    std::string text;  // '~' marks the mnemonic; a '\t' separates the key text
     USHORT command = 0;
     bool enabled = true;
     bool separator = false;

@@ -10,7 +10,7 @@
 namespace os2::controls {
 
 struct MleView {
-    std::string text;       // the text, LF line ends
+    std::string text;  // the text, LF line ends
     size_t lineCount = 0;
     size_t topLine = 0;     // first line shown
     size_t fullLines = 0;   // lines that show whole
@@ -19,8 +19,8 @@ struct MleView {
     size_t anchor = 0, cursor = 0;
     bool readOnly = false;
     bool hasFocus = false;
-    std::string fontFace;   // of the font the text is drawn in
-    LONG fontWidth = 0;     // its average character width and line height
+    std::string fontFace;  // of the font the text is drawn in
+    LONG fontWidth = 0;    // its average character width and line height
     LONG fontHeight = 0;
 };
 

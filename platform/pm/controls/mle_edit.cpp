@@ -20,7 +20,8 @@ constexpr size_t kNoLimit = static_cast<size_t>(-1);
 
 void notify(const MleState& s, USHORT code) {
     HWND owner = WinQueryWindow(s.hwnd, QW_OWNER);
-    if (owner) WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(windowId(s.hwnd), code), MPFROMHWND(s.hwnd));
+    if (owner)
+        WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(windowId(s.hwnd), code), MPFROMHWND(s.hwnd));
 }
 
 void invalidate(const MleState& s) {
@@ -46,7 +47,8 @@ void measureFont(MleState& s) {
     if (GpiQueryCharStringPos(hps, 0, 256, bytes, nullptr, at))
         for (int i = 0; i < 256; ++i) s.glyphs.advance[size_t(i)] = at[i + 1].x - at[i].x;
     // Tab stops every eight average characters unless set.
-    if (!s.tabStopSet) s.glyphs.tabStop = std::max<LONG>(1, 8 * std::max<LONG>(1, fm.lAveCharWidth));
+    if (!s.tabStopSet)
+        s.glyphs.tabStop = std::max<LONG>(1, 8 * std::max<LONG>(1, fm.lAveCharWidth));
     releaseMleFont(s, hps);
     WinReleasePS(hps);
     s.metricsKnown = true;
@@ -59,7 +61,8 @@ void ensureMeasured(MleState& s) {
     if (!s.metricsKnown) measureFont(s);
     if (s.widthsStale) {
         LONG widest = 0;
-        for (size_t i = 0; i < s.text.lineCount(); ++i) widest = std::max(widest, lineWidth(s.text.line(i), s.glyphs));
+        for (size_t i = 0; i < s.text.lineCount(); ++i)
+            widest = std::max(widest, lineWidth(s.text.line(i), s.glyphs));
         s.contentWidth = widest + kCaretRoom;
         s.widthsStale = false;
     }
@@ -89,7 +92,8 @@ MleLayout layoutOf(MleState& s) {
 
 void scrollTo(MleState& s, long long top, LONG x) {
     MleLayout l = layoutOf(s);
-    const size_t newTop = static_cast<size_t>(std::clamp<long long>(top, 0, static_cast<long long>(l.maxTopLine)));
+    const size_t newTop =
+        static_cast<size_t>(std::clamp<long long>(top, 0, static_cast<long long>(l.maxTopLine)));
     const LONG newX = std::clamp<LONG>(x, 0, l.maxXOffset);
     const bool v = newTop != s.topLine, h = newX != s.xOffset;
     s.topLine = newTop;
@@ -99,7 +103,9 @@ void scrollTo(MleState& s, long long top, LONG x) {
     if (h) notify(s, MLN_HSCROLL);
 }
 
-void scrollLines(MleState& s, long long delta) { scrollTo(s, static_cast<long long>(s.topLine) + delta, s.xOffset); }
+void scrollLines(MleState& s, long long delta) {
+    scrollTo(s, static_cast<long long>(s.topLine) + delta, s.xOffset);
+}
 
 LONG columnStep(const MleState& s) { return std::max<LONG>(1, s.glyphs.advance['x']); }
 
@@ -109,13 +115,17 @@ void showCursor(MleState& s) {
     const size_t line = s.text.lineOf(s.cursor);
     long long top = static_cast<long long>(s.topLine);
     const long long shown = static_cast<long long>(std::max<size_t>(1, l.fullLines));
-    if (static_cast<long long>(line) < top) top = static_cast<long long>(line);
-    else if (static_cast<long long>(line) >= top + shown) top = static_cast<long long>(line) - shown + 1;
+    if (static_cast<long long>(line) < top)
+        top = static_cast<long long>(line);
+    else if (static_cast<long long>(line) >= top + shown)
+        top = static_cast<long long>(line) - shown + 1;
     const LONG cx = xOfOffset(s.text.line(line), s.cursor - s.text.lineStart(line), s.glyphs);
     const LONG textWidth = l.text.xRight - l.text.xLeft;
     LONG x = s.xOffset;
-    if (cx < x) x = std::max<LONG>(0, cx - textWidth / 4);
-    else if (cx + kCaretRoom > x + textWidth) x = cx + kCaretRoom - textWidth + textWidth / 4;
+    if (cx < x)
+        x = std::max<LONG>(0, cx - textWidth / 4);
+    else if (cx + kCaretRoom > x + textWidth)
+        x = cx + kCaretRoom - textWidth + textWidth / 4;
     scrollTo(s, top, x);
 }
 
@@ -141,7 +151,8 @@ size_t replaceRange(MleState& s, size_t from, size_t to, std::string_view bytes)
     size_t room = kNoLimit;
     if (s.textLimit >= 0) {
         const size_t after = n - (to - from);
-        room = static_cast<size_t>(s.textLimit) > after ? static_cast<size_t>(s.textLimit) - after : 0;
+        room =
+            static_cast<size_t>(s.textLimit) > after ? static_cast<size_t>(s.textLimit) - after : 0;
     }
     if (bytes.size() > room) {
         bytes = bytes.substr(0, room);
@@ -153,7 +164,8 @@ size_t replaceRange(MleState& s, size_t from, size_t to, std::string_view bytes)
     // An insertion leaves an offset at its place where it is; one after a
     // removed range moves to after what replaced it.
     auto moved = [&](size_t at) {
-        if (at > from + removed || (removed > 0 && at == from + removed)) return at - removed + added;
+        if (at > from + removed || (removed > 0 && at == from + removed))
+            return at - removed + added;
         if (at > from) return from;
         return at;
     };
@@ -192,7 +204,8 @@ void insertTyped(MleState& s, std::string_view bytes) {
     showCursor(s);
 }
 
-
-void paste(MleState& s) { insertTyped(s, importText(pm::hostServices().clipboardText(), MLFIE_CFTEXT)); }
+void paste(MleState& s) {
+    insertTyped(s, importText(pm::hostServices().clipboardText(), MLFIE_CFTEXT));
+}
 
 }  // namespace os2::controls

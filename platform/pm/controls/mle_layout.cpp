@@ -22,16 +22,19 @@ struct ThumbSpan {
     LONG start = 0, length = 0;
 };
 
-ThumbSpan thumbSpan(LONG track, long long total, long long visible, long long pos, long long maxPos) {
+ThumbSpan thumbSpan(LONG track, long long total, long long visible, long long pos,
+                    long long maxPos) {
     ThumbSpan t;
     if (total <= visible || maxPos <= 0 || track < kMleMinThumb) return t;
-    t.length = static_cast<LONG>(std::clamp<long long>(track * visible / total, kMleMinThumb, track));
-    t.start = static_cast<LONG>((track - t.length) * std::clamp<long long>(pos, 0, maxPos) / maxPos);
+    t.length =
+        static_cast<LONG>(std::clamp<long long>(track * visible / total, kMleMinThumb, track));
+    t.start =
+        static_cast<LONG>((track - t.length) * std::clamp<long long>(pos, 0, maxPos) / maxPos);
     return t;
 }
 
-void layoutVertical(MleScrollBar& b, LONG barSize, long long total, long long visible, long long pos,
-                    long long maxPos) {
+void layoutVertical(MleScrollBar& b, LONG barSize, long long total, long long visible,
+                    long long pos, long long maxPos) {
     const RECTL& r = b.bar;
     const LONG arrow = std::min(barSize, heightOf(r) / 2);
     b.less = {r.xLeft, r.yTop - arrow, r.xRight, r.yTop};
@@ -39,11 +42,12 @@ void layoutVertical(MleScrollBar& b, LONG barSize, long long total, long long vi
     b.track = {r.xLeft, r.yBottom + arrow, r.xRight, r.yTop - arrow};
     b.enabled = maxPos > 0;
     const ThumbSpan t = thumbSpan(heightOf(b.track), total, visible, pos, maxPos);
-    if (t.length > 0) b.thumb = {r.xLeft, b.track.yTop - t.start - t.length, r.xRight, b.track.yTop - t.start};
+    if (t.length > 0)
+        b.thumb = {r.xLeft, b.track.yTop - t.start - t.length, r.xRight, b.track.yTop - t.start};
 }
 
-void layoutHorizontal(MleScrollBar& b, LONG barSize, long long total, long long visible, long long pos,
-                      long long maxPos) {
+void layoutHorizontal(MleScrollBar& b, LONG barSize, long long total, long long visible,
+                      long long pos, long long maxPos) {
     const RECTL& r = b.bar;
     const LONG arrow = std::min(barSize, widthOf(r) / 2);
     b.less = {r.xLeft, r.yBottom, r.xLeft + arrow, r.yTop};
@@ -51,7 +55,8 @@ void layoutHorizontal(MleScrollBar& b, LONG barSize, long long total, long long 
     b.track = {r.xLeft + arrow, r.yBottom, r.xRight - arrow, r.yTop};
     b.enabled = maxPos > 0;
     const ThumbSpan t = thumbSpan(widthOf(b.track), total, visible, pos, maxPos);
-    if (t.length > 0) b.thumb = {b.track.xLeft + t.start, r.yBottom, b.track.xLeft + t.start + t.length, r.yTop};
+    if (t.length > 0)
+        b.thumb = {b.track.xLeft + t.start, r.yBottom, b.track.xLeft + t.start + t.length, r.yTop};
 }
 
 }  // namespace
@@ -80,19 +85,22 @@ MleLayout layoutMle(const MleLayoutInput& in) {
     MleLayout l;
     l.window = {0, 0, std::max<LONG>(0, in.cx), std::max<LONG>(0, in.cy)};
     RECTL inner = l.window;
-    if (in.border) inner = {inner.xLeft + kMleBorder, inner.yBottom + kMleBorder, inner.xRight - kMleBorder,
-                            inner.yTop - kMleBorder};
+    if (in.border)
+        inner = {inner.xLeft + kMleBorder, inner.yBottom + kMleBorder, inner.xRight - kMleBorder,
+                 inner.yTop - kMleBorder};
     inner.xRight = std::max(inner.xRight, inner.xLeft);
     inner.yTop = std::max(inner.yTop, inner.yBottom);
     const LONG bar = std::max<LONG>(0, in.barSize);
     const LONG vw = in.vscroll ? std::min(bar, widthOf(inner)) : 0;
     const LONG hh = in.hscroll ? std::min(bar, heightOf(inner)) : 0;
     if (in.vscroll) l.vbar.bar = {inner.xRight - vw, inner.yBottom + hh, inner.xRight, inner.yTop};
-    if (in.hscroll) l.hbar.bar = {inner.xLeft, inner.yBottom, inner.xRight - vw, inner.yBottom + hh};
-    if (in.vscroll && in.hscroll) l.corner = {inner.xRight - vw, inner.yBottom, inner.xRight, inner.yBottom + hh};
+    if (in.hscroll)
+        l.hbar.bar = {inner.xLeft, inner.yBottom, inner.xRight - vw, inner.yBottom + hh};
+    if (in.vscroll && in.hscroll)
+        l.corner = {inner.xRight - vw, inner.yBottom, inner.xRight, inner.yBottom + hh};
 
-    RECTL text{inner.xLeft + kMleMargin, inner.yBottom + hh + kMleMargin, inner.xRight - vw - kMleMargin,
-               inner.yTop - kMleMargin};
+    RECTL text{inner.xLeft + kMleMargin, inner.yBottom + hh + kMleMargin,
+               inner.xRight - vw - kMleMargin, inner.yTop - kMleMargin};
     text.xRight = std::max(text.xRight, text.xLeft);
     text.yTop = std::max(text.yTop, text.yBottom);
     l.text = text;
@@ -101,15 +109,18 @@ MleLayout layoutMle(const MleLayoutInput& in) {
     l.fullLines = static_cast<size_t>(heightOf(text) / lh);
     l.drawnLines = static_cast<size_t>((heightOf(text) + lh - 1) / lh);
     const size_t lines = std::max<size_t>(1, in.lineCount);
-    l.maxTopLine = lines > std::max<size_t>(1, l.fullLines) ? lines - std::max<size_t>(1, l.fullLines) : 0;
+    l.maxTopLine =
+        lines > std::max<size_t>(1, l.fullLines) ? lines - std::max<size_t>(1, l.fullLines) : 0;
     l.topLine = std::min(in.topLine, l.maxTopLine);
     l.maxXOffset = std::max<LONG>(0, in.contentWidth - widthOf(text));
     l.xOffset = std::clamp<LONG>(in.xOffset, 0, l.maxXOffset);
 
     if (in.vscroll)
-        layoutVertical(l.vbar, bar, static_cast<long long>(lines), static_cast<long long>(l.fullLines),
-                       static_cast<long long>(l.topLine), static_cast<long long>(l.maxTopLine));
-    if (in.hscroll) layoutHorizontal(l.hbar, bar, in.contentWidth, widthOf(text), l.xOffset, l.maxXOffset);
+        layoutVertical(l.vbar, bar, static_cast<long long>(lines),
+                       static_cast<long long>(l.fullLines), static_cast<long long>(l.topLine),
+                       static_cast<long long>(l.maxTopLine));
+    if (in.hscroll)
+        layoutHorizontal(l.hbar, bar, in.contentWidth, widthOf(text), l.xOffset, l.maxXOffset);
     return l;
 }
 
@@ -131,8 +142,8 @@ MlePart hitMle(const MleLayout& l, LONG x, LONG y) {
         return MlePart::None;
     }
     // The margin around the text belongs to it.
-    const RECTL around{l.text.xLeft - kMleMargin, l.text.yBottom - kMleMargin, l.text.xRight + kMleMargin,
-                       l.text.yTop + kMleMargin};
+    const RECTL around{l.text.xLeft - kMleMargin, l.text.yBottom - kMleMargin,
+                       l.text.xRight + kMleMargin, l.text.yTop + kMleMargin};
     return contains(around, x, y) ? MlePart::Text : MlePart::None;
 }
 

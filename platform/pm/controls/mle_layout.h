@@ -26,11 +26,11 @@ LONG xOfOffset(std::string_view line, size_t offset, const MleGlyphs& g);
 size_t offsetAtX(std::string_view line, LONG x, const MleGlyphs& g);
 
 struct MleLayoutInput {
-    LONG cx = 0, cy = 0;    // window size
-    bool border = false;    // MLS_BORDER
-    bool vscroll = false;   // MLS_VSCROLL
-    bool hscroll = false;   // MLS_HSCROLL
-    LONG barSize = 16;      // thickness of a scroll bar (SV_CXVSCROLL)
+    LONG cx = 0, cy = 0;   // window size
+    bool border = false;   // MLS_BORDER
+    bool vscroll = false;  // MLS_VSCROLL
+    bool hscroll = false;  // MLS_HSCROLL
+    LONG barSize = 16;     // thickness of a scroll bar (SV_CXVSCROLL)
     LONG lineHeight = 16;
     size_t lineCount = 1;
     LONG contentWidth = 0;  // widest line, pels
@@ -43,15 +43,15 @@ struct MleLayoutInput {
 // rectangles where the bar is too short for a part.
 struct MleScrollBar {
     RECTL bar{}, less{}, more{}, track{}, thumb{};
-    bool enabled = false;   // there is somewhere to scroll to
+    bool enabled = false;  // there is somewhere to scroll to
 };
 
 struct MleLayout {
     RECTL window{};
-    RECTL text{};           // where lines are drawn (inside border and margin)
-    RECTL corner{};         // the square where both bars meet
+    RECTL text{};    // where lines are drawn (inside border and margin)
+    RECTL corner{};  // the square where both bars meet
     MleScrollBar vbar, hbar;
-    size_t topLine = 0;     // scroll position, clamped
+    size_t topLine = 0;  // scroll position, clamped
     LONG xOffset = 0;
     size_t maxTopLine = 0;
     LONG maxXOffset = 0;
@@ -65,8 +65,20 @@ inline constexpr LONG kMleMinThumb = 8;
 
 MleLayout layoutMle(const MleLayoutInput& in);
 
-enum class MlePart { None, Text, LineUp, LineDown, PageUp, PageDown, VThumb,
-                     LineLeft, LineRight, PageLeft, PageRight, HThumb };
+enum class MlePart {
+    None,
+    Text,
+    LineUp,
+    LineDown,
+    PageUp,
+    PageDown,
+    VThumb,
+    LineLeft,
+    LineRight,
+    PageLeft,
+    PageRight,
+    HThumb
+};
 
 MlePart hitMle(const MleLayout& l, LONG x, LONG y);
 

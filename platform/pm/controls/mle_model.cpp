@@ -32,7 +32,8 @@ size_t MleText::lineOf(size_t offset) const {
 // Rebuilds the line starts after the start of line, which is still right.
 void MleText::indexFrom(size_t line) {
     starts_.resize(line + 1);
-    for (size_t at = text_.find('\n', starts_[line]); at != std::string::npos; at = text_.find('\n', at + 1))
+    for (size_t at = text_.find('\n', starts_[line]); at != std::string::npos;
+         at = text_.find('\n', at + 1))
         starts_.push_back(at + 1);
 }
 
@@ -55,7 +56,8 @@ size_t MleText::erase(size_t offset, size_t count) {
     count = std::min(count, text_.size() - offset);
     if (count == 0) return 0;
     const size_t line = lineOf(offset);
-    const bool joins = std::string_view(text_).substr(offset, count).find('\n') != std::string_view::npos;
+    const bool joins =
+        std::string_view(text_).substr(offset, count).find('\n') != std::string_view::npos;
     text_.erase(offset, count);
     if (!joins) {
         for (size_t i = line + 1; i < starts_.size(); ++i) starts_[i] -= count;
@@ -82,7 +84,8 @@ std::string importText(std::string_view bytes, ULONG format) {
             out += c;
             continue;
         }
-        if (format == MLFIE_WINFMT && i + 2 < bytes.size() && bytes[i + 1] == '\r' && bytes[i + 2] == '\n') {
+        if (format == MLFIE_WINFMT && i + 2 < bytes.size() && bytes[i + 1] == '\r' &&
+            bytes[i + 2] == '\n') {
             i += 2;  // a soft line break of a wrapped line
             continue;
         }

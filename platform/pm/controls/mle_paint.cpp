@@ -20,9 +20,10 @@ struct Colors {
 Colors colorsOf(HWND hwnd) {
     const bool disabled = WinQueryWindowULong(hwnd, QWL_STYLE) & WS_DISABLED;
     Colors c;
-    c.text = disabled ? presColor(hwnd, PP_DISABLEDFOREGROUNDCOLOR, PP_DISABLEDFOREGROUNDCOLORINDEX,
-                                  SYSCLR_MENUDISABLEDTEXT)
-                      : presColor(hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT);
+    c.text = disabled
+                 ? presColor(hwnd, PP_DISABLEDFOREGROUNDCOLOR, PP_DISABLEDFOREGROUNDCOLORINDEX,
+                             SYSCLR_MENUDISABLEDTEXT)
+                 : presColor(hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT);
     c.back = presColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_ENTRYFIELD);
     c.hiliteText = presColor(hwnd, PP_HILITEFOREGROUNDCOLOR, PP_HILITEFOREGROUNDCOLORINDEX,
                              SYSCLR_HILITEFOREGROUND);
@@ -50,7 +51,8 @@ void border(Painter& p, const RECTL& r) {
 
 // One line from its first visible byte to the last: runs of plain text
 // between tabs and selection edges, each drawn once.
-void paintLine(Painter& p, const MleState& s, const MleLayout& l, size_t line, LONG yTop, const Colors& c) {
+void paintLine(Painter& p, const MleState& s, const MleLayout& l, size_t line, LONG yTop,
+               const Colors& c) {
     const std::string_view text = s.text.line(line);
     const size_t start = s.text.lineStart(line);
     const size_t selFrom = std::min(s.anchor, s.cursor), selTo = std::max(s.anchor, s.cursor);
@@ -64,7 +66,8 @@ void paintLine(Painter& p, const MleState& s, const MleLayout& l, size_t line, L
     size_t i = 0;
     // Skip what lies left of the view.
     for (; i < text.size(); ++i) {
-        const LONG w = text[i] == '\t' ? (x / tab + 1) * tab - x : g.advance[static_cast<unsigned char>(text[i])];
+        const LONG w = text[i] == '\t' ? (x / tab + 1) * tab - x
+                                       : g.advance[static_cast<unsigned char>(text[i])];
         if (x0 + x + w > l.text.xLeft) break;
         x += w;
     }
@@ -73,8 +76,8 @@ void paintLine(Painter& p, const MleState& s, const MleLayout& l, size_t line, L
         size_t j = i;
         LONG w = 0;
         // A run: same selection state, no tab, up to the right edge.
-        while (j < text.size() && text[j] != '\t' && (start + j >= selFrom && start + j < selTo) == selected &&
-               x0 + x + w < right) {
+        while (j < text.size() && text[j] != '\t' &&
+               (start + j >= selFrom && start + j < selTo) == selected && x0 + x + w < right) {
             w += g.advance[static_cast<unsigned char>(text[j])];
             ++j;
         }
@@ -83,7 +86,8 @@ void paintLine(Painter& p, const MleState& s, const MleLayout& l, size_t line, L
             j = i + 1;
         }
         if (selected) p.fill({x0 + x, yTop - s.lineHeight, x0 + x + w, yTop}, c.hiliteBack);
-        if (text[i] != '\t') p.text(x0 + x, baseline, text.substr(i, j - i), selected ? c.hiliteText : c.text);
+        if (text[i] != '\t')
+            p.text(x0 + x, baseline, text.substr(i, j - i), selected ? c.hiliteText : c.text);
         x += w;
         i = j;
     }
@@ -123,8 +127,8 @@ void paintMle(const MleState& s, HPS hps, const MleLayout& l, const RECTL& updat
     if (!isEmpty(l.corner)) p.fill(l.corner, sysColor(SYSCLR_BUTTONMIDDLE));
 
     // The text area with its margin.
-    const RECTL area{l.text.xLeft - kMleMargin, l.text.yBottom - kMleMargin, l.text.xRight + kMleMargin,
-                     l.text.yTop + kMleMargin};
+    const RECTL area{l.text.xLeft - kMleMargin, l.text.yBottom - kMleMargin,
+                     l.text.xRight + kMleMargin, l.text.yTop + kMleMargin};
     p.fill(area, c.back);
     if (!isEmpty(l.text) && meets(l.text, update)) {
         p.clipTo(l.text);
@@ -133,15 +137,17 @@ void paintMle(const MleState& s, HPS hps, const MleLayout& l, const RECTL& updat
         const LONG fromTop = std::max<LONG>(0, l.text.yTop - update.yTop);
         const LONG toBottom = std::max<LONG>(0, l.text.yTop - update.yBottom);
         const size_t first = static_cast<size_t>(fromTop / lh);
-        const size_t last = std::min<size_t>(l.drawnLines, static_cast<size_t>((toBottom + lh - 1) / lh));
+        const size_t last =
+            std::min<size_t>(l.drawnLines, static_cast<size_t>((toBottom + lh - 1) / lh));
         for (size_t v = first; v < last && l.topLine + v < s.text.lineCount(); ++v)
             paintLine(p, s, l, l.topLine + v, l.text.yTop - static_cast<LONG>(v) * lh, c);
 
         if (s.hasFocus && !(style & WS_DISABLED)) {
             const size_t line = s.text.lineOf(s.cursor);
             if (line >= l.topLine && line < l.topLine + l.drawnLines) {
-                const LONG x = l.text.xLeft - l.xOffset +
-                               xOfOffset(s.text.line(line), s.cursor - s.text.lineStart(line), s.glyphs);
+                const LONG x =
+                    l.text.xLeft - l.xOffset +
+                    xOfOffset(s.text.line(line), s.cursor - s.text.lineStart(line), s.glyphs);
                 const LONG yTop = l.text.yTop - static_cast<LONG>(line - l.topLine) * lh;
                 p.fill({x, yTop - lh, x + kCaretWidth, yTop}, c.text);
             }

@@ -8,8 +8,8 @@
 namespace os2::controls {
 
 struct MnemonicText {
-    std::string shown;      // the text without the marker
-    int underline = -1;     // index into shown of the underlined character, or -1
+    std::string shown;   // the text without the marker
+    int underline = -1;  // index into shown of the underlined character, or -1
 };
 
 // The first '~' before a character marks it; "~~" shows one '~'.

@@ -29,45 +29,46 @@ struct ButtonDef {
 std::vector<ButtonDef> buttonsFor(ULONG style) {
     std::vector<ButtonDef> b;
     switch (style & 0x000f) {
-        case MB_OKCANCEL: b = {{"OK", MBID_OK}, {"Cancel", MBID_CANCEL}}; break;
-        case MB_RETRYCANCEL: b = {{"~Retry", MBID_RETRY}, {"Cancel", MBID_CANCEL}}; break;
-        case MB_ABORTRETRYIGNORE:
-            b = {{"~Abort", MBID_ABORT}, {"~Retry", MBID_RETRY}, {"~Ignore", MBID_IGNORE}};
-            break;
-        case MB_YESNO: b = {{"~Yes", MBID_YES}, {"~No", MBID_NO}}; break;
-        case MB_YESNOCANCEL: b = {{"~Yes", MBID_YES}, {"~No", MBID_NO}, {"Cancel", MBID_CANCEL}}; break;
-        case MB_CANCEL: b = {{"Cancel", MBID_CANCEL}}; break;
-        case MB_ENTER: b = {{"Enter", MBID_ENTER}}; break;
-        case MB_ENTERCANCEL: b = {{"Enter", MBID_ENTER}, {"Cancel", MBID_CANCEL}}; break;
-        default: b = {{"OK", MBID_OK}}; break;
+    case MB_OKCANCEL: b = {{"OK", MBID_OK}, {"Cancel", MBID_CANCEL}}; break;
+    case MB_RETRYCANCEL: b = {{"~Retry", MBID_RETRY}, {"Cancel", MBID_CANCEL}}; break;
+    case MB_ABORTRETRYIGNORE:
+        b = {{"~Abort", MBID_ABORT}, {"~Retry", MBID_RETRY}, {"~Ignore", MBID_IGNORE}};
+        break;
+    case MB_YESNO: b = {{"~Yes", MBID_YES}, {"~No", MBID_NO}}; break;
+    case MB_YESNOCANCEL: b = {{"~Yes", MBID_YES}, {"~No", MBID_NO}, {"Cancel", MBID_CANCEL}}; break;
+    case MB_CANCEL: b = {{"Cancel", MBID_CANCEL}}; break;
+    case MB_ENTER: b = {{"Enter", MBID_ENTER}}; break;
+    case MB_ENTERCANCEL: b = {{"Enter", MBID_ENTER}, {"Cancel", MBID_CANCEL}}; break;
+    default: b = {{"OK", MBID_OK}}; break;
     }
     if (style & MB_HELP) b.push_back({"Help", MBID_HELP});
     return b;
 }
 
 struct BoxData {
-    USHORT escapeId = MBID_CANCEL;   // what Escape and closing answer
-    USHORT defaultId = MBID_OK;      // what Enter answers without a focused button
+    USHORT escapeId = MBID_CANCEL;  // what Escape and closing answer
+    USHORT defaultId = MBID_OK;     // what Enter answers without a focused button
     HWND owner = 0;
 };
 
 MRESULT EXPENTRY messageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     auto* data = static_cast<BoxData*>(WinQueryWindowPtr(hwnd, QWL_USER));
     switch (msg) {
-        case WM_COMMAND: {
-            USHORT id = SHORT1FROMMP(mp1);
-            if (!data) return WinDefDlgProc(hwnd, msg, mp1, mp2);
-            if (id == DID_CANCEL && SHORT1FROMMP(mp2) != CMDSRC_PUSHBUTTON) id = data->escapeId;
-            else if (id == DID_OK && SHORT1FROMMP(mp2) != CMDSRC_PUSHBUTTON) id = data->defaultId;
-            if (id == MBID_HELP) {
-                if (data->owner) WinSendMsg(data->owner, WM_HELP, MPFROMSHORT(MBID_HELP), mp2);
-                return MRVOID;
-            }
-            WinDismissDlg(hwnd, id);
+    case WM_COMMAND: {
+        USHORT id = SHORT1FROMMP(mp1);
+        if (!data) return WinDefDlgProc(hwnd, msg, mp1, mp2);
+        if (id == DID_CANCEL && SHORT1FROMMP(mp2) != CMDSRC_PUSHBUTTON)
+            id = data->escapeId;
+        else if (id == DID_OK && SHORT1FROMMP(mp2) != CMDSRC_PUSHBUTTON)
+            id = data->defaultId;
+        if (id == MBID_HELP) {
+            if (data->owner) WinSendMsg(data->owner, WM_HELP, MPFROMSHORT(MBID_HELP), mp2);
             return MRVOID;
         }
-        default:
-            return WinDefDlgProc(hwnd, msg, mp1, mp2);
+        WinDismissDlg(hwnd, id);
+        return MRVOID;
+    }
+    default: return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -149,7 +150,8 @@ extern "C" ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PC
         textH = LONG(lines.size()) * lineHeight;
         buttonH = lineHeight + 10;
         for (const ButtonDef& b : buttons)
-            buttonW.push_back(std::max<LONG>(p.textWidth(parseMnemonic(b.text).shown) + 4 * tm.avgCharWidth, 72));
+            buttonW.push_back(
+                std::max<LONG>(p.textWidth(parseMnemonic(b.text).shown) + 4 * tm.avgCharWidth, 72));
         titleW = p.textWidth(frame.text);
         WinReleasePS(hps);
     }
@@ -187,14 +189,15 @@ extern "C" ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PC
         char name[8];
         std::snprintf(name, sizeof name, "#%d", iconId);
         WinCreateWindow(box, WC_STATIC, name, SS_SYSICON | WS_VISIBLE, ox + kMargin,
-                        bodyTop - kIconSize, kIconSize, kIconSize, box, HWND_BOTTOM, kIconId, nullptr,
-                        nullptr);
+                        bodyTop - kIconSize, kIconSize, kIconSize, box, HWND_BOTTOM, kIconId,
+                        nullptr, nullptr);
     }
     LONG textX = ox + kMargin + iconW;
     LONG textTop = bodyTop - (bodyH - textH) / 2;
-    WinCreateWindow(box, WC_STATIC, text.c_str(), SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK | WS_VISIBLE,
-                    textX, textTop - textH, std::max<LONG>(textW + 2, 1), std::max<LONG>(textH, 1), box,
-                    HWND_BOTTOM, kTextId, nullptr, nullptr);
+    WinCreateWindow(box, WC_STATIC, text.c_str(),
+                    SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK | WS_VISIBLE, textX, textTop - textH,
+                    std::max<LONG>(textW + 2, 1), std::max<LONG>(textH, 1), box, HWND_BOTTOM,
+                    kTextId, nullptr, nullptr);
 
     ULONG defIndex = (flStyle & MB_DEFBUTTON3) ? 2 : (flStyle & MB_DEFBUTTON2) ? 1 : 0;
     if (defIndex >= buttons.size()) defIndex = 0;
@@ -202,16 +205,18 @@ extern "C" ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PC
     HWND defButton = 0;
     BoxData data;
     data.owner = hwndOwner;
-    data.escapeId = buttons.back().id == MBID_HELP && buttons.size() > 1 ? buttons[buttons.size() - 2].id
-                                                                         : buttons.back().id;
+    data.escapeId = buttons.back().id == MBID_HELP && buttons.size() > 1
+                        ? buttons[buttons.size() - 2].id
+                        : buttons.back().id;
     for (const ButtonDef& b : buttons)
         if (b.id == MBID_CANCEL) data.escapeId = MBID_CANCEL;
     data.defaultId = buttons[defIndex].id;
     for (size_t i = 0; i < buttons.size(); ++i) {
         ULONG style = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE | (i == 0 ? WS_GROUP : 0);
         if (i == defIndex) style |= BS_DEFAULT;
-        HWND h = WinCreateWindow(box, WC_BUTTON, buttons[i].text, style, bx, oy + kMargin, buttonW[i],
-                                 buttonH, box, HWND_BOTTOM, buttons[i].id, nullptr, nullptr);
+        HWND h =
+            WinCreateWindow(box, WC_BUTTON, buttons[i].text, style, bx, oy + kMargin, buttonW[i],
+                            buttonH, box, HWND_BOTTOM, buttons[i].id, nullptr, nullptr);
         if (i == defIndex) defButton = h;
         bx += buttonW[i] + 8;
     }

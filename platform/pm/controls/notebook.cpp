@@ -21,7 +21,9 @@ namespace {
 
 constexpr size_t npos = static_cast<size_t>(-1);
 
-MRESULT invalidAnswer() { return reinterpret_cast<MRESULT>(static_cast<intptr_t>(BOOKERR_INVALID_PARAMETERS)); }
+MRESULT invalidAnswer() {
+    return reinterpret_cast<MRESULT>(static_cast<intptr_t>(BOOKERR_INVALID_PARAMETERS));
+}
 
 bool fail(USHORT code) {
     os2::pm::setError(code);
@@ -183,8 +185,8 @@ void relayout(Notebook& nb, bool ensureSelectedShown) {
         placePart(hwndTab, r);
     }
     const NotebookLayout& l = nb.layout;
-    const RECTL* rects[6] = {&l.backButton, &l.forwardButton, &l.majorArrowBack, &l.majorArrowForward,
-                             &l.minorArrowBack, &l.minorArrowForward};
+    const RECTL* rects[6] = {&l.backButton,        &l.forwardButton,  &l.majorArrowBack,
+                             &l.majorArrowForward, &l.minorArrowBack, &l.minorArrowForward};
     for (int i = 0; i < 6; ++i) placePart(nb.buttons[i], rects[i]);
     const ULONG top = nb.model.top();
     setButtonEnabled(nb.buttons[0], top ? nb.model.prevPage(top) != 0 : false);
@@ -238,7 +240,8 @@ void loadPendingDialog(Notebook& nb, ULONG pageId) {
 }
 
 HWND makeTabWindow(Notebook& nb, const NotebookPage& p) {
-    return createPartWindow(nb, p.major() ? PartKind::MajorTab : PartKind::MinorTab, p.id, p.tabText.c_str());
+    return createPartWindow(nb, p.major() ? PartKind::MajorTab : PartKind::MinorTab, p.id,
+                            p.tabText.c_str());
 }
 
 void dropTabWindow(Notebook& nb, ULONG pageId) {
@@ -494,21 +497,21 @@ bool onPageChar(Notebook& nb, MPARAM mp1, MPARAM mp2) {
     const ULONG top = nb.model.top();
     if (fs & KC_VIRTUALKEY) {
         switch (vk) {
-            case VK_TAB:
-            case VK_BACKTAB:
-                if (alt) return false;
-                WinSetFocus(HWND_DESKTOP, nb.hwnd);
-                return true;
-            case VK_UP:
-                if (!alt) return false;
-                WinSetFocus(HWND_DESKTOP, nb.hwnd);
-                return true;
-            case VK_PAGEDOWN:
-            case VK_PAGEUP:
-                if (!alt || !top) return false;
-                turnFromPage(nb, vk == VK_PAGEDOWN ? nb.model.nextPage(top) : nb.model.prevPage(top));
-                return true;
-            default: break;
+        case VK_TAB:
+        case VK_BACKTAB:
+            if (alt) return false;
+            WinSetFocus(HWND_DESKTOP, nb.hwnd);
+            return true;
+        case VK_UP:
+            if (!alt) return false;
+            WinSetFocus(HWND_DESKTOP, nb.hwnd);
+            return true;
+        case VK_PAGEDOWN:
+        case VK_PAGEUP:
+            if (!alt || !top) return false;
+            turnFromPage(nb, vk == VK_PAGEDOWN ? nb.model.nextPage(top) : nb.model.prevPage(top));
+            return true;
+        default: break;
         }
     }
     if (!alt || !(fs & KC_CHAR) || ch <= ' ' || ch >= 0x100) return false;
@@ -529,31 +532,31 @@ bool onChar(Notebook& nb, MPARAM mp1, MPARAM mp2) {
     if (fs & KC_VIRTUALKEY) {
         if (vk == VK_DOWN && (fs & KC_ALT)) return focusIntoPage(nb, false);
         switch (vk) {
-            case VK_PAGEDOWN: {
-                const ULONG to = top ? nb.model.nextPage(top) : nb.model.query(0, BKA_FIRST, 0);
-                if (to) turnToPage(nb, to);
-                return true;
-            }
-            case VK_PAGEUP: {
-                const ULONG to = top ? nb.model.prevPage(top) : 0;
-                if (to) turnToPage(nb, to);
-                return true;
-            }
-            case VK_HOME:
-            case VK_END: {
-                const ULONG to = nb.model.query(0, vk == VK_HOME ? BKA_FIRST : BKA_LAST, 0);
-                if (to) turnToPage(nb, to);
-                return true;
-            }
-            case VK_UP: return vertical ? turnMajor(nb, -1) : turnMinor(nb, -1);
-            case VK_DOWN: return vertical ? turnMajor(nb, 1) : turnMinor(nb, 1);
-            case VK_LEFT: return vertical ? turnMinor(nb, -1) : turnMajor(nb, -1);
-            case VK_RIGHT: return vertical ? turnMinor(nb, 1) : turnMajor(nb, 1);
-            case VK_TAB: return focusIntoPage(nb, false);
-            case VK_BACKTAB: return focusIntoPage(nb, true);
-            case VK_ENTER:
-            case VK_NEWLINE: return focusIntoPage(nb, false);
-            default: break;
+        case VK_PAGEDOWN: {
+            const ULONG to = top ? nb.model.nextPage(top) : nb.model.query(0, BKA_FIRST, 0);
+            if (to) turnToPage(nb, to);
+            return true;
+        }
+        case VK_PAGEUP: {
+            const ULONG to = top ? nb.model.prevPage(top) : 0;
+            if (to) turnToPage(nb, to);
+            return true;
+        }
+        case VK_HOME:
+        case VK_END: {
+            const ULONG to = nb.model.query(0, vk == VK_HOME ? BKA_FIRST : BKA_LAST, 0);
+            if (to) turnToPage(nb, to);
+            return true;
+        }
+        case VK_UP: return vertical ? turnMajor(nb, -1) : turnMinor(nb, -1);
+        case VK_DOWN: return vertical ? turnMajor(nb, 1) : turnMinor(nb, 1);
+        case VK_LEFT: return vertical ? turnMinor(nb, -1) : turnMajor(nb, -1);
+        case VK_RIGHT: return vertical ? turnMinor(nb, 1) : turnMajor(nb, 1);
+        case VK_TAB: return focusIntoPage(nb, false);
+        case VK_BACKTAB: return focusIntoPage(nb, true);
+        case VK_ENTER:
+        case VK_NEWLINE: return focusIntoPage(nb, false);
+        default: break;
         }
     }
     if ((fs & KC_CHAR) && !(fs & KC_CTRL) && ch > ' ' && ch < 0x100) {
@@ -574,11 +577,15 @@ Notebook* createNotebook(HWND hwnd) {
         PartKind kind;
         const char* text;
     } buttons[6] = {
-        {PartKind::PageBack, "Previous page"},         {PartKind::PageForward, "Next page"},
-        {PartKind::MajorScrollBack, "Previous tabs"},  {PartKind::MajorScrollForward, "Next tabs"},
-        {PartKind::MinorScrollBack, "Previous minor tabs"}, {PartKind::MinorScrollForward, "Next minor tabs"},
+        {PartKind::PageBack, "Previous page"},
+        {PartKind::PageForward, "Next page"},
+        {PartKind::MajorScrollBack, "Previous tabs"},
+        {PartKind::MajorScrollForward, "Next tabs"},
+        {PartKind::MinorScrollBack, "Previous minor tabs"},
+        {PartKind::MinorScrollForward, "Next minor tabs"},
     };
-    for (int i = 0; i < 6; ++i) nb->buttons[i] = createPartWindow(*nb, buttons[i].kind, 0, buttons[i].text);
+    for (int i = 0; i < 6; ++i)
+        nb->buttons[i] = createPartWindow(*nb, buttons[i].kind, 0, buttons[i].text);
     measureFont(*nb);
     const LONG h = nb->metrics.fontHeight + 9;
     nb->metrics.majorTab = SIZEL{std::max<LONG>(40, 8 * nb->metrics.fontHeight / 2), h};
@@ -590,96 +597,97 @@ Notebook* createNotebook(HWND hwnd) {
 MRESULT bookMessage(Notebook& nb, ULONG msg, MPARAM mp1, MPARAM mp2) {
     const ULONG pageId = LONGFROMMP(mp1);
     switch (msg) {
-        case BKM_INSERTPAGE: {
-            const ULONG id = nb.model.insert(pageId, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
-            if (!id) return failed(PMERR_INVALID_PARAMETERS);
-            const NotebookPage* p = nb.model.find(id);
-            if (p->hasTab()) nb.tabWindows[id] = makeTabWindow(nb, *p);
-            relayout(nb, true);
-            return MRFROMLONG(id);
+    case BKM_INSERTPAGE: {
+        const ULONG id = nb.model.insert(pageId, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+        if (!id) return failed(PMERR_INVALID_PARAMETERS);
+        const NotebookPage* p = nb.model.find(id);
+        if (p->hasTab()) nb.tabWindows[id] = makeTabWindow(nb, *p);
+        relayout(nb, true);
+        return MRFROMLONG(id);
+    }
+    case BKM_DELETEPAGE: return deletePages(nb, pageId, SHORT1FROMMP(mp2));
+    case BKM_TURNTOPAGE: return MRFROMSHORT(turnToPage(nb, pageId));
+    case BKM_INVALIDATETABS: invalidateTabs(nb); return MRFROMSHORT(TRUE);
+    case BKM_QUERYPAGECOUNT: {
+        const ULONG n = nb.model.count(pageId, SHORT1FROMMP(mp2));
+        return n == NotebookModel::kInvalid ? invalidAnswer() : MRFROMLONG(n);
+    }
+    case BKM_QUERYPAGEID: {
+        const ULONG id = nb.model.query(pageId, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+        return id == NotebookModel::kInvalid ? invalidAnswer() : MRFROMLONG(id);
+    }
+    case BKM_QUERYPAGEDATA: {
+        const NotebookPage* p = nb.model.find(pageId);
+        return p ? reinterpret_cast<MRESULT>(p->data) : invalidAnswer();
+    }
+    case BKM_SETPAGEDATA: {
+        NotebookPage* p = nb.model.find(pageId);
+        if (!p) return failed(PMERR_INVALID_PARAMETERS);
+        p->data = reinterpret_cast<uintptr_t>(mp2);
+        return MRFROMSHORT(TRUE);
+    }
+    case BKM_QUERYPAGEWINDOWHWND: {
+        const NotebookPage* p = nb.model.find(pageId);
+        if (!p) return invalidAnswer();
+        return MRFROMLONG(pageWindowAlive(*p) ? p->window : 0);
+    }
+    case BKM_SETPAGEWINDOWHWND: return MRFROMSHORT(setPageWindow(nb, pageId, HWNDFROMMP(mp2)));
+    case BKM_QUERYTABBITMAP: {
+        const NotebookPage* p = nb.model.find(pageId);
+        return p ? MRFROMLONG(p->tabBitmap) : invalidAnswer();
+    }
+    case BKM_SETTABBITMAP: {
+        NotebookPage* p = nb.model.find(pageId);
+        if (!p || !p->hasTab()) return failed(PMERR_INVALID_PARAMETERS);
+        p->tabBitmap = static_cast<HBITMAP>(LONGFROMMP(mp2));
+        if (auto it = nb.tabWindows.find(pageId); it != nb.tabWindows.end())
+            WinInvalidateRect(it->second, nullptr, FALSE);
+        return MRFROMSHORT(TRUE);
+    }
+    case BKM_QUERYTABTEXT: {
+        const NotebookPage* p = nb.model.find(pageId);
+        return queryText(p ? &p->tabText : nullptr, static_cast<PBOOKTEXT>(PVOIDFROMMP(mp2)));
+    }
+    case BKM_QUERYSTATUSLINETEXT: {
+        const NotebookPage* p = nb.model.find(pageId);
+        return queryText(p ? &p->statusText : nullptr, static_cast<PBOOKTEXT>(PVOIDFROMMP(mp2)));
+    }
+    case BKM_SETTABTEXT: {
+        NotebookPage* p = nb.model.find(pageId);
+        if (!p || !p->hasTab()) return failed(PMERR_INVALID_PARAMETERS);
+        const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
+        p->tabText = text ? text : "";
+        if (auto it = nb.tabWindows.find(pageId); it != nb.tabWindows.end()) {
+            WinSetWindowText(it->second, p->tabText.c_str());
+            WinInvalidateRect(it->second, nullptr, FALSE);
         }
-        case BKM_DELETEPAGE: return deletePages(nb, pageId, SHORT1FROMMP(mp2));
-        case BKM_TURNTOPAGE: return MRFROMSHORT(turnToPage(nb, pageId));
-        case BKM_INVALIDATETABS:
-            invalidateTabs(nb);
-            return MRFROMSHORT(TRUE);
-        case BKM_QUERYPAGECOUNT: {
-            const ULONG n = nb.model.count(pageId, SHORT1FROMMP(mp2));
-            return n == NotebookModel::kInvalid ? invalidAnswer() : MRFROMLONG(n);
+        return MRFROMSHORT(TRUE);
+    }
+    case BKM_SETSTATUSLINETEXT: {
+        NotebookPage* p = nb.model.find(pageId);
+        if (!p) return failed(PMERR_INVALID_PARAMETERS);
+        const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
+        p->statusText = text ? text : "";
+        if (pageId == nb.model.top()) {
+            RECTL r = nb.layout.status;
+            WinInvalidateRect(nb.hwnd, &r, FALSE);
         }
-        case BKM_QUERYPAGEID: {
-            const ULONG id = nb.model.query(pageId, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
-            return id == NotebookModel::kInvalid ? invalidAnswer() : MRFROMLONG(id);
-        }
-        case BKM_QUERYPAGEDATA: {
-            const NotebookPage* p = nb.model.find(pageId);
-            return p ? reinterpret_cast<MRESULT>(p->data) : invalidAnswer();
-        }
-        case BKM_SETPAGEDATA: {
-            NotebookPage* p = nb.model.find(pageId);
-            if (!p) return failed(PMERR_INVALID_PARAMETERS);
-            p->data = reinterpret_cast<uintptr_t>(mp2);
-            return MRFROMSHORT(TRUE);
-        }
-        case BKM_QUERYPAGEWINDOWHWND: {
-            const NotebookPage* p = nb.model.find(pageId);
-            if (!p) return invalidAnswer();
-            return MRFROMLONG(pageWindowAlive(*p) ? p->window : 0);
-        }
-        case BKM_SETPAGEWINDOWHWND: return MRFROMSHORT(setPageWindow(nb, pageId, HWNDFROMMP(mp2)));
-        case BKM_QUERYTABBITMAP: {
-            const NotebookPage* p = nb.model.find(pageId);
-            return p ? MRFROMLONG(p->tabBitmap) : invalidAnswer();
-        }
-        case BKM_SETTABBITMAP: {
-            NotebookPage* p = nb.model.find(pageId);
-            if (!p || !p->hasTab()) return failed(PMERR_INVALID_PARAMETERS);
-            p->tabBitmap = static_cast<HBITMAP>(LONGFROMMP(mp2));
-            if (auto it = nb.tabWindows.find(pageId); it != nb.tabWindows.end())
-                WinInvalidateRect(it->second, nullptr, FALSE);
-            return MRFROMSHORT(TRUE);
-        }
-        case BKM_QUERYTABTEXT: {
-            const NotebookPage* p = nb.model.find(pageId);
-            return queryText(p ? &p->tabText : nullptr, static_cast<PBOOKTEXT>(PVOIDFROMMP(mp2)));
-        }
-        case BKM_QUERYSTATUSLINETEXT: {
-            const NotebookPage* p = nb.model.find(pageId);
-            return queryText(p ? &p->statusText : nullptr, static_cast<PBOOKTEXT>(PVOIDFROMMP(mp2)));
-        }
-        case BKM_SETTABTEXT: {
-            NotebookPage* p = nb.model.find(pageId);
-            if (!p || !p->hasTab()) return failed(PMERR_INVALID_PARAMETERS);
-            const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
-            p->tabText = text ? text : "";
-            if (auto it = nb.tabWindows.find(pageId); it != nb.tabWindows.end()) {
-                WinSetWindowText(it->second, p->tabText.c_str());
-                WinInvalidateRect(it->second, nullptr, FALSE);
-            }
-            return MRFROMSHORT(TRUE);
-        }
-        case BKM_SETSTATUSLINETEXT: {
-            NotebookPage* p = nb.model.find(pageId);
-            if (!p) return failed(PMERR_INVALID_PARAMETERS);
-            const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
-            p->statusText = text ? text : "";
-            if (pageId == nb.model.top()) {
-                RECTL r = nb.layout.status;
-                WinInvalidateRect(nb.hwnd, &r, FALSE);
-            }
-            return MRFROMSHORT(TRUE);
-        }
-        case BKM_SETDIMENSIONS: return setDimensions(nb, mp1, SHORT1FROMMP(mp2));
-        case BKM_SETNOTEBOOKCOLORS: return setColors(nb, static_cast<LONG>(LONGFROMMP(mp1)), LONGFROMMP(mp2));
-        case BKM_QUERYPAGESTYLE: {
-            const NotebookPage* p = nb.model.find(pageId);
-            return p ? MRFROMSHORT(p->style) : invalidAnswer();
-        }
-        case BKM_CALCPAGERECT:
-            return calcPageRect(nb, static_cast<PRECTL>(PVOIDFROMMP(mp1)), LONGFROMMP(mp2) != 0);
-        case BKM_SETPAGEINFO: return setPageInfo(nb, pageId, static_cast<const PAGEINFO*>(PVOIDFROMMP(mp2)));
-        case BKM_QUERYPAGEINFO: return queryPageInfo(nb, pageId, static_cast<PAGEINFO*>(PVOIDFROMMP(mp2)));
-        default: break;
+        return MRFROMSHORT(TRUE);
+    }
+    case BKM_SETDIMENSIONS: return setDimensions(nb, mp1, SHORT1FROMMP(mp2));
+    case BKM_SETNOTEBOOKCOLORS:
+        return setColors(nb, static_cast<LONG>(LONGFROMMP(mp1)), LONGFROMMP(mp2));
+    case BKM_QUERYPAGESTYLE: {
+        const NotebookPage* p = nb.model.find(pageId);
+        return p ? MRFROMSHORT(p->style) : invalidAnswer();
+    }
+    case BKM_CALCPAGERECT:
+        return calcPageRect(nb, static_cast<PRECTL>(PVOIDFROMMP(mp1)), LONGFROMMP(mp2) != 0);
+    case BKM_SETPAGEINFO:
+        return setPageInfo(nb, pageId, static_cast<const PAGEINFO*>(PVOIDFROMMP(mp2)));
+    case BKM_QUERYPAGEINFO:
+        return queryPageInfo(nb, pageId, static_cast<PAGEINFO*>(PVOIDFROMMP(mp2)));
+    default: break;
     }
     return nullptr;
 }
@@ -693,52 +701,42 @@ MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (!nb) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     if (msg >= BKM_CALCPAGERECT && msg <= BKM_QUERYPAGEINFO) return bookMessage(*nb, msg, mp1, mp2);
     switch (msg) {
-        case WM_DESTROY:
-            nb->destroying = true;
-            destroyState<Notebook>(hwnd);
-            return nullptr;
-        case WM_SIZE:
+    case WM_DESTROY:
+        nb->destroying = true;
+        destroyState<Notebook>(hwnd);
+        return nullptr;
+    case WM_SIZE: relayout(*nb, true); return nullptr;
+    case WM_PAINT: {
+        RECTL win{};
+        WinQueryWindowRect(hwnd, &win);
+        if (win.xRight != nb->layoutCx || win.yTop != nb->layoutCy) relayout(*nb, true);
+        if (PaintScope scope(hwnd); scope) paintNotebook(*nb, scope.hps());
+        return nullptr;
+    }
+    case WM_PRESPARAMCHANGED:
+        if (LONGFROMMP(mp1) == PP_FONTNAMESIZE) {
+            nb->fontKnown = false;
             relayout(*nb, true);
-            return nullptr;
-        case WM_PAINT: {
-            RECTL win{};
-            WinQueryWindowRect(hwnd, &win);
-            if (win.xRight != nb->layoutCx || win.yTop != nb->layoutCy) relayout(*nb, true);
-            if (PaintScope scope(hwnd); scope) paintNotebook(*nb, scope.hps());
-            return nullptr;
         }
-        case WM_PRESPARAMCHANGED:
-            if (LONGFROMMP(mp1) == PP_FONTNAMESIZE) {
-                nb->fontKnown = false;
-                relayout(*nb, true);
-            }
-            WinInvalidateRect(hwnd, nullptr, FALSE);
-            invalidateTabs(*nb);
-            return nullptr;
-        case WM_SYSCOLORCHANGE:
-            WinInvalidateRect(hwnd, nullptr, TRUE);
-            return nullptr;
-        case WM_SETFOCUS:
-            nb->hasFocus = SHORT1FROMMP(mp2) != 0;
-            invalidateTabs(*nb);
-            return nullptr;
-        case WM_BUTTON1DOWN:
-        case WM_BUTTON1DBLCLK:
-            WinSetFocus(HWND_DESKTOP, hwnd);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        invalidateTabs(*nb);
+        return nullptr;
+    case WM_SYSCOLORCHANGE: WinInvalidateRect(hwnd, nullptr, TRUE); return nullptr;
+    case WM_SETFOCUS:
+        nb->hasFocus = SHORT1FROMMP(mp2) != 0;
+        invalidateTabs(*nb);
+        return nullptr;
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK: WinSetFocus(HWND_DESKTOP, hwnd); return MRFROMSHORT(TRUE);
+    case WM_CHAR:
+        // the notebook's own keys, or those a page passed on
+        if (WinQueryFocus(HWND_DESKTOP) == hwnd ? onChar(*nb, mp1, mp2)
+                                                : focusInPage(*nb) && onPageChar(*nb, mp1, mp2))
             return MRFROMSHORT(TRUE);
-        case WM_CHAR:
-            // the notebook's own keys, or those a page passed on
-            if (WinQueryFocus(HWND_DESKTOP) == hwnd ? onChar(*nb, mp1, mp2)
-                                                    : focusInPage(*nb) && onPageChar(*nb, mp1, mp2))
-                return MRFROMSHORT(TRUE);
-            break;
-        case WM_QUERYDLGCODE:
-            return MRFROMLONG(0);
-        case WM_HELP:
-            notifyOwner(*nb, BKN_HELP, MPFROMLONG(nb->model.top()));
-            return nullptr;
-        default:
-            break;
+        break;
+    case WM_QUERYDLGCODE: return MRFROMLONG(0);
+    case WM_HELP: notifyOwner(*nb, BKN_HELP, MPFROMLONG(nb->model.top())); return nullptr;
+    default: break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -748,7 +746,8 @@ MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 Notebook* notebookOf(HWND hwndBook) {
     if (!hwndBook) return nullptr;
     char cls[16] = {};
-    if (WinQueryClassName(hwndBook, sizeof cls, cls) <= 0 || std::strcmp(cls, WC_NOTEBOOK) != 0) return nullptr;
+    if (WinQueryClassName(hwndBook, sizeof cls, cls) <= 0 || std::strcmp(cls, WC_NOTEBOOK) != 0)
+        return nullptr;
     return stateOf<Notebook>(hwndBook);
 }
 
@@ -802,7 +801,8 @@ void scrollStrip(Notebook& nb, bool major, int delta) {
 }
 
 void registerNotebookClass() {
-    WinRegisterClass(0, WC_NOTEBOOK, notebookProc, CS_CLIPCHILDREN | CS_SIZEREDRAW | CS_SYNCPAINT, kWindowData);
+    WinRegisterClass(0, WC_NOTEBOOK, notebookProc, CS_CLIPCHILDREN | CS_SIZEREDRAW | CS_SYNCPAINT,
+                     kWindowData);
     registerNotebookPartClass();
 }
 

@@ -7,11 +7,11 @@ namespace os2::controls {
 
 namespace {
 
-constexpr LONG kMargin = 2;        // around everything
-constexpr LONG kSheetStep = 2;     // offset of one back page from the next
-constexpr LONG kSheets = 4;        // back pages drawn
+constexpr LONG kMargin = 2;     // around everything
+constexpr LONG kSheetStep = 2;  // offset of one back page from the next
+constexpr LONG kSheets = 4;     // back pages drawn
 constexpr LONG kBand = kSheetStep * kSheets;
-constexpr LONG kArrowExtent = 16;  // tab scroll arrows along the strip
+constexpr LONG kArrowExtent = 16;     // tab scroll arrows along the strip
 constexpr LONG kSpiralOverhang = 10;  // rings left of the page edge
 constexpr LONG kSpiralInset = 13;     // rings on the page
 constexpr LONG kSolidInset = 9;
@@ -65,10 +65,10 @@ Orientation orientationOf(ULONG style) {
     }
     Orientation o;
     switch (majors) {
-        case R: o = {false, false, !bottom}; break;
-        case L: o = {false, true, !bottom}; break;
-        case B: o = {true, right, true}; break;
-        case T: o = {true, right, false}; break;
+    case R: o = {false, false, !bottom}; break;
+    case L: o = {false, true, !bottom}; break;
+    case B: o = {true, right, true}; break;
+    case T: o = {true, right, false}; break;
     }
     return o;
 }
@@ -169,9 +169,11 @@ NotebookLayout layoutNotebook(const NotebookLayoutInput& in) {
     // Tabs one above the other may lose height down to the text's; tabs side
     // by side keep their width, which the text needs.
     const LONG majorMin = t ? majorAlong : std::max<LONG>(8, m.fontHeight + 4);
-    l.majorStrip = fitTabStrip(in.majors, majorAlong, majorMin, majorHi - majorLo, kArrowExtent, in.majorFirst,
-                               in.ensureSelectedShown ? in.majorSelected : static_cast<size_t>(-1));
-    l.minorStrip = fitTabStrip(in.minors, minorAlong, minorAlong, minorHi - minorLo, kArrowExtent, in.minorFirst,
+    l.majorStrip =
+        fitTabStrip(in.majors, majorAlong, majorMin, majorHi - majorLo, kArrowExtent, in.majorFirst,
+                    in.ensureSelectedShown ? in.majorSelected : static_cast<size_t>(-1));
+    l.minorStrip = fitTabStrip(in.minors, minorAlong, minorAlong, minorHi - minorLo, kArrowExtent,
+                               in.minorFirst,
                                in.ensureSelectedShown ? in.minorSelected : static_cast<size_t>(-1));
 
     for (size_t j = 0; j < l.majorStrip.count; ++j) {
@@ -208,8 +210,10 @@ NotebookLayout layoutNotebook(const NotebookLayoutInput& in) {
     const LONG by = content.yBottom + (statusH - bh) / 2;
     l.forwardButton = RECTL{content.xRight - bw, by, content.xRight, by + bh};
     l.backButton = RECTL{l.forwardButton.xLeft - 1 - bw, by, l.forwardButton.xLeft - 1, by + bh};
-    l.status = ordered(RECTL{content.xLeft, content.yBottom, l.backButton.xLeft - 4, content.yBottom + statusH});
-    l.pageWindow = ordered(RECTL{content.xLeft, content.yBottom + statusH + 1, content.xRight, content.yTop});
+    l.status = ordered(
+        RECTL{content.xLeft, content.yBottom, l.backButton.xLeft - 4, content.yBottom + statusH});
+    l.pageWindow =
+        ordered(RECTL{content.xLeft, content.yBottom + statusH + 1, content.xRight, content.yTop});
     return l;
 }
 

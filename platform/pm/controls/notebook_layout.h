@@ -45,9 +45,9 @@ private:
 
 // One row or column of tabs.
 struct TabStrip {
-    LONG extent = 0;    // of each tab along the strip
-    size_t first = 0;   // first tab shown
-    size_t count = 0;   // tabs shown
+    LONG extent = 0;   // of each tab along the strip
+    size_t first = 0;  // first tab shown
+    size_t count = 0;  // tabs shown
     bool arrows = false;
 };
 
@@ -60,33 +60,33 @@ TabStrip fitTabStrip(size_t n, LONG preferred, LONG minimum, LONG available, LON
                      size_t first, size_t ensure);
 
 struct NotebookMetrics {
-    SIZEL majorTab{80, 24};   // BKM_SETDIMENSIONS: width and height of one tab
+    SIZEL majorTab{80, 24};  // BKM_SETDIMENSIONS: width and height of one tab
     SIZEL minorTab{80, 24};
     SIZEL pageButton{16, 16};
-    LONG fontHeight = 14;     // ascender + descender of the notebook's font
+    LONG fontHeight = 14;  // ascender + descender of the notebook's font
 };
 
 struct NotebookLayoutInput {
     ULONG style = 0;
     LONG cx = 0, cy = 0;
     NotebookMetrics metrics;
-    size_t majors = 0;                 // major tabs
-    size_t minors = 0;                 // minor tabs of the section on top
+    size_t majors = 0;  // major tabs
+    size_t minors = 0;  // minor tabs of the section on top
     size_t majorSelected = static_cast<size_t>(-1);
     size_t minorSelected = static_cast<size_t>(-1);
-    size_t majorFirst = 0;             // scroll position of the strips
+    size_t majorFirst = 0;  // scroll position of the strips
     size_t minorFirst = 0;
-    bool ensureSelectedShown = true;   // move the strips to show the selected tabs
+    bool ensureSelectedShown = true;  // move the strips to show the selected tabs
 };
 
 struct NotebookLayout {
     Orientation orient;
-    RECTL page{};                 // the top page with its outline
-    RECTL pageCanonical{};        // the same in the canonical frame
-    std::vector<RECTL> sheets;    // the back pages, farthest first
-    RECTL binding{};              // canonical frame: the area of the binding
-    RECTL pageWindow{};           // where page windows go (BKM_CALCPAGERECT)
-    RECTL status{};               // status line text
+    RECTL page{};               // the top page with its outline
+    RECTL pageCanonical{};      // the same in the canonical frame
+    std::vector<RECTL> sheets;  // the back pages, farthest first
+    RECTL binding{};            // canonical frame: the area of the binding
+    RECTL pageWindow{};         // where page windows go (BKM_CALCPAGERECT)
+    RECTL status{};             // status line text
     RECTL backButton{}, forwardButton{};
 
     TabStrip majorStrip, minorStrip;
@@ -94,9 +94,9 @@ struct NotebookLayout {
     std::vector<RECTL> minorTabs;
     RECTL majorArrowBack{}, majorArrowForward{};  // empty without arrows
     RECTL minorArrowBack{}, minorArrowForward{};
-    Direction majorForward = Direction::Down;     // where the later tabs lie
+    Direction majorForward = Direction::Down;  // where the later tabs lie
     Direction minorForward = Direction::Right;
-    RECTL majorBridge{}, minorBridge{};           // joins the selected tab to the page
+    RECTL majorBridge{}, minorBridge{};  // joins the selected tab to the page
 };
 
 NotebookLayout layoutNotebook(const NotebookLayoutInput& in);

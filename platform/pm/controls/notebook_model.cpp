@@ -60,7 +60,8 @@ std::vector<NotebookPage> NotebookModel::remove(ULONG id, USHORT what) {
     }
     std::vector<NotebookPage> out(pages_.begin() + static_cast<std::ptrdiff_t>(begin),
                                   pages_.begin() + static_cast<std::ptrdiff_t>(end));
-    const bool topGone = std::any_of(out.begin(), out.end(), [&](const NotebookPage& p) { return p.id == top_; });
+    const bool topGone =
+        std::any_of(out.begin(), out.end(), [&](const NotebookPage& p) { return p.id == top_; });
     pages_.erase(pages_.begin() + static_cast<std::ptrdiff_t>(begin),
                  pages_.begin() + static_cast<std::ptrdiff_t>(end));
     if (topGone) {

@@ -37,7 +37,8 @@ void bridgeSides(Painter& p, const RECTL& r, bool horizontal, LONG rgb) {
     }
 }
 
-void polyline(Painter& p, const Mapper& map, const POINTL* pts, size_t n, LONG du, LONG dv, LONG rgb) {
+void polyline(Painter& p, const Mapper& map, const POINTL* pts, size_t n, LONG du, LONG dv,
+              LONG rgb) {
     for (size_t i = 1; i < n; ++i) {
         POINTL a = map.pel(pts[i - 1].x + du, pts[i - 1].y + dv);
         POINTL b = map.pel(pts[i].x + du, pts[i].y + dv);
@@ -57,17 +58,19 @@ void paintSpiral(Painter& p, const Notebook& nb, const Mapper& map, const Notebo
                 p.pel(q.x, q.y, pal.outline);
             }
         // the wire: out of the hole, round the edge of the page and behind it
-        static const POINTL wire[] = {{8, 2}, {5, 4}, {1, 5}, {-3, 5}, {-6, 4}, {-8, 2},
-                                      {-9, 0}, {-8, -2}, {-6, -3}};
+        static const POINTL wire[] = {{8, 2},  {5, 4},  {1, 5},   {-3, 5}, {-6, 4},
+                                      {-8, 2}, {-9, 0}, {-8, -2}, {-6, -3}};
         POINTL pts[std::size(wire)];
-        for (size_t i = 0; i < std::size(wire); ++i) pts[i] = POINTL{pu0 + wire[i].x, c + wire[i].y};
+        for (size_t i = 0; i < std::size(wire); ++i)
+            pts[i] = POINTL{pu0 + wire[i].x, c + wire[i].y};
         polyline(p, map, pts, std::size(pts), 0, 0, pal.outline);
         polyline(p, map, pts, std::size(pts), 0, -1, pal.outline);
         polyline(p, map, pts, std::size(pts), 0, 1, pal.shadow);
     }
 }
 
-void paintSolidBinding(Painter& p, const Notebook& nb, const Mapper& map, const NotebookPalette& pal) {
+void paintSolidBinding(Painter& p, const Notebook& nb, const Mapper& map,
+                       const NotebookPalette& pal) {
     const RECTL band = map.rect(nb.layout.binding);
     p.fill(band, pal.shadow);
     p.outline(band, pal.outline);
@@ -79,20 +82,20 @@ void arrow(Painter& p, const RECTL& r, Direction d, LONG rgb, LONG shift) {
     const LONG cx = r.xLeft + w / 2 + shift, cy = r.yBottom + h / 2 - shift;
     for (LONG i = 0; i <= k; ++i) {
         switch (d) {
-            case Direction::Left: p.vline(cx - k / 2 + i, cy - i, cy + i, rgb); break;
-            case Direction::Right: p.vline(cx + k / 2 - i, cy - i, cy + i, rgb); break;
-            case Direction::Up: p.hline(cx - i, cx + i, cy + k / 2 - i, rgb); break;
-            case Direction::Down: p.hline(cx - i, cx + i, cy - k / 2 + i, rgb); break;
+        case Direction::Left: p.vline(cx - k / 2 + i, cy - i, cy + i, rgb); break;
+        case Direction::Right: p.vline(cx + k / 2 - i, cy - i, cy + i, rgb); break;
+        case Direction::Up: p.hline(cx - i, cx + i, cy + k / 2 - i, rgb); break;
+        case Direction::Down: p.hline(cx - i, cx + i, cy - k / 2 + i, rgb); break;
         }
     }
 }
 
 Direction opposite(Direction d) {
     switch (d) {
-        case Direction::Left: return Direction::Right;
-        case Direction::Right: return Direction::Left;
-        case Direction::Up: return Direction::Down;
-        case Direction::Down: break;
+    case Direction::Left: return Direction::Right;
+    case Direction::Right: return Direction::Left;
+    case Direction::Up: return Direction::Down;
+    case Direction::Down: break;
     }
     return Direction::Up;
 }
@@ -103,13 +106,13 @@ void paintButton(const Notebook& nb, const NotebookPart& part, HWND hwndPart, Pa
     WinQueryWindowRect(hwndPart, &r);
     Direction d = Direction::Right;
     switch (part.kind) {
-        case PartKind::PageBack: d = Direction::Left; break;
-        case PartKind::PageForward: d = Direction::Right; break;
-        case PartKind::MajorScrollBack: d = opposite(nb.layout.majorForward); break;
-        case PartKind::MajorScrollForward: d = nb.layout.majorForward; break;
-        case PartKind::MinorScrollBack: d = opposite(nb.layout.minorForward); break;
-        case PartKind::MinorScrollForward: d = nb.layout.minorForward; break;
-        default: break;
+    case PartKind::PageBack: d = Direction::Left; break;
+    case PartKind::PageForward: d = Direction::Right; break;
+    case PartKind::MajorScrollBack: d = opposite(nb.layout.majorForward); break;
+    case PartKind::MajorScrollForward: d = nb.layout.majorForward; break;
+    case PartKind::MinorScrollBack: d = opposite(nb.layout.minorForward); break;
+    case PartKind::MinorScrollForward: d = nb.layout.minorForward; break;
+    default: break;
     }
     p.fill(r, pal.buttonFace);
     p.outline(r, pal.outline);
@@ -141,7 +144,8 @@ Corner cornerOf(ULONG style) {
     return {nullptr, 0};
 }
 
-void paintTab(const Notebook& nb, const NotebookPart& part, HWND hwndPart, Painter& p, const NotebookPalette& pal) {
+void paintTab(const Notebook& nb, const NotebookPart& part, HWND hwndPart, Painter& p,
+              const NotebookPalette& pal) {
     RECTL r{};
     WinQueryWindowRect(hwndPart, &r);
     const NotebookPage* page = nb.model.find(part.pageId);
@@ -156,7 +160,8 @@ void paintTab(const Notebook& nb, const NotebookPart& part, HWND hwndPart, Paint
     const Corner corner = cornerOf(WinQueryWindowULong(nb.hwnd, QWL_STYLE));
     auto insetAt = [&](LONG b) -> LONG {
         const LONG fromEnd = std::min(b, L - 2 - b);
-        return (fromEnd >= 0 && static_cast<size_t>(fromEnd) < corner.n) ? corner.insets[fromEnd] : 0;
+        return (fromEnd >= 0 && static_cast<size_t>(fromEnd) < corner.n) ? corner.insets[fromEnd]
+                                                                         : 0;
     };
     const LONG face = selected ? pal.page : (major ? pal.majorBg : pal.minorBg);
     p.fill(r, pal.background);
@@ -176,7 +181,8 @@ void paintTab(const Notebook& nb, const NotebookPart& part, HWND hwndPart, Paint
     p.line(prev.x, prev.y, end.x, end.y, pal.outline);
     // a light edge inside the outline on the upper (or left) side
     const POINTL lowSide = at(0, 1), highSide = at(0, L - 3);
-    const bool lowIsUpper = lowSide.y > highSide.y || (lowSide.y == highSide.y && lowSide.x < highSide.x);
+    const bool lowIsUpper =
+        lowSide.y > highSide.y || (lowSide.y == highSide.y && lowSide.x < highSide.x);
     const LONG lb = lowIsUpper ? 1 : L - 3;
     POINTL l0 = at(selected ? 0 : 1, lb), l1 = at(D - 2 - insetAt(lb), lb);
     p.line(l0.x, l0.y, l1.x, l1.y, pal.light);
@@ -189,7 +195,8 @@ void paintTab(const Notebook& nb, const NotebookPart& part, HWND hwndPart, Paint
     GpiIntersectClipRectangle(p.hps(), &interior);
     if (page->tabBitmap) {
         RECTL dst = inset(interior, 1, 1);
-        WinDrawBitmap(p.hps(), page->tabBitmap, nullptr, reinterpret_cast<PPOINTL>(&dst), 0, 0, DBM_STRETCH);
+        WinDrawBitmap(p.hps(), page->tabBitmap, nullptr, reinterpret_cast<PPOINTL>(&dst), 0, 0,
+                      DBM_STRETCH);
         return;
     }
     const ULONG style = WinQueryWindowULong(nb.hwnd, QWL_STYLE);
@@ -206,7 +213,8 @@ void paintTab(const Notebook& nb, const NotebookPart& part, HWND hwndPart, Paint
     const LONG fg = major ? pal.majorFg : pal.minorFg;
     RECTL box = drawTextBlock(p, textRect, page->tabText, dt, fg, face, false);
     if (showsFocus(nb, part) && !isEmpty(box)) {
-        RECTL f{std::max(interior.xLeft, box.xLeft - 1), std::max(interior.yBottom, box.yBottom - 1),
+        RECTL f{std::max(interior.xLeft, box.xLeft - 1),
+                std::max(interior.yBottom, box.yBottom - 1),
                 std::min(interior.xRight, box.xRight + 1), std::min(interior.yTop, box.yTop + 1)};
         p.dottedOutline(f, fg);
     }
@@ -216,12 +224,18 @@ void paintTab(const Notebook& nb, const NotebookPart& part, HWND hwndPart, Paint
 
 NotebookPalette paletteOf(const Notebook& nb) {
     NotebookPalette pal;
-    pal.background = presColor(nb.hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND);
-    pal.page = resolve(nb.pageBg, presColor(nb.hwnd, PP_PAGEBACKGROUNDCOLOR, 0, SYSCLR_PAGEBACKGROUND));
-    pal.majorBg = resolve(nb.majorBg, presColor(nb.hwnd, PP_MAJORTABBACKGROUNDCOLOR, 0, SYSCLR_BUTTONMIDDLE));
-    pal.minorBg = resolve(nb.minorBg, presColor(nb.hwnd, PP_MINORTABBACKGROUNDCOLOR, 0, SYSCLR_BUTTONMIDDLE));
-    pal.majorFg = resolve(nb.majorFg, presColor(nb.hwnd, PP_MAJORTABFOREGROUNDCOLOR, 0, SYSCLR_WINDOWTEXT));
-    pal.minorFg = resolve(nb.minorFg, presColor(nb.hwnd, PP_MINORTABFOREGROUNDCOLOR, 0, SYSCLR_WINDOWTEXT));
+    pal.background =
+        presColor(nb.hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND);
+    pal.page =
+        resolve(nb.pageBg, presColor(nb.hwnd, PP_PAGEBACKGROUNDCOLOR, 0, SYSCLR_PAGEBACKGROUND));
+    pal.majorBg =
+        resolve(nb.majorBg, presColor(nb.hwnd, PP_MAJORTABBACKGROUNDCOLOR, 0, SYSCLR_BUTTONMIDDLE));
+    pal.minorBg =
+        resolve(nb.minorBg, presColor(nb.hwnd, PP_MINORTABBACKGROUNDCOLOR, 0, SYSCLR_BUTTONMIDDLE));
+    pal.majorFg =
+        resolve(nb.majorFg, presColor(nb.hwnd, PP_MAJORTABFOREGROUNDCOLOR, 0, SYSCLR_WINDOWTEXT));
+    pal.minorFg =
+        resolve(nb.minorFg, presColor(nb.hwnd, PP_MINORTABFOREGROUNDCOLOR, 0, SYSCLR_WINDOWTEXT));
     pal.text = presColor(nb.hwnd, PP_PAGEFOREGROUNDCOLOR, 0, SYSCLR_WINDOWTEXT);
     pal.outline = sysColor(SYSCLR_WINDOWFRAME);
     pal.shadow = sysColor(SYSCLR_BUTTONDARK);

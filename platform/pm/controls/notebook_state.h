@@ -21,15 +21,23 @@ struct NotebookColor {
 
 // The parts of a notebook that are windows of their own, so that they can be
 // clicked and found by their text like any other window.
-enum class PartKind { MajorTab, MinorTab, PageBack, PageForward, MajorScrollBack, MajorScrollForward,
-                      MinorScrollBack, MinorScrollForward };
+enum class PartKind {
+    MajorTab,
+    MinorTab,
+    PageBack,
+    PageForward,
+    MajorScrollBack,
+    MajorScrollForward,
+    MinorScrollBack,
+    MinorScrollForward
+};
 
 struct NotebookPart {
     PartKind kind = PartKind::MajorTab;
-    ULONG pageId = 0;     // tabs only
-    bool tracking = false; // buttons: button 1 went down on it, pointer captured
-    bool pressed = false;  // buttons: drawn pressed (tracking, pointer on it)
-    bool enabled = true;  // buttons: there is a page to turn to
+    ULONG pageId = 0;       // tabs only
+    bool tracking = false;  // buttons: button 1 went down on it, pointer captured
+    bool pressed = false;   // buttons: drawn pressed (tracking, pointer on it)
+    bool enabled = true;    // buttons: there is a page to turn to
 };
 
 struct Notebook {
@@ -44,9 +52,9 @@ struct Notebook {
     size_t majorFirst = 0, minorFirst = 0;  // tab strip scroll positions
     std::vector<ULONG> shownMajors;         // page ids of the major tabs laid out
     std::vector<ULONG> shownMinors;
-    ULONG selectedMajorId = 0;              // the major page of the section on top
-    std::map<ULONG, HWND> tabWindows;       // page id -> its tab's window
-    HWND buttons[6] = {};                   // PageBack ... MinorScrollForward
+    ULONG selectedMajorId = 0;         // the major page of the section on top
+    std::map<ULONG, HWND> tabWindows;  // page id -> its tab's window
+    HWND buttons[6] = {};              // PageBack ... MinorScrollForward
     bool hasFocus = false;
     bool destroying = false;
 };
@@ -70,8 +78,8 @@ struct NotebookPalette {
     LONG page = 0;
     LONG majorBg = 0, minorBg = 0;
     LONG majorFg = 0, minorFg = 0;
-    LONG text = 0;        // status line
-    LONG outline = 0;     // page and tab edges
+    LONG text = 0;     // status line
+    LONG outline = 0;  // page and tab edges
     LONG shadow = 0;
     LONG light = 0;
     LONG buttonFace = 0;

@@ -21,7 +21,7 @@ struct StaticState {
     bool ownsBitmap = false;  // loaded from a resource, deleted with the window
     bool triedLoad = false;
     std::optional<Image> icon;
-    ULONG handle = 0;         // what SM_SETHANDLE set
+    ULONG handle = 0;  // what SM_SETHANDLE set
 };
 
 ULONG kind(HWND hwnd) { return windowStyle(hwnd) & 0x0f; }
@@ -36,11 +36,11 @@ ULONG resourceIdFromText(const std::string& text) {
 
 SysIcon sysIconFromId(ULONG id) {
     switch (id) {
-        case 11: return SysIcon::Information;
-        case 12: return SysIcon::Question;
-        case 13: return SysIcon::Error;
-        case 14: return SysIcon::Warning;
-        default: return SysIcon::None;
+    case 11: return SysIcon::Information;
+    case 12: return SysIcon::Question;
+    case 13: return SysIcon::Error;
+    case 14: return SysIcon::Warning;
+    default: return SysIcon::None;
     }
 }
 
@@ -117,7 +117,8 @@ void fillGroupBackground(HWND hwnd, Painter& p, const RECTL& rc) {
         SWP o{};
         WinQueryWindowPos(h, &o);
         RECTL r{o.x - me.x, o.y - me.y, o.x - me.x + o.cx, o.y - me.y + o.cy};
-        if (r.xRight <= rc.xLeft || r.xLeft >= rc.xRight || r.yTop <= rc.yBottom || r.yBottom >= rc.yTop)
+        if (r.xRight <= rc.xLeft || r.xLeft >= rc.xRight || r.yTop <= rc.yBottom ||
+            r.yBottom >= rc.yTop)
             continue;
         GpiExcludeClipRectangle(p.hps(), &r);
     }
@@ -155,109 +156,87 @@ void paint(HWND hwnd, StaticState* s) {
     ULONG style = windowStyle(hwnd);
     bool disabled = style & WS_DISABLED;
     switch (kind(hwnd)) {
-        case SS_TEXT: {
-            LONG bg = background(hwnd);
-            p.fill(rc, bg);
-            ULONG dt = style & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_WORDBREAK |
-                                DT_MNEMONIC | DT_HALFTONE);
-            drawTextBlock(p, rc, windowText(hwnd), dt, foreground(hwnd), bg,
-                          disabled || (style & DT_HALFTONE));
-            break;
-        }
-        case SS_GROUPBOX:
-            paintGroupBox(hwnd, p, rc, disabled);
-            break;
-        case SS_BITMAP:
-            paintBitmap(hwnd, s, scope.hps(), p, rc);
-            break;
-        case SS_ICON:
-        case SS_SYSICON:
-            paintIcon(hwnd, s, p, rc);
-            break;
-        case SS_FGNDRECT:
-            p.fill(rc, foreground(hwnd));
-            break;
-        case SS_HALFTONERECT:
-            p.fill(rc, background(hwnd));
-            p.halftone(rc, foreground(hwnd));
-            break;
-        case SS_BKGNDRECT:
-            p.fill(rc, sysColor(SYSCLR_BACKGROUND));
-            break;
-        case SS_FGNDFRAME:
-            p.outline(rc, foreground(hwnd));
-            break;
-        case SS_HALFTONEFRAME: {
-            RECTL edges[4] = {{rc.xLeft, rc.yBottom, rc.xRight, rc.yBottom + 1},
-                              {rc.xLeft, rc.yTop - 1, rc.xRight, rc.yTop},
-                              {rc.xLeft, rc.yBottom, rc.xLeft + 1, rc.yTop},
-                              {rc.xRight - 1, rc.yBottom, rc.xRight, rc.yTop}};
-            for (const RECTL& e : edges) p.halftone(e, foreground(hwnd));
-            break;
-        }
-        case SS_BKGNDFRAME:
-            p.outline(rc, sysColor(SYSCLR_BACKGROUND));
-            break;
-        default:
-            break;
+    case SS_TEXT: {
+        LONG bg = background(hwnd);
+        p.fill(rc, bg);
+        ULONG dt = style & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_WORDBREAK |
+                            DT_MNEMONIC | DT_HALFTONE);
+        drawTextBlock(p, rc, windowText(hwnd), dt, foreground(hwnd), bg,
+                      disabled || (style & DT_HALFTONE));
+        break;
+    }
+    case SS_GROUPBOX: paintGroupBox(hwnd, p, rc, disabled); break;
+    case SS_BITMAP: paintBitmap(hwnd, s, scope.hps(), p, rc); break;
+    case SS_ICON:
+    case SS_SYSICON: paintIcon(hwnd, s, p, rc); break;
+    case SS_FGNDRECT: p.fill(rc, foreground(hwnd)); break;
+    case SS_HALFTONERECT:
+        p.fill(rc, background(hwnd));
+        p.halftone(rc, foreground(hwnd));
+        break;
+    case SS_BKGNDRECT: p.fill(rc, sysColor(SYSCLR_BACKGROUND)); break;
+    case SS_FGNDFRAME: p.outline(rc, foreground(hwnd)); break;
+    case SS_HALFTONEFRAME: {
+        RECTL edges[4] = {{rc.xLeft, rc.yBottom, rc.xRight, rc.yBottom + 1},
+                          {rc.xLeft, rc.yTop - 1, rc.xRight, rc.yTop},
+                          {rc.xLeft, rc.yBottom, rc.xLeft + 1, rc.yTop},
+                          {rc.xRight - 1, rc.yBottom, rc.xRight, rc.yTop}};
+        for (const RECTL& e : edges) p.halftone(e, foreground(hwnd));
+        break;
+    }
+    case SS_BKGNDFRAME: p.outline(rc, sysColor(SYSCLR_BACKGROUND)); break;
+    default: break;
     }
 }
 
 MRESULT EXPENTRY staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     StaticState* s = stateOf<StaticState>(hwnd);
     switch (msg) {
-        case WM_CREATE:
-            attachState(hwnd, new StaticState);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        case WM_DESTROY:
-            if (s) releaseBitmap(s);
-            destroyState<StaticState>(hwnd);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        default:
-            break;
+    case WM_CREATE:
+        attachState(hwnd, new StaticState);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_DESTROY:
+        if (s) releaseBitmap(s);
+        destroyState<StaticState>(hwnd);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: break;
     }
     if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-        case WM_PAINT:
-            paint(hwnd, s);
-            return MRVOID;
-        case WM_HITTEST:
-            // Clicks go through to what lies below (group boxes around buttons).
-            return MRFROMLONG(HT_TRANSPARENT);
-        case WM_QUERYDLGCODE:
-            return MRFROMLONG(DLGC_STATIC);
-        case WM_MATCHMNEMONIC: {
-            if (kind(hwnd) != SS_TEXT && kind(hwnd) != SS_GROUPBOX) return MRFROMLONG(FALSE);
-            if (kind(hwnd) == SS_TEXT && !(windowStyle(hwnd) & DT_MNEMONIC)) return MRFROMLONG(FALSE);
-            return MRFROMLONG(mnemonicMatches(windowText(hwnd), SHORT1FROMMP(mp1)) ? TRUE : FALSE);
+    case WM_PAINT: paint(hwnd, s); return MRVOID;
+    case WM_HITTEST:
+        // Clicks go through to what lies below (group boxes around buttons).
+        return MRFROMLONG(HT_TRANSPARENT);
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_STATIC);
+    case WM_MATCHMNEMONIC: {
+        if (kind(hwnd) != SS_TEXT && kind(hwnd) != SS_GROUPBOX) return MRFROMLONG(FALSE);
+        if (kind(hwnd) == SS_TEXT && !(windowStyle(hwnd) & DT_MNEMONIC)) return MRFROMLONG(FALSE);
+        return MRFROMLONG(mnemonicMatches(windowText(hwnd), SHORT1FROMMP(mp1)) ? TRUE : FALSE);
+    }
+    case SM_SETHANDLE: {
+        ULONG handle = LONGFROMMP(mp1);
+        if (kind(hwnd) == SS_BITMAP) {
+            releaseBitmap(s);
+            s->bitmap = handle;
+            s->triedLoad = true;
         }
-        case SM_SETHANDLE: {
-            ULONG handle = LONGFROMMP(mp1);
-            if (kind(hwnd) == SS_BITMAP) {
-                releaseBitmap(s);
-                s->bitmap = handle;
-                s->triedLoad = true;
-            }
-            s->handle = handle;
-            WinInvalidateRect(hwnd, nullptr, FALSE);
-            return MRFROMLONG(TRUE);
-        }
-        case SM_QUERYHANDLE:
-            return MRFROMLONG(kind(hwnd) == SS_BITMAP ? s->bitmap : s->handle);
-        case WM_SETWINDOWPARAMS: {
-            MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
-            // A new "#id" text names another bitmap or icon.
-            if (s->ownsBitmap) releaseBitmap(s);
-            if (!s->bitmap) s->triedLoad = false;
-            s->icon.reset();
-            WinInvalidateRect(hwnd, nullptr, FALSE);
-            return r;
-        }
-        case WM_ENABLE:
-        case WM_PRESPARAMCHANGED:
-            return defaultThenRepaint(hwnd, msg, mp1, mp2);
-        default:
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        s->handle = handle;
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return MRFROMLONG(TRUE);
+    }
+    case SM_QUERYHANDLE: return MRFROMLONG(kind(hwnd) == SS_BITMAP ? s->bitmap : s->handle);
+    case WM_SETWINDOWPARAMS: {
+        MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
+        // A new "#id" text names another bitmap or icon.
+        if (s->ownsBitmap) releaseBitmap(s);
+        if (!s->bitmap) s->triedLoad = false;
+        s->icon.reset();
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return r;
+    }
+    case WM_ENABLE:
+    case WM_PRESPARAMCHANGED: return defaultThenRepaint(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -34,34 +34,33 @@ Rgba sample(SysIcon icon, double x, double y) {
     double cx = x - 0.5, cy = y - 0.5;
     double d = std::sqrt(cx * cx + cy * cy);
     switch (icon) {
-        case SysIcon::Warning: {
-            // Triangle with its apex at the top.
-            double top = 0.06, bottom = 0.94;
-            if (y < top || y > bottom) return {};
-            double half = (y - top) / (bottom - top) * 0.47;
-            if (std::fabs(cx) > half) return {};
-            bool edge = std::fabs(cx) > half - 0.07 || y > bottom - 0.07;
-            if (edge) return colorOf(0x000000);
-            if (glyphAt(kExclaim, (x - 0.36) / 0.28, (y - 0.36) / 0.50)) return colorOf(0x000000);
-            return colorOf(0xffd800);
-        }
-        case SysIcon::Error: {
-            if (d > 0.48) return {};
-            if (d > 0.43) return colorOf(0x600000);
-            double a = std::fabs(cx - cy), b = std::fabs(cx + cy);
-            if ((a < 0.09 || b < 0.09) && d < 0.30) return colorOf(0xffffff);
-            return colorOf(0xd01010);
-        }
-        case SysIcon::Question:
-        case SysIcon::Information: {
-            if (d > 0.48) return {};
-            if (d > 0.43) return colorOf(0x102060);
-            const char* const* g = icon == SysIcon::Question ? kQuestion : kInfo;
-            if (glyphAt(g, (x - 0.30) / 0.40, (y - 0.20) / 0.60)) return colorOf(0xffffff);
-            return colorOf(icon == SysIcon::Question ? 0x1f6fbf : 0x2050c0);
-        }
-        case SysIcon::None:
-            break;
+    case SysIcon::Warning: {
+        // Triangle with its apex at the top.
+        double top = 0.06, bottom = 0.94;
+        if (y < top || y > bottom) return {};
+        double half = (y - top) / (bottom - top) * 0.47;
+        if (std::fabs(cx) > half) return {};
+        bool edge = std::fabs(cx) > half - 0.07 || y > bottom - 0.07;
+        if (edge) return colorOf(0x000000);
+        if (glyphAt(kExclaim, (x - 0.36) / 0.28, (y - 0.36) / 0.50)) return colorOf(0x000000);
+        return colorOf(0xffd800);
+    }
+    case SysIcon::Error: {
+        if (d > 0.48) return {};
+        if (d > 0.43) return colorOf(0x600000);
+        double a = std::fabs(cx - cy), b = std::fabs(cx + cy);
+        if ((a < 0.09 || b < 0.09) && d < 0.30) return colorOf(0xffffff);
+        return colorOf(0xd01010);
+    }
+    case SysIcon::Question:
+    case SysIcon::Information: {
+        if (d > 0.48) return {};
+        if (d > 0.43) return colorOf(0x102060);
+        const char* const* g = icon == SysIcon::Question ? kQuestion : kInfo;
+        if (glyphAt(g, (x - 0.30) / 0.40, (y - 0.20) / 0.60)) return colorOf(0xffffff);
+        return colorOf(icon == SysIcon::Question ? 0x1f6fbf : 0x2050c0);
+    }
+    case SysIcon::None: break;
     }
     return {};
 }
@@ -70,11 +69,11 @@ Rgba sample(SysIcon icon, double x, double y) {
 
 SysIcon iconForMessageBoxStyle(ULONG flStyle) {
     switch (flStyle & 0x00f0) {
-        case MB_ICONQUESTION: return SysIcon::Question;
-        case MB_ICONEXCLAMATION: return SysIcon::Warning;
-        case MB_ICONASTERISK: return SysIcon::Information;
-        case MB_ICONHAND: return SysIcon::Error;
-        default: return SysIcon::None;
+    case MB_ICONQUESTION: return SysIcon::Question;
+    case MB_ICONEXCLAMATION: return SysIcon::Warning;
+    case MB_ICONASTERISK: return SysIcon::Information;
+    case MB_ICONHAND: return SysIcon::Error;
+    default: return SysIcon::None;
     }
 }
 
@@ -97,7 +96,8 @@ Image renderSysIcon(SysIcon icon, int n) {
             if (sum.a <= 0) continue;
             auto ch = [&](double v) { return uint32_t(std::clamp(v / sum.a + 0.5, 0.0, 255.0)); };
             uint32_t a = uint32_t(std::clamp(sum.a / (ss * ss) * 255.0 + 0.5, 0.0, 255.0));
-            img.argb[size_t(y) * size_t(n) + size_t(x)] = a << 24 | ch(sum.r) << 16 | ch(sum.g) << 8 | ch(sum.b);
+            img.argb[size_t(y) * size_t(n) + size_t(x)] =
+                a << 24 | ch(sum.r) << 16 | ch(sum.g) << 8 | ch(sum.b);
         }
     }
     return img;

@@ -57,70 +57,67 @@ MRESULT EXPENTRY titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     HWND frame = frameOf(hwnd);
     switch (msg) {
-        case WM_PAINT:
-            paint(hwnd, s);
-            return MRVOID;
+    case WM_PAINT: paint(hwnd, s); return MRVOID;
 
-        case TBM_SETHILITE: {
-            bool on = SHORT1FROMMP(mp1) != 0;
-            if (on != s->hilite) {
-                s->hilite = on;
-                WinInvalidateRect(hwnd, nullptr, FALSE);
-            }
-            return MRFROMLONG(TRUE);
+    case TBM_SETHILITE: {
+        bool on = SHORT1FROMMP(mp1) != 0;
+        if (on != s->hilite) {
+            s->hilite = on;
+            WinInvalidateRect(hwnd, nullptr, FALSE);
         }
-        case TBM_QUERYHILITE:
-            return MRFROMLONG(s->hilite ? TRUE : FALSE);
+        return MRFROMLONG(TRUE);
+    }
+    case TBM_QUERYHILITE: return MRFROMLONG(s->hilite ? TRUE : FALSE);
 
-        case WM_BUTTON1DOWN: {
-            WinSetActiveWindow(HWND_DESKTOP, frame);
-            ULONG style = windowStyle(frame);
-            if ((style & WS_MAXIMIZED) || !frameMovable(frame)) return MRFROMLONG(TRUE);
+    case WM_BUTTON1DOWN: {
+        WinSetActiveWindow(HWND_DESKTOP, frame);
+        ULONG style = windowStyle(frame);
+        if ((style & WS_MAXIMIZED) || !frameMovable(frame)) return MRFROMLONG(TRUE);
+        POINTL pt = messagePointerPos(hwnd, mp1);
+        SWP pos{};
+        WinQueryWindowPos(frame, &pos);
+        POINTL origin{pos.x, pos.y};
+        WinMapWindowPoints(WinQueryWindow(frame, QW_PARENT), HWND_DESKTOP, &origin, 1);
+        s->offset = POINTL{pt.x - origin.x, pt.y - origin.y};
+        s->dragging = true;
+        WinSetCapture(HWND_DESKTOP, hwnd);
+        return MRFROMLONG(TRUE);
+    }
+
+    case WM_MOUSEMOVE:
+        if (s->dragging) {
             POINTL pt = messagePointerPos(hwnd, mp1);
-            SWP pos{};
-            WinQueryWindowPos(frame, &pos);
-            POINTL origin{pos.x, pos.y};
-            WinMapWindowPoints(WinQueryWindow(frame, QW_PARENT), HWND_DESKTOP, &origin, 1);
-            s->offset = POINTL{pt.x - origin.x, pt.y - origin.y};
-            s->dragging = true;
-            WinSetCapture(HWND_DESKTOP, hwnd);
+            POINTL to{pt.x - s->offset.x, pt.y - s->offset.y};
+            WinMapWindowPoints(HWND_DESKTOP, WinQueryWindow(frame, QW_PARENT), &to, 1);
+            WinSetWindowPos(frame, 0, to.x, to.y, 0, 0, SWP_MOVE);
             return MRFROMLONG(TRUE);
         }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
 
-        case WM_MOUSEMOVE:
-            if (s->dragging) {
-                POINTL pt = messagePointerPos(hwnd, mp1);
-                POINTL to{pt.x - s->offset.x, pt.y - s->offset.y};
-                WinMapWindowPoints(HWND_DESKTOP, WinQueryWindow(frame, QW_PARENT), &to, 1);
-                WinSetWindowPos(frame, 0, to.x, to.y, 0, 0, SWP_MOVE);
-                return MRFROMLONG(TRUE);
-            }
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-
-        case WM_BUTTON1UP:
-            if (s->dragging) {
-                s->dragging = false;
-                if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
-                return MRFROMLONG(TRUE);
-            }
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
-
-        case WM_BUTTON1DBLCLK: {
-            ULONG style = windowStyle(frame);
-            bool canMax = frameCreateFlags(frame) & FCF_MAXBUTTON;
-            if (style & (WS_MAXIMIZED | WS_MINIMIZED))
-                WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
-            else if (canMax)
-                WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+    case WM_BUTTON1UP:
+        if (s->dragging) {
+            s->dragging = false;
+            if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
             return MRFROMLONG(TRUE);
         }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
 
-        case WM_SETWINDOWPARAMS:
-        case WM_PRESPARAMCHANGED:
-            return defaultThenRepaint(hwnd, msg, mp1, mp2);
+    case WM_BUTTON1DBLCLK: {
+        ULONG style = windowStyle(frame);
+        bool canMax = frameCreateFlags(frame) & FCF_MAXBUTTON;
+        if (style & (WS_MAXIMIZED | WS_MINIMIZED))
+            WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE),
+                       MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+        else if (canMax)
+            WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE),
+                       MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+        return MRFROMLONG(TRUE);
+    }
 
-        default:
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_SETWINDOWPARAMS:
+    case WM_PRESPARAMCHANGED: return defaultThenRepaint(hwnd, msg, mp1, mp2);
+
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -15,7 +15,9 @@ void click(LONG x, LONG y) {
 }
 
 // Pumps until no input, message or paint is left.
-void settle(PmThread& pm) { pm.pumpUntil([&] { return pm.pump() == 0 && os2::pm::isIdle(); }); }
+void settle(PmThread& pm) {
+    pm.pumpUntil([&] { return pm.pump() == 0 && os2::pm::isIdle(); });
+}
 
 }  // namespace
 
@@ -78,9 +80,10 @@ TEST_P(DoubleClick, SecondPressNearbyIsADoubleClick) {
     click(c.sameWindow ? c.secondX : 150, 50);
     settle(pm);
     HWND second = c.sameWindow ? a : b;
-    std::vector<ULONG> expect = c.expectDouble
-        ? std::vector<ULONG>{WM_BUTTON1DBLCLK, WM_BUTTON1UP, WM_BUTTON1DOWN, WM_BUTTON1UP}
-        : std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP};
+    std::vector<ULONG> expect =
+        c.expectDouble
+            ? std::vector<ULONG>{WM_BUTTON1DBLCLK, WM_BUTTON1UP, WM_BUTTON1DOWN, WM_BUTTON1UP}
+            : std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP};
     auto seen = Log::get().messages(second, WM_BUTTON1DOWN, WM_BUTTON1DBLCLK);
     if (c.sameWindow) seen.erase(seen.begin(), seen.begin() + 2);  // the first click
     EXPECT_EQ(seen, expect);
@@ -129,7 +132,8 @@ TEST(Input, DisabledWindowGetsNoMouse) {
     click(10, 10);
     click(80, 80);
     settle(pm);
-    EXPECT_EQ(Log::get().count(child, WM_BUTTON1DOWN), 0u) << "a disabled parent disables the child";
+    EXPECT_EQ(Log::get().count(child, WM_BUTTON1DOWN), 0u)
+        << "a disabled parent disables the child";
     EXPECT_EQ(Log::get().count(a, WM_BUTTON1DOWN), 0u);
     WinEnableWindow(a, TRUE);
     click(80, 80);
@@ -191,11 +195,11 @@ TEST(Input, KeysAndMouseOfAnotherThreadsWindowRunOnThatThread) {
 TEST(Input, RequestCloseAllPostsCloseToVisibleFrames) {
     PmThread pm;
     ASSERT_TRUE(WinRegisterClass(pm.hab, "FrameLike", recordingProc, CS_FRAME, 0));
-    HWND frame = WinCreateWindow(HWND_DESKTOP, "FrameLike", "", WS_VISIBLE, 0, 0, 10, 10, 0, HWND_TOP,
-                                 0, nullptr, nullptr);
+    HWND frame = WinCreateWindow(HWND_DESKTOP, "FrameLike", "", WS_VISIBLE, 0, 0, 10, 10, 0,
+                                 HWND_TOP, 0, nullptr, nullptr);
     HWND plain = makeWindow(HWND_DESKTOP, 0, 0, 10, 10);
-    HWND hiddenFrame = WinCreateWindow(HWND_DESKTOP, "FrameLike", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 0,
-                                       nullptr, nullptr);
+    HWND hiddenFrame = WinCreateWindow(HWND_DESKTOP, "FrameLike", "", 0, 0, 0, 10, 10, 0, HWND_TOP,
+                                       0, nullptr, nullptr);
     Log::get().setHandler(frame, [](HWND, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
         if (msg == WM_CLOSE) return MRFROMLONG(0);  // no WM_QUIT for the test's queue
         return std::nullopt;

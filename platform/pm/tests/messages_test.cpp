@@ -86,14 +86,16 @@ TEST(Messages, TwoThreadsSendingToEachOtherDoNotDeadlock) {
     std::atomic<int> inner{0};
     auto setup = [&](int self) {
         return [&, self](HWND w) {
-            Log::get().setHandler(w, [&, self](HWND, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
-                if (msg == WM_USER) return WinSendMsg(other[1 - self], WM_USER + 1, nullptr, nullptr);
-                if (msg == WM_USER + 1) {
-                    ++inner;
-                    return MRFROMLONG(7);
-                }
-                return std::nullopt;
-            });
+            Log::get().setHandler(
+                w, [&, self](HWND, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+                    if (msg == WM_USER)
+                        return WinSendMsg(other[1 - self], WM_USER + 1, nullptr, nullptr);
+                    if (msg == WM_USER + 1) {
+                        ++inner;
+                        return MRFROMLONG(7);
+                    }
+                    return std::nullopt;
+                });
         };
     };
     runWithWatchdog([&] {
@@ -228,7 +230,8 @@ TEST(Messages, PostedMessagesArriveInOrderAndQuitEndsGetMsg) {
     QMSG q;
     std::vector<ULONG> seen;
     while (WinGetMsg(pm.hab, &q, 0, 0, 0)) seen.push_back(q.msg);
-    EXPECT_EQ(seen, (std::vector<ULONG>{WM_USER, WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_USER + 4}));
+    EXPECT_EQ(seen,
+              (std::vector<ULONG>{WM_USER, WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_USER + 4}));
     EXPECT_EQ(q.msg, ULONG(WM_QUIT));
 }
 

@@ -12,7 +12,8 @@ namespace {
 LONG area(const std::vector<RECTL>& rects) {
     LONG a = 0;
     for (const RECTL& r : rects)
-        if (r.xRight > r.xLeft && r.yTop > r.yBottom) a += (r.xRight - r.xLeft) * (r.yTop - r.yBottom);
+        if (r.xRight > r.xLeft && r.yTop > r.yBottom)
+            a += (r.xRight - r.xLeft) * (r.yTop - r.yBottom);
     return a;
 }
 
@@ -68,7 +69,8 @@ TEST_P(PaintOnce, OneWmPaintPerInvalidation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, PaintOnce,
-                         ::testing::Values(PaintCase{"validating", true}, PaintCase{"ignoring", false}),
+                         ::testing::Values(PaintCase{"validating", true},
+                                           PaintCase{"ignoring", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Paint, WmPaintComesAfterPostedMessages) {

@@ -23,7 +23,8 @@ TEST(Position, AdjustWindowPosMayChangeTheRequest) {
     auto order = Log::get().messages(w, WM_MOVE, WM_WINDOWPOSCHANGED);
     std::vector<ULONG> relevant;
     for (ULONG m : order)
-        if (m == WM_ADJUSTWINDOWPOS || m == WM_WINDOWPOSCHANGED || m == WM_SIZE) relevant.push_back(m);
+        if (m == WM_ADJUSTWINDOWPOS || m == WM_WINDOWPOSCHANGED || m == WM_SIZE)
+            relevant.push_back(m);
     EXPECT_EQ(relevant, (std::vector<ULONG>{WM_ADJUSTWINDOWPOS, WM_WINDOWPOSCHANGED, WM_SIZE}));
     EXPECT_EQ(Log::get().of(w, WM_SIZE).at(0).mp2, MPFROM2SHORT(123, 80));
     Log::get().clear();

@@ -15,7 +15,7 @@ using namespace pmtest;
 namespace {
 
 constexpr const char* kRunawayClass = "PmTestRunaway";
-constexpr ULONG WM_RUNAWAY = WM_USER;   // mp1 non-zero: draw on every level
+constexpr ULONG WM_RUNAWAY = WM_USER;  // mp1 non-zero: draw on every level
 constexpr ULONG WM_ANSWER = WM_USER + 1;
 
 enum class Runaway { SelfSend, SelfSendDrawing, CreateInCreate, PingPong };
@@ -124,8 +124,8 @@ void runHere(HAB hab, Runaway kind, Outcome& out) {
     if (kind == Runaway::CreateInCreate) {
         HWND parent = makeWindow(HWND_OBJECT, 0, 0, 10, 10, 0);
         static int ctlData;
-        out.result = ULONG(WinCreateWindow(parent, kRunawayClass, "", 0, 0, 0, 0, 0, 0, HWND_TOP,
-                                           0, &ctlData, nullptr));
+        out.result = ULONG(WinCreateWindow(parent, kRunawayClass, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0,
+                                           &ctlData, nullptr));
         if (!out.result) noteFailure();
         out.childrenLeft = WinQueryWindow(parent, QW_TOP) != 0;
         WinDestroyWindow(parent);
@@ -133,9 +133,9 @@ void runHere(HAB hab, Runaway kind, Outcome& out) {
                                nullptr, nullptr);
     } else {
         bool draw = kind == Runaway::SelfSendDrawing;
-        hwnd = WinCreateWindow(draw ? HWND_DESKTOP : HWND_OBJECT, kRunawayClass, "",
-                               draw ? WS_VISIBLE : 0, 0, 0, 80, 20, 0, HWND_TOP, 0, nullptr,
-                               nullptr);
+        hwnd =
+            WinCreateWindow(draw ? HWND_DESKTOP : HWND_OBJECT, kRunawayClass, "",
+                            draw ? WS_VISIBLE : 0, 0, 0, 80, 20, 0, HWND_TOP, 0, nullptr, nullptr);
         out.result = LONGFROMMR(WinSendMsg(hwnd, WM_RUNAWAY, MPFROMLONG(draw), nullptr));
         out.childrenLeft = false;
     }
@@ -159,8 +159,8 @@ void runPingPong(Stack stack, Outcome& out) {
             PmThread pm;
             WinRegisterClass(pm.hab, kRunawayClass, runawayProc, 0, 4);
             t_levels = Levels{};
-            HWND w = WinCreateWindow(HWND_OBJECT, kRunawayClass, "", 0, 0, 0, 0, 0, 0, HWND_TOP,
-                                     0, nullptr, nullptr);
+            HWND w = WinCreateWindow(HWND_OBJECT, kRunawayClass, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0,
+                                     nullptr, nullptr);
             {
                 std::lock_guard lock(side.m);
                 side.hwnd = w;
@@ -215,20 +215,22 @@ TEST_P(RecursionCap, RunawayFailsTheSendAndTheThreadCarriesOn) {
 #endif
     Outcome out;
     testing::internal::CaptureStdout();
-    runWithWatchdog([&] {
-        if (c.kind == Runaway::PingPong) {
-            PmThread pm;
-            runPingPong(c.stack, out);
-        } else if (c.stack == Stack::Main) {
-            PmThread pm;
-            runHere(pm.hab, c.kind, out);
-        } else {
-            CaseThread t(c.stack, [&] {
+    runWithWatchdog(
+        [&] {
+            if (c.kind == Runaway::PingPong) {
+                PmThread pm;
+                runPingPong(c.stack, out);
+            } else if (c.stack == Stack::Main) {
                 PmThread pm;
                 runHere(pm.hab, c.kind, out);
-            });
-        }
-    }, 120);
+            } else {
+                CaseThread t(c.stack, [&] {
+                    PmThread pm;
+                    runHere(pm.hab, c.kind, out);
+                });
+            }
+        },
+        120);
     std::string printed = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(out.result, 0u) << "the outermost send or creation fails";

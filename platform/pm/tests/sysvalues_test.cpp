@@ -19,7 +19,9 @@ namespace {
 
 LONG sv(LONG index) { return WinQuerySysValue(HWND_DESKTOP, index); }
 
-void settle(PmThread& pm) { pm.pumpUntil([&] { return pm.pump() == 0 && os2::pm::isIdle(); }); }
+void settle(PmThread& pm) {
+    pm.pumpUntil([&] { return pm.pump() == 0 && os2::pm::isIdle(); });
+}
 
 void click(MouseButton b, LONG x, LONG y) {
     os2::pm::injectMouseButton(b, true, x, y);
@@ -120,7 +122,8 @@ TEST(SysValues, FramesAreLaidOutWithTheTitleBarAndBorderValues) {
         EXPECT_EQ(sv(SV_CYFULLSCREEN), os2::gpi::desktop().height() - c.titleBar);
         ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
         HWND client = 0;
-        HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "SysValuesClient", "t", 0, 0, 1, &client);
+        HWND frame =
+            WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "SysValuesClient", "t", 0, 0, 1, &client);
         ASSERT_TRUE(frame);
         WinSetWindowPos(frame, 0, 10, 10, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW);
         settle(pm);
@@ -212,22 +215,36 @@ TEST(SysValues, OnlySettingsCanBeSetWithinTheirRange) {
         bool taken;
     };
     const Case cases[] = {
-        {SV_DBLCLKTIME, 250, true},      {SV_CXDBLCLK, 8, true},      {SV_SWAPBUTTON, 1, true},
-        {SV_CYTITLEBAR, 24, true},       {SV_CXSIZEBORDER, 6, true},  {SV_ALARM, 0, true},
-        {SV_SWAPBUTTON, 2, false},       {SV_CYTITLEBAR, 0, false},   {SV_DBLCLKTIME, -1, false},
-        {SV_CXSCREEN, 800, false},       {SV_CYSIZEBORDER, 6, false}, {SV_CMOUSEBUTTONS, 2, false},
-        {SV_MOUSEPRESENT, 0, false},     {SV_CTIMERS, 5, false},      {SV_CXICON, 40, false},
-        {SV_CURSORRATE, 100, false},     {SV_PRINTSCREEN, 1, false},  {SV_CSYSVALUES, 1, false},
+        {SV_DBLCLKTIME, 250, true},
+        {SV_CXDBLCLK, 8, true},
+        {SV_SWAPBUTTON, 1, true},
+        {SV_CYTITLEBAR, 24, true},
+        {SV_CXSIZEBORDER, 6, true},
+        {SV_ALARM, 0, true},
+        {SV_SWAPBUTTON, 2, false},
+        {SV_CYTITLEBAR, 0, false},
+        {SV_DBLCLKTIME, -1, false},
+        {SV_CXSCREEN, 800, false},
+        {SV_CYSIZEBORDER, 6, false},
+        {SV_CMOUSEBUTTONS, 2, false},
+        {SV_MOUSEPRESENT, 0, false},
+        {SV_CTIMERS, 5, false},
+        {SV_CXICON, 40, false},
+        {SV_CURSORRATE, 100, false},
+        {SV_PRINTSCREEN, 1, false},
+        {SV_CSYSVALUES, 1, false},
         {-1, 1, false},
     };
     for (const Case& c : cases) {
         const LONG old = sv(c.index);
-        EXPECT_EQ(WinSetSysValue(HWND_DESKTOP, c.index, c.value), c.taken ? TRUE : FALSE) << c.index;
+        EXPECT_EQ(WinSetSysValue(HWND_DESKTOP, c.index, c.value), c.taken ? TRUE : FALSE)
+            << c.index;
         if (c.taken) {
             EXPECT_EQ(sv(c.index), c.value) << c.index;
             WinSetSysValue(HWND_DESKTOP, c.index, old);
         } else {
-            EXPECT_EQ(LONG(ERRORIDERROR(WinGetLastError(pm.hab))), LONG(PMERR_PARAMETER_OUT_OF_RANGE));
+            EXPECT_EQ(LONG(ERRORIDERROR(WinGetLastError(pm.hab))),
+                      LONG(PMERR_PARAMETER_OUT_OF_RANGE));
             EXPECT_EQ(sv(c.index), old) << c.index;
         }
     }
@@ -239,10 +256,17 @@ TEST(SysValues, ConstantsAndReservedIndexes) {
         LONG index, value;
     };
     const Case cases[] = {
-        {SV_CXVSCROLL, 16},       {SV_CXICON, 32},         {SV_CYICON, 32},
-        {SV_DEBUG, 0},            {SV_PRINTSCREEN, 0},     {SV_ANIMATION, 0},
-        {SV_OPEN, LONG(MAKEULONG(WM_BUTTON1DBLCLK, 0))},   {SV_CONTEXTMENUKB, LONG(MAKEULONG(VK_F10, KC_SHIFT))},
-        {SV_RESERVEDFIRST1, 0},   {SV_RESERVEDFIRST, 0},   {51, 0},
+        {SV_CXVSCROLL, 16},
+        {SV_CXICON, 32},
+        {SV_CYICON, 32},
+        {SV_DEBUG, 0},
+        {SV_PRINTSCREEN, 0},
+        {SV_ANIMATION, 0},
+        {SV_OPEN, LONG(MAKEULONG(WM_BUTTON1DBLCLK, 0))},
+        {SV_CONTEXTMENUKB, LONG(MAKEULONG(VK_F10, KC_SHIFT))},
+        {SV_RESERVEDFIRST1, 0},
+        {SV_RESERVEDFIRST, 0},
+        {51, 0},
         {63, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(sv(c.index), c.value) << c.index;

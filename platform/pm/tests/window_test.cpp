@@ -169,8 +169,8 @@ TEST(Windows, RefusedCreateLeavesNoWindowAndNoDestroy) {
 TEST(Windows, CreateSendsCreateThenSizeThenShowAndDestroyGoesParentFirst) {
     PmThread pm;
     int ctl = 42;
-    HWND w = WinCreateWindow(HWND_DESKTOP, kClass, "t", WS_VISIBLE, 1, 2, 30, 40, 0, HWND_TOP, 9, &ctl,
-                             nullptr);
+    HWND w = WinCreateWindow(HWND_DESKTOP, kClass, "t", WS_VISIBLE, 1, 2, 30, 40, 0, HWND_TOP, 9,
+                             &ctl, nullptr);
     ASSERT_NE(w, HWND(0));
     auto msgs = Log::get().messages(w, WM_CREATE, WM_SIZE);
     EXPECT_EQ(msgs, (std::vector<ULONG>{WM_CREATE, WM_SIZE, WM_SHOW}));
@@ -208,7 +208,8 @@ TEST(Windows, PresParamsInheritUnlessNoInherit) {
     EXPECT_EQ(WinQueryPresParam(child, PP_FONTNAMESIZE, 0, &id, sizeof buf, buf, 0), sizeof font);
     EXPECT_EQ(id, ULONG(PP_FONTNAMESIZE));
     EXPECT_STREQ(buf, "8.Helv");
-    EXPECT_EQ(WinQueryPresParam(child, PP_FONTNAMESIZE, 0, &id, sizeof buf, buf, QPF_NOINHERIT), 0u);
+    EXPECT_EQ(WinQueryPresParam(child, PP_FONTNAMESIZE, 0, &id, sizeof buf, buf, QPF_NOINHERIT),
+              0u);
     LONG index = CLR_BLUE;
     ASSERT_TRUE(WinSetPresParam(child, PP_BACKGROUNDCOLORINDEX, sizeof index, &index));
     LONG rgb = 0;
@@ -233,20 +234,28 @@ TEST(Errors, FailingCallsSetRealCodes) {
     HWND w = makeWindow(HWND_OBJECT, 0, 0, 1, 1, 0);
     const HWND bad = 0xBAD0BAD;
     std::vector<ErrorCase> cases = {
-        {"query word of bad hwnd", [&] { return WinQueryWindowULong(bad, QWL_STYLE) == 0; }, PMERR_INVALID_HWND},
-        {"send to bad hwnd", [&] { return WinSendMsg(bad, WM_USER, nullptr, nullptr) == nullptr; }, PMERR_INVALID_HWND},
+        {"query word of bad hwnd", [&] { return WinQueryWindowULong(bad, QWL_STYLE) == 0; },
+         PMERR_INVALID_HWND},
+        {"send to bad hwnd", [&] { return WinSendMsg(bad, WM_USER, nullptr, nullptr) == nullptr; },
+         PMERR_INVALID_HWND},
         {"destroy bad hwnd", [&] { return !WinDestroyWindow(bad); }, PMERR_INVALID_HWND},
-        {"set pos of bad hwnd", [&] { return !WinSetWindowPos(bad, 0, 0, 0, 1, 1, SWP_SIZE); }, PMERR_INVALID_HWND},
-        {"begin paint bad hwnd", [&] { return WinBeginPaint(bad, 0, nullptr) == 0; }, PMERR_INVALID_HWND},
+        {"set pos of bad hwnd", [&] { return !WinSetWindowPos(bad, 0, 0, 0, 1, 1, SWP_SIZE); },
+         PMERR_INVALID_HWND},
+        {"begin paint bad hwnd", [&] { return WinBeginPaint(bad, 0, nullptr) == 0; },
+         PMERR_INVALID_HWND},
         {"bad hmq", [&] { return !WinDestroyMsgQueue(0x7777); }, PMERR_INVALID_HMQ},
         {"bad hab", [&] { return !WinTerminate(0x7777); }, PMERR_INVALID_HAB},
-        {"unknown class", [&] {
+        {"unknown class",
+         [&] {
              return WinCreateWindow(HWND_DESKTOP, "NoSuchClass", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 0,
                                     nullptr, nullptr) == 0;
-         }, PMERR_CLASS_NOT_FOUND},
-        {"sys value out of range", [&] { return WinQuerySysValue(HWND_DESKTOP, -5) == 0; }, PMERR_PARAMETER_OUT_OF_RANGE},
+         },
+         PMERR_CLASS_NOT_FOUND},
+        {"sys value out of range", [&] { return WinQuerySysValue(HWND_DESKTOP, -5) == 0; },
+         PMERR_PARAMETER_OUT_OF_RANGE},
         {"bad relation", [&] { return WinQueryWindow(w, 99) == 0; }, PMERR_PARAMETER_OUT_OF_RANGE},
-        {"word beyond the data", [&] { return WinQueryWindowULong(w, 100) == 0; }, PMERR_INVALID_WINDOW_WORD},
+        {"word beyond the data", [&] { return WinQueryWindowULong(w, 100) == 0; },
+         PMERR_INVALID_WINDOW_WORD},
         {"release unknown ps", [&] { return !WinReleasePS(0x12345); }, PMERR_INVALID_HPS_WIN},
         {"end paint of no paint", [&] { return !WinEndPaint(0x12345); }, PMERR_NOT_PAINTING},
         {"stop unknown timer", [&] { return !WinStopTimer(pm.hab, w, 55); }, PMERR_INVALID_TIMER},

@@ -50,7 +50,8 @@ protected:
     }
     void writeFile(const fs::path& p, const Bytes& bytes) const {
         std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
     }
     fs::path dir_;
 };
@@ -97,11 +98,14 @@ TEST_F(ProfileTest, BufferSizesAgainstTheStoredSize) {
         BOOL ok;
         ULONG lengthAfter;
     };
-    const Case cases[] = {{100, FALSE, 540}, {539, FALSE, 540}, {540, TRUE, 540}, {1000, TRUE, 540}};
+    const Case cases[] = {
+        {100, FALSE, 540}, {539, FALSE, 540}, {540, TRUE, 540}, {1000, TRUE, 540}};
     for (const Case& c : cases) {
         std::vector<unsigned char> buf(c.buffer, 0xEE);
         ULONG len = c.buffer;
-        EXPECT_EQ(PrfQueryProfileData(HINI_USERPROFILE, "KorvEx", "settings", buf.data(), &len), c.ok) << c.buffer;
+        EXPECT_EQ(PrfQueryProfileData(HINI_USERPROFILE, "KorvEx", "settings", buf.data(), &len),
+                  c.ok)
+            << c.buffer;
         EXPECT_EQ(len, c.lengthAfter) << c.buffer;
         if (!c.ok) {
             EXPECT_EQ(buf[0], 0xEE) << "nothing copied";
@@ -172,7 +176,8 @@ TEST_F(ProfileTest, OpenedProfilesLiveInTheirOwnFile) {
 }
 
 TEST_F(ProfileTest, ADamagedProfileIsReadAsEmptyAndKeptBeforeRewriting) {
-    const Bytes garbage = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'r', 'o', 'f', 'i', 'l', 'e', 0, 1, 2, 3};
+    const Bytes garbage = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'r', 'o',
+                           'f', 'i', 'l', 'e', 0,   1,   2,   3};
     writeFile(user(), garbage);
     unsigned char buf[540];
     ULONG len = sizeof buf;
@@ -183,7 +188,8 @@ TEST_F(ProfileTest, ADamagedProfileIsReadAsEmptyAndKeptBeforeRewriting) {
     ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "KorvEx", "settings", record.data(), 540));
     std::vector<fs::path> backups;
     for (const auto& e : fs::directory_iterator(dir_))
-        if (e.path().filename().string().rfind("user.ini.damaged-", 0) == 0) backups.push_back(e.path());
+        if (e.path().filename().string().rfind("user.ini.damaged-", 0) == 0)
+            backups.push_back(e.path());
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(fileBytes(backups[0]), garbage);
     len = sizeof buf;
@@ -194,27 +200,28 @@ TEST_F(ProfileTest, ADamagedProfileIsReadAsEmptyAndKeptBeforeRewriting) {
 TEST_F(ProfileTest, EveryKindOfDamageIsDetected) {
     ProfileData data;
     data["KorvEx"]["settings"] = Bytes(540, 0x5A);
-    data["KorvEx"]["other"] = Bytes {1, 2, 3};
+    data["KorvEx"]["other"] = Bytes{1, 2, 3};
     Bytes good = os2::prf::encodeProfile(data);
     ASSERT_EQ(os2::prf::decodeProfile(good), data);
 
     std::vector<Bytes> damaged;
-    damaged.push_back(Bytes(good.begin(), good.end() - 1));          // cut short
-    damaged.push_back(Bytes(good.begin(), good.begin() + 12));       // header only
+    damaged.push_back(Bytes(good.begin(), good.end() - 1));     // cut short
+    damaged.push_back(Bytes(good.begin(), good.begin() + 12));  // header only
     Bytes longer = good;
     longer.push_back(0);
-    damaged.push_back(longer);                                       // trailing byte
+    damaged.push_back(longer);  // trailing byte
     for (size_t i = 0; i < good.size(); i += 37) {
         Bytes flipped = good;
         flipped[i] ^= 0x40;
-        damaged.push_back(flipped);                                  // any changed byte
+        damaged.push_back(flipped);  // any changed byte
     }
-    for (size_t i = 0; i < damaged.size(); ++i) EXPECT_FALSE(os2::prf::decodeProfile(damaged[i])) << i;
+    for (size_t i = 0; i < damaged.size(); ++i)
+        EXPECT_FALSE(os2::prf::decodeProfile(damaged[i])) << i;
 }
 
 TEST_F(ProfileTest, WritesReplaceTheFileAtomically) {
-    std::atomic<bool> done {false};
-    std::atomic<int> damagedReads {0}, reads {0};
+    std::atomic<bool> done{false};
+    std::atomic<int> damagedReads{0}, reads{0};
     ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "A", "k0", "first"));
     std::thread reader([&] {
         while (!done) {
@@ -245,8 +252,12 @@ TEST_F(ProfileTest, WritersInSeveralProcessesLoseNothing) {
         if (pid == 0) {
             bool ok = true;
             for (int k = 0; k < kKeys; ++k) {
-                std::string key = std::string("c").append(std::to_string(c)).append("k").append(std::to_string(k));
-                ok = ok && PrfWriteProfileString(HINI_USERPROFILE, "Shared", key.c_str(), key.c_str());
+                std::string key = std::string("c")
+                                      .append(std::to_string(c))
+                                      .append("k")
+                                      .append(std::to_string(k));
+                ok = ok &&
+                     PrfWriteProfileString(HINI_USERPROFILE, "Shared", key.c_str(), key.c_str());
             }
             _exit(ok ? 0 : 1);
         }
@@ -317,13 +328,13 @@ pid_t deadPid() {
 // read is left as it is: reads see nothing, writes fail, and it is said once.
 TEST_F(ProfileTest, AProfileThatCannotBeReadIsKeptAndNeverWrittenOver) {
     ProfileData other;
-    other["Other"]["entry"] = Bytes {'k', 'e', 'e', 'p'};
+    other["Other"]["entry"] = Bytes{'k', 'e', 'e', 'p'};
     const Bytes original = os2::prf::encodeProfile(other);
     struct Case {
         const char* name;
         bool asNobody;
-        std::function<void()> make;      // puts the unreadable profile in place
-        std::function<Bytes()> contents; // what must still be there afterwards
+        std::function<void()> make;       // puts the unreadable profile in place
+        std::function<Bytes()> contents;  // what must still be there afterwards
     };
     const Case cases[] = {
         {"a directory", false,
@@ -332,12 +343,13 @@ TEST_F(ProfileTest, AProfileThatCannotBeReadIsKeptAndNeverWrittenOver) {
              writeFile(user() / "inside", original);
          },
          [&] { return fileBytes(user() / "inside"); }},
-        {"a named pipe", false,
-         [&] { ASSERT_EQ(mkfifo(user().c_str(), 0600), 0); },
-         [&] { return fs::is_fifo(user()) ? original : Bytes {}; }},
-        {"a loop of links", false,
-         [&] { fs::create_symlink("user.ini", user()); },
-         [&] { return fs::is_symlink(user()) && fs::read_symlink(user()) == "user.ini" ? original : Bytes {}; }},
+        {"a named pipe", false, [&] { ASSERT_EQ(mkfifo(user().c_str(), 0600), 0); },
+         [&] { return fs::is_fifo(user()) ? original : Bytes{}; }},
+        {"a loop of links", false, [&] { fs::create_symlink("user.ini", user()); },
+         [&] {
+             return fs::is_symlink(user()) && fs::read_symlink(user()) == "user.ini" ? original
+                                                                                     : Bytes{};
+         }},
         // last: it is skipped where no unprivileged user can be taken on
         {"mode 000", true,
          [&] {
@@ -363,8 +375,10 @@ TEST_F(ProfileTest, AProfileThatCannotBeReadIsKeptAndNeverWrittenOver) {
             unsigned char buf[540];
             ULONG len = sizeof buf;
             if (PrfQueryProfileData(HINI_USERPROFILE, "Other", "entry", buf, &len)) wrong |= 1;
-            if (PrfWriteProfileData(HINI_USERPROFILE, "KorvEx", "settings", record.data(), 540)) wrong |= 2;
-            if (PrfWriteProfileData(HINI_USERPROFILE, "KorvEx", "settings", record.data(), 540)) wrong |= 4;
+            if (PrfWriteProfileData(HINI_USERPROFILE, "KorvEx", "settings", record.data(), 540))
+                wrong |= 2;
+            if (PrfWriteProfileData(HINI_USERPROFILE, "KorvEx", "settings", record.data(), 540))
+                wrong |= 4;
             len = sizeof buf;
             if (PrfQueryProfileData(HINI_USERPROFILE, "KorvEx", "settings", buf, &len)) wrong |= 8;
             return wrong;
@@ -389,18 +403,24 @@ TEST_F(ProfileTest, AProfileThatCannotBeReadIsKeptAndNeverWrittenOver) {
 // beside it and renamed over it.
 TEST_F(ProfileTest, AProfileThatIsASymbolicLinkIsWrittenThroughToItsTarget) {
     ProfileData old;
-    old["Other"]["entry"] = Bytes {'k', 'e', 'e', 'p'};
+    old["Other"]["entry"] = Bytes{'k', 'e', 'e', 'p'};
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> links;  // link, where it points
-        std::string target;                                       // the file, below dir_
+        std::string target;                                      // the file, below dir_
         bool targetExists;
     };
     const Case cases[] = {
         {"relative link", {{"user.ini", "../store/real.ini"}}, "store/real.ini", true},
-        {"two links", {{"user.ini", "hop.ini"}, {"hop.ini", "../store/real.ini"}}, "store/real.ini", true},
+        {"two links",
+         {{"user.ini", "hop.ini"}, {"hop.ini", "../store/real.ini"}},
+         "store/real.ini",
+         true},
         {"absolute link", {{"user.ini", "@/store/real.ini"}}, "store/real.ini", true},
-        {"link to a file still to come", {{"user.ini", "../store/new.ini"}}, "store/new.ini", false},
+        {"link to a file still to come",
+         {{"user.ini", "../store/new.ini"}},
+         "store/new.ini",
+         false},
     };
     auto record = settingsRecord();
     for (const Case& c : cases) {
@@ -412,13 +432,16 @@ TEST_F(ProfileTest, AProfileThatIsASymbolicLinkIsWrittenThroughToItsTarget) {
         const fs::path target = dir_ / c.target;
         if (c.targetExists) writeFile(target, os2::prf::encodeProfile(old));
         for (const auto& [link, to] : c.links)
-            fs::create_symlink(to[0] == '@' ? (dir_ / to.substr(2)).string() : to, dir_ / "cfg" / link);
+            fs::create_symlink(to[0] == '@' ? (dir_ / to.substr(2)).string() : to,
+                               dir_ / "cfg" / link);
 
-        ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "KorvEx", "settings", record.data(), 540));
+        ASSERT_TRUE(
+            PrfWriteProfileData(HINI_USERPROFILE, "KorvEx", "settings", record.data(), 540));
         for (const auto& [link, to] : c.links) {
             const fs::path l = dir_ / "cfg" / link;
             ASSERT_TRUE(fs::is_symlink(l)) << link;
-            EXPECT_EQ(fs::read_symlink(l).string(), to[0] == '@' ? (dir_ / to.substr(2)).string() : to);
+            EXPECT_EQ(fs::read_symlink(l).string(),
+                      to[0] == '@' ? (dir_ / to.substr(2)).string() : to);
         }
         auto stored = os2::prf::decodeProfile(fileBytes(target));
         ASSERT_TRUE(stored);
@@ -440,8 +463,8 @@ TEST_F(ProfileTest, TemporaryFilesOfDeadProcessesAreRemoved) {
     const std::string alive = "user.ini.tmp-" + std::to_string(getppid());
     const std::vector<std::string> kept = {alive, "other.ini.tmp-" + std::to_string(deadPid()),
                                            "user.ini.tmp-12ab", "user.ini.tmp-"};
-    for (const std::string& name : kept) writeFile(dir_ / name, Bytes {1});
-    writeFile(dir_ / dead, Bytes {1});
+    for (const std::string& name : kept) writeFile(dir_ / name, Bytes{1});
+    writeFile(dir_ / dead, Bytes{1});
 
     // opened: the first read of this profile
     char text[8];
@@ -449,7 +472,7 @@ TEST_F(ProfileTest, TemporaryFilesOfDeadProcessesAreRemoved) {
     EXPECT_FALSE(fs::exists(dir_ / dead));
 
     const std::string deadAgain = "user.ini.tmp-" + std::to_string(deadPid());
-    writeFile(dir_ / deadAgain, Bytes {1});
+    writeFile(dir_ / deadAgain, Bytes{1});
     ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "A", "k", "v"));
     EXPECT_FALSE(fs::exists(dir_ / deadAgain));
     for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
@@ -459,7 +482,7 @@ TEST_F(ProfileTest, TemporaryFilesOfDeadProcessesAreRemoved) {
 // not known whether it lives.
 TEST_F(ProfileTest, TemporaryFilesOfOtherUsersProcessesAreKept) {
     const std::string dead = "user.ini.tmp-" + std::to_string(deadPid());
-    for (const char* name : {"user.ini.tmp-1", dead.c_str()}) writeFile(dir_ / name, Bytes {1});
+    for (const char* name : {"user.ini.tmp-1", dead.c_str()}) writeFile(dir_ / name, Bytes{1});
     fs::permissions(dir_, fs::perms::all);
     const fs::path errFile = dir_.string() + ".stderr";
     int status = inChild(errFile, true, [&] {
@@ -480,10 +503,15 @@ TEST_F(ProfileTest, QueryProfileNamesBothFiles) {
         BOOL ok;
     };
     const ULONG u = ULONG(user.size() + 1), sy = ULONG(system.size() + 1);
-    const Case cases[] = {{u, sy, TRUE}, {u + 10, sy + 10, TRUE}, {u - 1, sy, FALSE}, {u, sy - 1, FALSE}, {0, 0, FALSE}};
+    const Case cases[] = {{u, sy, TRUE},
+                          {u + 10, sy + 10, TRUE},
+                          {u - 1, sy, FALSE},
+                          {u, sy - 1, FALSE},
+                          {0, 0, FALSE}};
     for (const Case& c : cases) {
-        std::vector<char> ubuf(std::max<ULONG>(c.cchUser, 1), '#'), sbuf(std::max<ULONG>(c.cchSys, 1), '#');
-        PRFPROFILE prf {c.cchUser, ubuf.data(), c.cchSys, sbuf.data()};
+        std::vector<char> ubuf(std::max<ULONG>(c.cchUser, 1), '#'),
+            sbuf(std::max<ULONG>(c.cchSys, 1), '#');
+        PRFPROFILE prf{c.cchUser, ubuf.data(), c.cchSys, sbuf.data()};
         EXPECT_EQ(PrfQueryProfile(0, &prf), c.ok) << c.cchUser << " " << c.cchSys;
         EXPECT_EQ(prf.cchUserName, u);
         EXPECT_EQ(prf.cchSysName, sy);
@@ -512,8 +540,10 @@ TEST(ConfigDirectory, FollowsTheEnvironment) {
         {"", nullptr, "/h", "/h/.config/korvex"},
     };
     auto set = [](const char* name, const char* value) {
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     };
     const char* oldHome = std::getenv("HOME");
     std::string savedHome = oldHome ? oldHome : "";

@@ -50,7 +50,8 @@ protected:
         EXPECT_TRUE(WinEnumObjectClasses(reinterpret_cast<POBJCLASS>(buf.data()), &size));
         std::vector<ClassEntry> out;
         if (size == 0) return out;
-        for (auto* p = reinterpret_cast<POBJCLASS>(buf.data()); p; p = p->pNext) out.push_back({p->pszClassName, p->pszModName});
+        for (auto* p = reinterpret_cast<POBJCLASS>(buf.data()); p; p = p->pNext)
+            out.push_back({p->pszClassName, p->pszModName});
         return out;
     }
 
@@ -62,18 +63,22 @@ TEST_F(ClassRegistry, TheFirstUseSeedsTheShellsClasses) {
     const std::vector<ClassEntry> got = enumerate();
     EXPECT_TRUE(fs::exists(file));
     ASSERT_EQ(got.size(), 49u);
-    for (const char* name : {"WPObject", "WPFolder", "WPAbstract", "WPClock", "WPWinConfig", "WPSharedDir"}) {
-        auto it = std::find_if(got.begin(), got.end(), [&](const ClassEntry& e) { return e.className == name; });
+    for (const char* name :
+         {"WPObject", "WPFolder", "WPAbstract", "WPClock", "WPWinConfig", "WPSharedDir"}) {
+        auto it = std::find_if(got.begin(), got.end(),
+                               [&](const ClassEntry& e) { return e.className == name; });
         ASSERT_NE(it, got.end()) << name;
         EXPECT_EQ(it->moduleName, "PMWP");
     }
-    EXPECT_TRUE(std::is_sorted(got.begin(), got.end(),
-                               [](const ClassEntry& a, const ClassEntry& b) { return a.className < b.className; }));
+    EXPECT_TRUE(std::is_sorted(
+        got.begin(), got.end(),
+        [](const ClassEntry& a, const ClassEntry& b) { return a.className < b.className; }));
 }
 
 TEST_F(ClassRegistry, EnumerationSizesFollowTheProtocol) {
     // A registry of two known classes: nodes, then "A\0PMWP\0WPClock\0CLOCK\0".
-    for (const ClassEntry& e : os2::wps::seedClasses()) ASSERT_TRUE(WinDeregisterObjectClass(e.className.c_str()));
+    for (const ClassEntry& e : os2::wps::seedClasses())
+        ASSERT_TRUE(WinDeregisterObjectClass(e.className.c_str()));
     ASSERT_TRUE(WinRegisterObjectClass("WPClock", "CLOCK"));
     ASSERT_TRUE(WinRegisterObjectClass("A", "PMWP"));
     const ULONG need = ULONG(2 * sizeof(OBJCLASS) + 21);
@@ -121,7 +126,8 @@ TEST_F(ClassRegistry, DeregisteringRemovesThatClassOnlyAndForGood) {
 }
 
 TEST_F(ClassRegistry, AnEmptiedRegistryIsNotSeededAgain) {
-    for (const ClassEntry& e : enumerate()) ASSERT_TRUE(WinDeregisterObjectClass(e.className.c_str()));
+    for (const ClassEntry& e : enumerate())
+        ASSERT_TRUE(WinDeregisterObjectClass(e.className.c_str()));
     EXPECT_TRUE(enumerate().empty());
     ULONG size = 99;
     EXPECT_TRUE(WinEnumObjectClasses(nullptr, &size));
@@ -144,7 +150,8 @@ TEST_F(ClassRegistry, ADamagedStoreIsKeptAsideAndStartedAfresh) {
     EXPECT_EQ(enumerate().size(), 49u);
     std::vector<fs::path> kept;
     for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().rfind("classes.ini.damaged-", 0) == 0) kept.push_back(e.path());
+        if (e.path().filename().string().rfind("classes.ini.damaged-", 0) == 0)
+            kept.push_back(e.path());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(readAll(kept[0]), junk);
 }

@@ -29,10 +29,12 @@ std::string ppValue(const os2::controls::TemplatePresParam& pp) {
 TEST(DialogParser, ResolvesTheExampleDialog) {
     const char* src =
         "// title page\n"
-        "DIALOG 900, 0, 0, 197, 163, FS_NOBYTEALIGN | WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS, \"8.Helv\"\n"
+        "DIALOG 900, 0, 0, 197, 163, FS_NOBYTEALIGN | WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS, "
+        "\"8.Helv\"\n"
         "BEGIN\n"
         "    CONTROL 50, WC_STATIC, \"#50\", 40, 60, 100, 100, SS_BITMAP | WS_VISIBLE\n"
-        "    CONTROL -1, WC_STATIC, \"KorvEX\", 40, 35, 200, 8, SS_TEXT | DT_LEFT | DT_TOP | WS_VISIBLE, FONT \"8.Helv\"\n"
+        "    CONTROL -1, WC_STATIC, \"KorvEX\", 40, 35, 200, 8, SS_TEXT | DT_LEFT | DT_TOP | "
+        "WS_VISIBLE, FONT \"8.Helv\"\n"
         "    CONTROL 60004, WC_BUTTON, \"idle\", 140, 105, 40, 10,\n"
         "            BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE, FONT \"8.Helv\"\n"
         "END\n";
@@ -43,7 +45,8 @@ TEST(DialogParser, ResolvesTheExampleDialog) {
     ASSERT_EQ(items.size(), 4u);
 
     EXPECT_EQ(items[0].className, std::string(WC_FRAME));
-    EXPECT_EQ(items[0].style, uint32_t(FS_NOBYTEALIGN | WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS));
+    EXPECT_EQ(items[0].style,
+              uint32_t(FS_NOBYTEALIGN | WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS));
     EXPECT_EQ(items[0].cx, 197);
     EXPECT_EQ(items[0].cy, 163);
     ASSERT_EQ(items[0].presParams.size(), 1u);
@@ -69,9 +72,11 @@ TEST(DialogParser, ResolvesTheExampleDialog) {
 
 TEST(DialogParser, ReadsSeveralDialogsWithTitlesFlagsAndNumbers) {
     const char* src =
-        "DIALOG 1, 10, 20, 100, 50, 0x80000000, TITLE \"Say \"\"hi\"\"\", FCF FCF_TITLEBAR | FCF_SYSMENU\n"
+        "DIALOG 1, 10, 20, 100, 50, 0x80000000, TITLE \"Say \"\"hi\"\"\", FCF FCF_TITLEBAR | "
+        "FCF_SYSMENU\n"
         "{\n"
-        "  CONTROL 1, \"MyClass\", \"a\\tb\", -5, 0, 10, 10, 3 + 4, PRESPARAMS PP_FOREGROUNDCOLOR, 0xff0000,\n"
+        "  CONTROL 1, \"MyClass\", \"a\\tb\", -5, 0, 10, 10, 3 + 4, PRESPARAMS PP_FOREGROUNDCOLOR, "
+        "0xff0000,\n"
         "      CTLDATA 1, 2, FONT \"10.Helv\"\n"
         "}\n"
         "/* second */ DIALOG 2, 0, 0, 10, 10, 0\n"
@@ -104,20 +109,24 @@ TEST(DialogParser, KnowsTheStylesOfEveryControlThePagesUse) {
         const char* expr;
         uint32_t value;
     } cases[] = {
-        {"WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT | BKS_ROUNDEDTABS | "
-         "BKS_SPIRALBIND | BKS_STATUSTEXTCENTER", 0x80032511u},
+        {"WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT | "
+         "BKS_ROUNDEDTABS | "
+         "BKS_SPIRALBIND | BKS_STATUSTEXTCENTER",
+         0x80032511u},
         {"MLS_READONLY | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL", 0x1eu},
         {"CBS_DROPDOWN", 0x2u},
         {"CCS_READONLY | CCS_MINIRECORDCORE | CCS_MINIICONS", 0x860u},
         {"ES_READONLY | ES_MARGIN", 0x28u},
         {"LS_HORZSCROLL", 0x8u},
-        {"FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST | FCF_ICON",
+        {"FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | "
+         "FCF_TASKLIST | FCF_ICON",
          0x483bu},
         {"SS_TEXT | DT_CENTER | DT_VCENTER | DT_WORDBREAK", 0x4501u},
     };
     for (const Case& c : cases) {
-        std::string src = std::string("DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nCONTROL 1, WC_MLE, \"\", 0, 0, 1, 1, ") +
-                          c.expr + "\nEND\n";
+        std::string src =
+            std::string("DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nCONTROL 1, WC_MLE, \"\", 0, 0, 1, 1, ") +
+            c.expr + "\nEND\n";
         auto d = parseDialogs("t.dlg", src);
         EXPECT_EQ(d[0].dialog.items[1].style, c.value) << c.expr;
     }
@@ -125,8 +134,9 @@ TEST(DialogParser, KnowsTheStylesOfEveryControlThePagesUse) {
 
 TEST(DialogTemplate, EncodesAndDecodesEveryField) {
     auto dialogs = parseDialogs("t.dlg",
-        "DIALOG 7, 1, 2, 3, 4, WS_VISIBLE, \"8.Helv\", TITLE \"T\"\nBEGIN\n"
-        "CONTROL -1, WC_BUTTON, \"~OK\", 5, 6, 7, 8, BS_DEFAULT, FONT \"9.Helv\", CTLDATA 9\nEND\n");
+                                "DIALOG 7, 1, 2, 3, 4, WS_VISIBLE, \"8.Helv\", TITLE \"T\"\nBEGIN\n"
+                                "CONTROL -1, WC_BUTTON, \"~OK\", 5, 6, 7, 8, BS_DEFAULT, FONT "
+                                "\"9.Helv\", CTLDATA 9\nEND\n");
     auto bytes = os2::controls::encodeTemplate(dialogs[0].dialog);
     auto back = os2::controls::decodeTemplate(bytes.data(), bytes.size());
     ASSERT_TRUE(back.has_value());
@@ -176,18 +186,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DialogErrors,
     ::testing::Values(
         ErrorCase{"DIALOG 1, 0, 0, 1, 1, WS_BOGUS\nBEGIN\nEND\n", 1, "unknown name 'WS_BOGUS'"},
-        ErrorCase{"DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nCONTROL 1, WC_NOPE, \"\", 0, 0, 1, 1, 0\nEND\n", 3,
-                  "unknown class 'WC_NOPE'"},
-        ErrorCase{"DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nCONTROL 1, WC_BUTTON, \"x\" 0, 0, 1, 1, 0\nEND\n", 3,
-                  "expected ',' before x"},
-        ErrorCase{"DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\n\nCONTROL 1, WC_BUTTON, \"x, 0, 0, 1, 1, 0\nEND\n", 4,
-                  "unterminated string"},
+        ErrorCase{"DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nCONTROL 1, WC_NOPE, \"\", 0, 0, 1, 1, 0\nEND\n",
+                  3, "unknown class 'WC_NOPE'"},
+        ErrorCase{
+            "DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nCONTROL 1, WC_BUTTON, \"x\" 0, 0, 1, 1, 0\nEND\n", 3,
+            "expected ',' before x"},
+        ErrorCase{
+            "DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\n\nCONTROL 1, WC_BUTTON, \"x, 0, 0, 1, 1, 0\nEND\n", 4,
+            "unterminated string"},
         ErrorCase{"DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nCONTROL 1, WC_BUTTON, \"x\", 0, 0, 1, 1, 0\n", 1,
                   "DIALOG without END"},
         ErrorCase{"DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nEND\nDIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nEND\n", 4,
                   "dialog 1 is defined twice"},
         ErrorCase{"DIALOG 1, 0, 40000, 1, 1, 0\nBEGIN\nEND\n", 1, "y 40000 is out of range"},
-        ErrorCase{"DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nCONTROL 1, WC_BUTTON, \"x\", 0, 0, 1, 1, 0, COLOR 3\nEND\n",
+        ErrorCase{"DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nCONTROL 1, WC_BUTTON, \"x\", 0, 0, 1, 1, 0, "
+                  "COLOR 3\nEND\n",
                   3, "unknown attribute 'COLOR'"},
         ErrorCase{"DIALOG 1, 0, 0, 1, 1, 0, FONT \"\"\nBEGIN\nEND\n", 1, "empty font name"},
         ErrorCase{"DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nPUSHBUTTON \"x\", 1, 0, 0, 1, 1\nEND\n", 3,
@@ -225,16 +238,17 @@ std::string tinyBmp() {
 
 TEST(ResourceList, CompilesEveryKindOfEntry) {
     TempDir dir;
-    dir.write("dlg/pages.dlg", "DIALOG 900, 0, 0, 10, 10, 0\nBEGIN\nEND\nDIALOG 901, 0, 0, 10, 10, 0\nBEGIN\nEND\n");
+    dir.write("dlg/pages.dlg",
+              "DIALOG 900, 0, 0, 10, 10, 0\nBEGIN\nEND\nDIALOG 901, 0, 0, 10, 10, 0\nBEGIN\nEND\n");
     dir.write("logo.bmp", tinyBmp());
     dir.write("icon.bmp", tinyBmp());
     dir.write("help/1.txt", "REM \"Statement\"\r\n");
     std::string list = dir.write("korvex.rc",
-        "# resources\n"
-        "DIALOG dlg/pages.dlg\n"
-        "BITMAP 50 logo.bmp\n"
-        "POINTER 1, \"icon.bmp\"\n"
-        "RCDATA 1024 1 help/1.txt\n");
+                                 "# resources\n"
+                                 "DIALOG dlg/pages.dlg\n"
+                                 "BITMAP 50 logo.bmp\n"
+                                 "POINTER 1, \"icon.bmp\"\n"
+                                 "RCDATA 1024 1 help/1.txt\n");
     auto set = korvex::rc::compileList(list);
     ASSERT_EQ(set.resources.size(), 5u);
     EXPECT_EQ(set.resources[0].type, uint32_t(RT_DIALOG));
@@ -310,7 +324,8 @@ TEST(Tool, ExitsNonZeroWithTheMessageOnStderr) {
     dir.write("p.dlg", "DIALOG 1, 0, 0, 1, 1, WS_NOTHING\nBEGIN\nEND\n");
     std::string out = (dir.path() / "out.cpp").string();
     std::string err = (dir.path() / "err.txt").string();
-    std::string cmd = std::string(KORVEX_RC_PATH) + " '" + list + "' -o '" + out + "' 2> '" + err + "'";
+    std::string cmd =
+        std::string(KORVEX_RC_PATH) + " '" + list + "' -o '" + out + "' 2> '" + err + "'";
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 1);
@@ -328,13 +343,15 @@ TEST(Tool, ExitsNonZeroWithTheMessageOnStderr) {
     EXPECT_EQ(WEXITSTATUS(rc), 1);
     std::ifstream dirErr(err);
     text.assign(std::istreambuf_iterator<char>(dirErr), {});
-    EXPECT_NE(text.find("dir.rc:1: '" + (dir.path() / "data").string() + "' is a directory, not a file"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("dir.rc:1: '" + (dir.path() / "data").string() + "' is a directory, not a file"),
+        std::string::npos)
         << text;
     EXPECT_FALSE(fs::exists(out));
 
     dir.write("p.dlg", "DIALOG 1, 0, 0, 1, 1, 0\nBEGIN\nEND\n");
-    cmd = std::string(KORVEX_RC_PATH) + " '" + list + "' -o '" + out + "' --depfile '" + out + ".d'";
+    cmd =
+        std::string(KORVEX_RC_PATH) + " '" + list + "' -o '" + out + "' --depfile '" + out + ".d'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_TRUE(fs::exists(out));
     EXPECT_TRUE(fs::exists(out + ".d"));

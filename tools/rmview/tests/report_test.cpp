@@ -116,16 +116,18 @@ TEST(RmviewReport, HardwareListsTheDevicesWithTheirDrivers) {
 TEST(RmviewReport, InterruptsAreSummedOverTheProcessorsWithTheirOwners) {
     Fixture f;
     f.machine();
-    EXPECT_EQ(rmview::interruptReport(f.root()),
-              "Interrupts\n"
-              "  IRQ             Count  Controller             Trigger        Owner\n"
-              "  0                  42  IO-APIC                2-edge         timer\n"
-              "  9                   0  IO-APIC                9-fasteoi      acpi\n"
-              "  24                300  PCI-MSI                524288-edge    ahci[0000:00:1f.2], xhci_hcd\n"
-              "  25                  0  PCI-MSI                1-edge         \n"
-              "  NMI                 3                                        Non-maskable interrupts\n"
-              "  LOC             11000                                        Local timer interrupts\n"
-              "  ERR                 0                                        \n");
+    EXPECT_EQ(
+        rmview::interruptReport(f.root()),
+        "Interrupts\n"
+        "  IRQ             Count  Controller             Trigger        Owner\n"
+        "  0                  42  IO-APIC                2-edge         timer\n"
+        "  9                   0  IO-APIC                9-fasteoi      acpi\n"
+        "  24                300  PCI-MSI                524288-edge    ahci[0000:00:1f.2], "
+        "xhci_hcd\n"
+        "  25                  0  PCI-MSI                1-edge         \n"
+        "  NMI                 3                                        Non-maskable interrupts\n"
+        "  LOC             11000                                        Local timer interrupts\n"
+        "  ERR                 0                                        \n");
 }
 
 TEST(RmviewReport, DmaChannelsMayBeNone) {
@@ -168,14 +170,17 @@ TEST(RmviewReport, InterruptLinesOfRealSystems) {
         unsigned long long count;
     };
     const Case cases[] = {
-        {"  24:          0          0  IO-APIC    5-edge      ACPI:Ged", 2, "24", "IO-APIC", "5-edge", "ACPI:Ged", 0},
-        {" 28:   7   3  PCI-MSIX-0000:00:01.0    0-edge      virtio0-config", 2, "28", "PCI-MSIX-0000:00:01.0",
-         "0-edge", "virtio0-config", 10},
-        {"  1:          9   IR-IO-APIC    1-edge      i8042", 1, "1", "IR-IO-APIC", "1-edge", "i8042", 9},
-        {"VPMI:    4    5    6  Perf Guest Mediated PMI", 3, "VPMI", "", "", "Perf Guest Mediated PMI", 15},
+        {"  24:          0          0  IO-APIC    5-edge      ACPI:Ged", 2, "24", "IO-APIC",
+         "5-edge", "ACPI:Ged", 0},
+        {" 28:   7   3  PCI-MSIX-0000:00:01.0    0-edge      virtio0-config", 2, "28",
+         "PCI-MSIX-0000:00:01.0", "0-edge", "virtio0-config", 10},
+        {"  1:          9   IR-IO-APIC    1-edge      i8042", 1, "1", "IR-IO-APIC", "1-edge",
+         "i8042", 9},
+        {"VPMI:    4    5    6  Perf Guest Mediated PMI", 3, "VPMI", "", "",
+         "Perf Guest Mediated PMI", 15},
         {"MIS:          7", 4, "MIS", "", "", "", 7},
-        {" 16:  1 2 3 4  IO-APIC  16-fasteoi   ehci_hcd:usb1, snd_hda_intel:card0", 4, "16", "IO-APIC",
-         "16-fasteoi", "ehci_hcd:usb1, snd_hda_intel:card0", 10},
+        {" 16:  1 2 3 4  IO-APIC  16-fasteoi   ehci_hcd:usb1, snd_hda_intel:card0", 4, "16",
+         "IO-APIC", "16-fasteoi", "ehci_hcd:usb1, snd_hda_intel:card0", 10},
     };
     for (const Case& c : cases) {
         rmview::InterruptLine got;

@@ -31,11 +31,13 @@ PID openTrace(HQUEUE& hq) {
 APIRET sendLine(HQUEUE hq, PID owner, const char* text, bool bell) {
     PVOID block = nullptr;
     ULONG size = static_cast<ULONG>(std::strlen(text) + 1);
-    if (APIRET rc = DosAllocSharedMem(&block, nullptr, size, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE)) return rc;
+    if (APIRET rc = DosAllocSharedMem(&block, nullptr, size, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE))
+        return rc;
     std::memcpy(block, text, size);
     if (APIRET rc = DosGiveSharedMem(block, owner, PAG_READ)) return rc;
     LONG length = bell ? -static_cast<LONG>(size) : static_cast<LONG>(size);
-    if (APIRET rc = DosWriteQueue(hq, static_cast<ULONG>(time(nullptr)), static_cast<ULONG>(length), block, 0))
+    if (APIRET rc = DosWriteQueue(hq, static_cast<ULONG>(time(nullptr)), static_cast<ULONG>(length),
+                                  block, 0))
         return rc;
     return DosFreeMem(block);
 }
@@ -54,7 +56,8 @@ TEST_F(TraceView, PrintsEachLineAndMarksTheBell) {
     ASSERT_EQ(sendLine(hq, owner, "esc\x1b[2Jape", false), NO_ERROR);
     EXPECT_EQ(viewer.readLine().value_or("?"), "a    b");
     EXPECT_EQ(viewer.readLine().value_or("?"), "\a[BEL] 1899 primes");
-    EXPECT_EQ(viewer.readLine().value_or("?"), "esc.[2Jape") << "no terminal control from the queue";
+    EXPECT_EQ(viewer.readLine().value_or("?"), "esc.[2Jape")
+        << "no terminal control from the queue";
     EXPECT_EQ(viewer.wait(), 0);
     DosCloseQueue(hq);
 }

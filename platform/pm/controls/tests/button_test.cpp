@@ -15,7 +15,8 @@ std::vector<Note> gNotes;
 
 MRESULT EXPENTRY ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CONTROL) gNotes.push_back({msg, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), 0});
-    if (msg == WM_COMMAND) gNotes.push_back({msg, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)});
+    if (msg == WM_COMMAND)
+        gNotes.push_back({msg, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)});
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -24,8 +25,8 @@ protected:
     void SetUp() override {
         gNotes.clear();
         WinRegisterClass(pm_.hab, "ButtonTestOwner", ownerProc, CS_CLIPCHILDREN, 0);
-        owner_ = keep(WinCreateWindow(HWND_DESKTOP, "ButtonTestOwner", "", WS_VISIBLE, 100, 100, 300,
-                                      200, 0, HWND_TOP, 1, nullptr, nullptr));
+        owner_ = keep(WinCreateWindow(HWND_DESKTOP, "ButtonTestOwner", "", WS_VISIBLE, 100, 100,
+                                      300, 200, 0, HWND_TOP, 1, nullptr, nullptr));
         ASSERT_TRUE(owner_);
     }
 
@@ -158,7 +159,8 @@ TEST_F(ButtonTest, SetCheckAnswersThePreviousState) {
     click(cb);
     ASSERT_TRUE(pumpUntil([&] { return count(WM_CONTROL, 32, BN_CLICKED) == 1; }));
     EXPECT_EQ(checkOf(cb), 0u);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(cb, WM_QUERYDLGCODE, MPVOID, MPVOID)), ULONG(DLGC_BUTTON | DLGC_CHECKBOX));
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(cb, WM_QUERYDLGCODE, MPVOID, MPVOID)),
+              ULONG(DLGC_BUTTON | DLGC_CHECKBOX));
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ bool same(const RECTL& a, const RECTL& b) {
 }
 
 std::string show(const RECTL& r) {
-    return std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) + "," + std::to_string(r.xRight) + "," +
-           std::to_string(r.yTop);
+    return std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) + "," +
+           std::to_string(r.xRight) + "," + std::to_string(r.yTop);
 }
 
 #define EXPECT_RECT(a, ...) EXPECT_TRUE(same((a), RECTL{__VA_ARGS__})) << #a " is " << show(a)
@@ -90,8 +90,8 @@ TEST(ComboLayout, RowsAndTheScrollBarOfAListThatScrolls) {
     EXPECT_RECT(l.lineUp, 25, 115, 39, 129);
     EXPECT_RECT(l.lineDown, 25, 1, 39, 15);
     EXPECT_RECT(l.track, 25, 15, 39, 115);
-    EXPECT_RECT(comboItemRect(l, 5, 7), 1, 81, 25, 97);  // the third row
-    EXPECT_TRUE(same(comboItemRect(l, 5, 4), RECTL{}));  // above the first row
+    EXPECT_RECT(comboItemRect(l, 5, 7), 1, 81, 25, 97);   // the third row
+    EXPECT_TRUE(same(comboItemRect(l, 5, 4), RECTL{}));   // above the first row
     EXPECT_TRUE(same(comboItemRect(l, 5, 13), RECTL{}));  // below the last
 
     const ComboLayout few = layoutCombo(diskPageBox(4));
@@ -106,9 +106,13 @@ TEST(ComboLayout, TheThumbBothWays) {
     struct Case {
         LONG top;
         RECTL thumb;
-    } cases[] = {{0, {25, 75, 39, 115}}, {6, {25, 45, 39, 85}}, {12, {25, 15, 39, 55}}, {40, {25, 15, 39, 55}}};
+    } cases[] = {{0, {25, 75, 39, 115}},
+                 {6, {25, 45, 39, 85}},
+                 {12, {25, 15, 39, 55}},
+                 {40, {25, 15, 39, 55}}};
     for (const Case& c : cases) {
-        EXPECT_TRUE(same(comboThumb(l, 20, c.top), c.thumb)) << c.top << ": " << show(comboThumb(l, 20, c.top));
+        EXPECT_TRUE(same(comboThumb(l, 20, c.top), c.thumb))
+            << c.top << ": " << show(comboThumb(l, 20, c.top));
         EXPECT_EQ(comboTopForThumb(l, 20, c.thumb.yTop), std::min<LONG>(c.top, 12)) << c.top;
     }
     EXPECT_EQ(comboTopForThumb(l, 20, 200), 0);  // dragged above the track
@@ -123,10 +127,12 @@ TEST(ComboLayout, WhatAPointOfTheListHits) {
         ComboPart part;
         LONG index;
     } cases[] = {
-        {0, 10, 128, ComboPart::Item, 0},   {0, 10, 113, ComboPart::Item, 0},  {0, 10, 112, ComboPart::Item, 1},
-        {5, 10, 1, ComboPart::Item, 12},    {0, 30, 120, ComboPart::LineUp, -1}, {0, 30, 5, ComboPart::LineDown, -1},
-        {0, 30, 100, ComboPart::Thumb, -1}, {0, 30, 50, ComboPart::PageDown, -1}, {12, 30, 100, ComboPart::PageUp, -1},
-        {12, 30, 40, ComboPart::Thumb, -1}, {0, 39, 60, ComboPart::None, -1},   {0, 0, 60, ComboPart::None, -1},
+        {0, 10, 128, ComboPart::Item, 0},     {0, 10, 113, ComboPart::Item, 0},
+        {0, 10, 112, ComboPart::Item, 1},     {5, 10, 1, ComboPart::Item, 12},
+        {0, 30, 120, ComboPart::LineUp, -1},  {0, 30, 5, ComboPart::LineDown, -1},
+        {0, 30, 100, ComboPart::Thumb, -1},   {0, 30, 50, ComboPart::PageDown, -1},
+        {12, 30, 100, ComboPart::PageUp, -1}, {12, 30, 40, ComboPart::Thumb, -1},
+        {0, 39, 60, ComboPart::None, -1},     {0, 0, 60, ComboPart::None, -1},
         {0, 10, 129, ComboPart::None, -1},
     };
     for (const Case& c : cases) {

@@ -31,10 +31,15 @@ TEST(ComboModel, InsertWhereAsked) {
     } cases[] = {
         {{{LIT_END, "C:"}, {LIT_END, "D:"}, {LIT_END, "E:"}}, {0, 1, 2}, {"C:", "D:", "E:"}},
         {{{LIT_END, "b"}, {0, "a"}, {1, "ab"}, {9, "z"}}, {0, 0, 1, 3}, {"a", "ab", "b", "z"}},
-        {{{LIT_SORTASCENDING, "b"}, {LIT_SORTASCENDING, "A"}, {LIT_SORTASCENDING, "c"}, {LIT_SORTASCENDING, "a"}},
+        {{{LIT_SORTASCENDING, "b"},
+          {LIT_SORTASCENDING, "A"},
+          {LIT_SORTASCENDING, "c"},
+          {LIT_SORTASCENDING, "a"}},
          {0, 0, 2, 1},
          {"A", "a", "b", "c"}},  // case-blind, equal ones after the earlier
-        {{{LIT_SORTDESCENDING, "b"}, {LIT_SORTDESCENDING, "c"}, {LIT_SORTDESCENDING, "a"}}, {0, 0, 2}, {"c", "b", "a"}},
+        {{{LIT_SORTDESCENDING, "b"}, {LIT_SORTDESCENDING, "c"}, {LIT_SORTDESCENDING, "a"}},
+         {0, 0, 2},
+         {"c", "b", "a"}},
     };
     for (const Case& c : cases) {
         ComboModel m;
@@ -48,17 +53,17 @@ TEST(ComboModel, InsertWhereAsked) {
 TEST(ComboModel, TheSelectionHighlightAndTopFollowTheirItems) {
     ComboModel m = drives();
     ASSERT_TRUE(m.select(2, true));  // E:
-    m.setHot(3);                      // F:
+    m.setHot(3);                     // F:
     m.setTop(1, 2);
     m.insert(0, "A:");
     EXPECT_EQ(m.selected(), 3);
     EXPECT_EQ(m.hot(), 4);
-    EXPECT_EQ(m.erase(0), 4);         // A: again
+    EXPECT_EQ(m.erase(0), 4);  // A: again
     EXPECT_EQ(m.selected(), 2);
-    EXPECT_EQ(m.erase(3), 3);         // F:, the highlight's
+    EXPECT_EQ(m.erase(3), 3);  // F:, the highlight's
     EXPECT_EQ(m.hot(), LIT_NONE);
     EXPECT_EQ(m.selected(), 2);
-    EXPECT_EQ(m.erase(2), 2);         // E:, the selection's
+    EXPECT_EQ(m.erase(2), 2);  // E:, the selection's
     EXPECT_EQ(m.selected(), LIT_NONE);
     EXPECT_EQ(m.erase(7), LIT_ERROR);
     EXPECT_EQ(m.erase(-1), LIT_ERROR);
@@ -94,8 +99,10 @@ TEST(ComboModel, StepsKeptWithinTheList) {
     ComboModel m = drives();
     struct Case {
         LONG from, by, expected;
-    } cases[] = {{LIT_NONE, 1, 0}, {LIT_NONE, -1, 3}, {0, 1, 1}, {0, -1, 0}, {2, 7, 3}, {3, -7, 0}, {1, 0, 1}};
-    for (const Case& c : cases) EXPECT_EQ(m.step(c.from, c.by), c.expected) << c.from << " " << c.by;
+    } cases[] = {{LIT_NONE, 1, 0}, {LIT_NONE, -1, 3}, {0, 1, 1}, {0, -1, 0},
+                 {2, 7, 3},        {3, -7, 0},        {1, 0, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(m.step(c.from, c.by), c.expected) << c.from << " " << c.by;
     EXPECT_EQ(ComboModel().step(LIT_NONE, 1), LIT_NONE);
 }
 
@@ -108,10 +115,10 @@ TEST(ComboModel, SearchFromAnItemRoundTheEnd) {
         const char* text;
         LONG expected;
     } cases[] = {
-        {0, LIT_FIRST, "beta", 1},                     // a whole item, case-blind
+        {0, LIT_FIRST, "beta", 1},  // a whole item, case-blind
         {LSS_CASESENSITIVE, LIT_FIRST, "Beta", 4},
-        {0, 1, "beta", 4},                             // after item 1
-        {0, 4, "beta", 1},                             // round the end
+        {0, 1, "beta", 4},  // after item 1
+        {0, 4, "beta", 1},  // round the end
         {LSS_PREFIX, LIT_FIRST, "al", 0},
         {LSS_PREFIX, 0, "al", 3},
         {LSS_PREFIX, 3, "b", 4},
@@ -120,7 +127,8 @@ TEST(ComboModel, SearchFromAnItemRoundTheEnd) {
         {LSS_SUBSTRING, LIT_FIRST, "x", LIT_NONE},
         {0, LIT_FIRST, "bet", LIT_NONE},
     };
-    for (const Case& c : cases) EXPECT_EQ(m.search(c.flags, c.start, c.text), c.expected) << c.text << " " << c.start;
+    for (const Case& c : cases)
+        EXPECT_EQ(m.search(c.flags, c.start, c.text), c.expected) << c.text << " " << c.start;
     EXPECT_EQ(ComboModel().search(LSS_PREFIX, LIT_FIRST, "a"), LIT_NONE);
 }
 
@@ -128,8 +136,8 @@ TEST(ComboModel, RowsShownFollowTheItemAsked) {
     ComboModel m;
     for (int i = 0; i < 20; ++i) m.insert(LIT_END, std::to_string(i));
     struct Case {
-        LONG top;    // before
-        LONG show;   // the item to show; -1: none, just keep within range
+        LONG top;   // before
+        LONG show;  // the item to show; -1: none, just keep within range
         size_t rows;
         LONG expected;
     } cases[] = {
@@ -177,9 +185,9 @@ TEST(EntryText, EditsWithinTheLimit) {
     EXPECT_EQ(e.text(), "xy");
     EXPECT_FALSE(e.eraseForward());  // at the end
     e.moveTo(0, false);
-    EXPECT_FALSE(e.eraseBack());     // at the start
+    EXPECT_FALSE(e.eraseBack());  // at the start
     e.select(1, 99);
-    EXPECT_EQ(e.selLast(), 2u);      // clamped to the text
+    EXPECT_EQ(e.selLast(), 2u);  // clamped to the text
     EXPECT_TRUE(e.eraseSelection());
     EXPECT_EQ(e.text(), "x");
     EXPECT_TRUE(e.takeChanged());

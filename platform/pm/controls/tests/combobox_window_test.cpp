@@ -56,12 +56,15 @@ protected:
     }
     void fill(ULONG id, int n) {
         for (int i = 0; i < n; ++i) {
-            const std::string t = n <= 24 ? std::string(1, char('C' + i)) + ":" : "item " + std::to_string(i);
+            const std::string t =
+                n <= 24 ? std::string(1, char('C' + i)) + ":" : "item " + std::to_string(i);
             send(id, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(t.c_str()));
         }
         notes.clear();
     }
-    LONG selection(ULONG id) { return SHORT(SHORT1FROMMR(send(id, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST)))); }
+    LONG selection(ULONG id) {
+        return SHORT(SHORT1FROMMR(send(id, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST))));
+    }
     std::string text(HWND hwnd) {
         char sz[64] = "";
         WinQueryWindowText(hwnd, sizeof sz, sz);
@@ -75,18 +78,22 @@ protected:
         key(0, USHORT(c), 0);
         settle();
     }
-    os2::controls::ComboLayout layoutOf(HWND combo) { return os2::controls::comboLayout(*os2::controls::comboOf(combo)); }
+    os2::controls::ComboLayout layoutOf(HWND combo) {
+        return os2::controls::comboLayout(*os2::controls::comboOf(combo));
+    }
     // The middle of item index of the open list, on the desktop.
     POINTL itemPoint(HWND combo, LONG index) {
         const auto l = layoutOf(combo);
         const LONG top = SHORT(SHORT1FROMMR(WinSendMsg(combo, LM_QUERYTOPINDEX, nullptr, nullptr)));
         const RECTL r = os2::controls::comboItemRect(l, top, index);
-        return POINTL{l.list.xLeft + (r.xLeft + r.xRight) / 2, l.list.yBottom + (r.yBottom + r.yTop) / 2};
+        return POINTL{l.list.xLeft + (r.xLeft + r.xRight) / 2,
+                      l.list.yBottom + (r.yBottom + r.yTop) / 2};
     }
     POINTL buttonPoint(HWND combo) {
         const auto l = layoutOf(combo);
         const RECTL d = desktopRect(combo);
-        return POINTL{d.xLeft + (l.button.xLeft + l.button.xRight) / 2, d.yBottom + (l.button.yBottom + l.button.yTop) / 2};
+        return POINTL{d.xLeft + (l.button.xLeft + l.button.xRight) / 2,
+                      d.yBottom + (l.button.yBottom + l.button.yTop) / 2};
     }
 
     using Notes = std::vector<std::pair<USHORT, USHORT>>;
@@ -107,17 +114,22 @@ TEST_F(ComboBoxTest, ListMessagesAndTheirNotifications) {
 
     // the page's 3-byte buffer, and one too small
     char sz[3] = "xx";
-    EXPECT_EQ(LONGFROMMR(send(kList, LM_QUERYITEMTEXT, MPFROM2SHORT(2, sizeof sz), MPFROMP(sz))), 2u);
+    EXPECT_EQ(LONGFROMMR(send(kList, LM_QUERYITEMTEXT, MPFROM2SHORT(2, sizeof sz), MPFROMP(sz))),
+              2u);
     EXPECT_STREQ(sz, "E:");
     EXPECT_EQ(LONGFROMMR(send(kList, LM_QUERYITEMTEXT, MPFROM2SHORT(3, 2), MPFROMP(sz))), 1u);
     EXPECT_STREQ(sz, "F");
-    EXPECT_EQ(LONGFROMMR(send(kList, LM_QUERYITEMTEXT, MPFROM2SHORT(9, sizeof sz), MPFROMP(sz))), 0u);
+    EXPECT_EQ(LONGFROMMR(send(kList, LM_QUERYITEMTEXT, MPFROM2SHORT(9, sizeof sz), MPFROMP(sz))),
+              0u);
     EXPECT_STREQ(sz, "");
     EXPECT_EQ(LONGFROMMR(send(kList, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(0))), 2u);
-    EXPECT_EQ(SHORT(SHORT1FROMMR(send(kList, LM_SEARCHSTRING, MPFROM2SHORT(LSS_PREFIX, LIT_FIRST), MPFROMP("f")))), 3);
+    EXPECT_EQ(SHORT(SHORT1FROMMR(
+                  send(kList, LM_SEARCHSTRING, MPFROM2SHORT(LSS_PREFIX, LIT_FIRST), MPFROMP("f")))),
+              3);
 
     notes.clear();
-    EXPECT_TRUE(LONGFROMMR(send(kList, LM_SELECTITEM, MPFROMSHORT(2), MPFROMSHORT(TRUE))));  // again: no change
+    EXPECT_TRUE(LONGFROMMR(
+        send(kList, LM_SELECTITEM, MPFROMSHORT(2), MPFROMSHORT(TRUE))));  // again: no change
     EXPECT_FALSE(LONGFROMMR(send(kList, LM_SELECTITEM, MPFROMSHORT(7), MPFROMSHORT(TRUE))));
     EXPECT_EQ(notes, Notes{});
     EXPECT_EQ(SHORT(SHORT1FROMMR(send(kList, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP("A:")))), 0);
@@ -141,7 +153,9 @@ TEST_F(ComboBoxTest, TheEntryFieldOfADropDownBox) {
     keyDown(VK_LEFT);
     typeChar('x');
     EXPECT_EQ(text(entry), "xa");
-    EXPECT_EQ(notes, (Notes{{kEntry, CBN_EFCHANGE}, {kEntry, CBN_EFCHANGE}, {kEntry, CBN_EFCHANGE},
+    EXPECT_EQ(notes, (Notes{{kEntry, CBN_EFCHANGE},
+                            {kEntry, CBN_EFCHANGE},
+                            {kEntry, CBN_EFCHANGE},
                             {kEntry, CBN_EFCHANGE}}));
     EXPECT_TRUE(LONGFROMMR(send(kEntry, EM_QUERYCHANGED)));
     EXPECT_FALSE(LONGFROMMR(send(kEntry, EM_QUERYCHANGED)));
@@ -178,7 +192,7 @@ TEST_F(ComboBoxTest, KeysOfTheClosedBox) {
         char ch;
         LONG selected;
     } steps[] = {
-        {VK_DOWN, 0, 0}, {VK_DOWN, 0, 1}, {VK_UP, 0, 0}, {VK_UP, 0, 0}, {VK_END, 0, 3},
+        {VK_DOWN, 0, 0}, {VK_DOWN, 0, 1}, {VK_UP, 0, 0}, {VK_UP, 0, 0},       {VK_END, 0, 3},
         {VK_HOME, 0, 0}, {0, 'e', 2},     {0, 'c', 0},   {VK_PAGEDOWN, 0, 3},
     };
     for (const Step& s : steps) {
@@ -206,7 +220,8 @@ TEST_F(ComboBoxTest, KeysOfTheOpenList) {
     HWND drop = comboListWindow(list);
     ASSERT_NE(drop, 0u);
     EXPECT_TRUE(WinIsWindowVisible(drop));
-    EXPECT_EQ(WinQueryWindow(drop, QW_PARENT), WinQueryDesktopWindow(0, 0));  // not clipped by the dialog
+    EXPECT_EQ(WinQueryWindow(drop, QW_PARENT),
+              WinQueryDesktopWindow(0, 0));  // not clipped by the dialog
     EXPECT_EQ(WinQueryWindow(drop, QW_OWNER), list);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), drop);
     EXPECT_TRUE(LONGFROMMR(send(kList, CBM_ISLISTSHOWING)));
@@ -219,7 +234,10 @@ TEST_F(ComboBoxTest, KeysOfTheOpenList) {
     EXPECT_EQ(selection(kList), 3);
     EXPECT_EQ(text(list), "F:");
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), list);
-    EXPECT_EQ(notes, (Notes{{kList, CBN_SHOWLIST}, {kList, CBN_LBSELECT}, {kList, CBN_EFCHANGE}, {kList, CBN_ENTER}}));
+    EXPECT_EQ(notes, (Notes{{kList, CBN_SHOWLIST},
+                            {kList, CBN_LBSELECT},
+                            {kList, CBN_EFCHANGE},
+                            {kList, CBN_ENTER}}));
 
     // F4 opens; Esc closes it unchanged, and the dialog stays
     notes.clear();
@@ -256,7 +274,10 @@ TEST_F(ComboBoxTest, TheMouseOnTheButtonAndTheItems) {
     settle();
     EXPECT_EQ(comboListWindow(list), 0u);
     EXPECT_EQ(selection(kList), 2);
-    EXPECT_EQ(notes, (Notes{{kList, CBN_SHOWLIST}, {kList, CBN_LBSELECT}, {kList, CBN_EFCHANGE}, {kList, CBN_ENTER}}));
+    EXPECT_EQ(notes, (Notes{{kList, CBN_SHOWLIST},
+                            {kList, CBN_LBSELECT},
+                            {kList, CBN_EFCHANGE},
+                            {kList, CBN_ENTER}}));
 
     // pressed on the button, dragged to an item, let go there
     press(b.x, b.y);
@@ -346,7 +367,8 @@ TEST_F(ComboBoxTest, AWorkerThreadAsksTheBoxsThread) {
     std::thread worker([&] {
         HAB hab = WinInitialize(0);
         HMQ hmq = WinCreateMsgQueue(hab, 0);
-        got = SHORT(SHORT1FROMMR(WinSendDlgItemMsg(dlg, kList, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr)));
+        got = SHORT(SHORT1FROMMR(
+            WinSendDlgItemMsg(dlg, kList, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr)));
         WinSendDlgItemMsg(dlg, kList, LM_QUERYITEMTEXT, MPFROM2SHORT(got, sizeof sz), MPFROMP(sz));
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);

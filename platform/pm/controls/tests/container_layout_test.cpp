@@ -15,8 +15,8 @@ namespace os2::controls {
 namespace {
 
 std::string text(const RECTL& r) {
-    return '{' + std::to_string(r.xLeft) + ',' + std::to_string(r.yBottom) + ',' + std::to_string(r.xRight) + ',' +
-           std::to_string(r.yTop) + '}';
+    return '{' + std::to_string(r.xLeft) + ',' + std::to_string(r.yBottom) + ',' +
+           std::to_string(r.xRight) + ',' + std::to_string(r.yTop) + '}';
 }
 
 bool same(const RECTL& a, const RECTL& b) {
@@ -82,45 +82,175 @@ TEST(ContainerLayout, PanesScrollLimitsAndThumbs) {
         RECTL rows0, rows1, vThumb, hThumb0, hThumb1;
     } cases[] = {
         {"one pane, all columns in view, at the top",
-         {300, 120, kTitles, 14}, kThree, {50, 0, 0, 0},
-         1, 4, 0, 46, 0, 0, 0, 0,
-         {1, 17, 283, 79}, {}, {283, 53, 299, 63}, {17, 1, 17, 17}, {}},
+         {300, 120, kTitles, 14},
+         kThree,
+         {50, 0, 0, 0},
+         1,
+         4,
+         0,
+         46,
+         0,
+         0,
+         0,
+         0,
+         {1, 17, 283, 79},
+         {},
+         {283, 53, 299, 63},
+         {17, 1, 17, 17},
+         {}},
         {"rows scrolled: the thumb moves (30 - 10) * 10 / 46 pels down",
-         {300, 120, kTitles, 14}, kThree, {50, 10, 0, 0},
-         1, 4, 10, 46, 0, 0, 0, 0,
-         {1, 17, 283, 79}, {}, {283, 49, 299, 59}, {17, 1, 17, 17}, {}},
+         {300, 120, kTitles, 14},
+         kThree,
+         {50, 10, 0, 0},
+         1,
+         4,
+         10,
+         46,
+         0,
+         0,
+         0,
+         0,
+         {1, 17, 283, 79},
+         {},
+         {283, 49, 299, 59},
+         {17, 1, 17, 17},
+         {}},
         {"past the last row: kept at the last screenful, the thumb at the bottom",
-         {300, 120, kTitles, 14}, kThree, {50, 70, 0, 0},
-         1, 4, 46, 46, 0, 0, 0, 0,
-         {1, 17, 283, 79}, {}, {283, 33, 299, 43}, {17, 1, 17, 17}, {}},
+         {300, 120, kTitles, 14},
+         kThree,
+         {50, 70, 0, 0},
+         1,
+         4,
+         46,
+         46,
+         0,
+         0,
+         0,
+         0,
+         {1, 17, 283, 79},
+         {},
+         {283, 33, 299, 43},
+         {17, 1, 17, 17},
+         {}},
         {"fewer rows than fit: nothing to scroll, no thumb",
-         {300, 120, kTitles, 14}, kThree, {3, 2, 0, 0},
-         1, 4, 0, 0, 0, 0, 0, 0,
-         {1, 17, 283, 79}, {}, {283, 63, 299, 63}, {17, 1, 17, 17}, {}},
+         {300, 120, kTitles, 14},
+         kThree,
+         {3, 2, 0, 0},
+         1,
+         4,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         {1, 17, 283, 79},
+         {},
+         {283, 63, 299, 63},
+         {17, 1, 17, 17},
+         {}},
         {"split at 60: left pane 60 wide shows 60 of 93 pels, right pane all",
-         {300, 120, kTitles, 14}, kThreeSplit, {50, 10, 40, 5},
-         2, 4, 10, 46, 33, 33, 0, 0,
-         {1, 17, 61, 79}, {66, 17, 283, 79}, {283, 49, 299, 59}, {27, 1, 45, 17}, {82, 1, 82, 17}},
+         {300, 120, kTitles, 14},
+         kThreeSplit,
+         {50, 10, 40, 5},
+         2,
+         4,
+         10,
+         46,
+         33,
+         33,
+         0,
+         0,
+         {1, 17, 61, 79},
+         {66, 17, 283, 79},
+         {283, 49, 299, 59},
+         {27, 1, 45, 17},
+         {82, 1, 82, 17}},
         {"split bar past the window: held at the vertical bar",
-         {300, 120, kTitles, 14}, {kMeasured, 3, 1, 500}, {50, 0, 0, 0},
-         2, 4, 0, 46, 0, 0, 0, 76,
-         {1, 17, 278, 79}, {283, 17, 283, 79}, {283, 53, 299, 63}, {17, 1, 17, 17}, {299, 1, 299, 17}},
+         {300, 120, kTitles, 14},
+         {kMeasured, 3, 1, 500},
+         {50, 0, 0, 0},
+         2,
+         4,
+         0,
+         46,
+         0,
+         0,
+         0,
+         76,
+         {1, 17, 278, 79},
+         {283, 17, 283, 79},
+         {283, 53, 299, 63},
+         {17, 1, 17, 17},
+         {299, 1, 299, 17}},
         {"split column not among the columns: one pane",
-         {300, 120, kTitles, 14}, {kMeasured, 3, kCnrNoSplit, 60}, {50, 0, 0, 0},
-         1, 4, 0, 46, 0, 0, 0, 0,
-         {1, 17, 283, 79}, {}, {283, 53, 299, 63}, {17, 1, 17, 17}, {}},
+         {300, 120, kTitles, 14},
+         {kMeasured, 3, kCnrNoSplit, 60},
+         {50, 0, 0, 0},
+         1,
+         4,
+         0,
+         46,
+         0,
+         0,
+         0,
+         0,
+         {1, 17, 283, 79},
+         {},
+         {283, 53, 299, 63},
+         {17, 1, 17, 17},
+         {}},
         {"no title, a fixed width column, scrolled past its end",
-         {100, 100, CA_DETAILSVIEWTITLES, 10}, kFixed, {3, 0, 30, 0},
-         1, 6, 0, 0, 21, 21, 0, 0,
-         {1, 17, 83, 83}, {}, {83, 67, 99, 67}, {28, 1, 67, 17}, {}},
+         {100, 100, CA_DETAILSVIEWTITLES, 10},
+         kFixed,
+         {3, 0, 30, 0},
+         1,
+         6,
+         0,
+         0,
+         21,
+         21,
+         0,
+         0,
+         {1, 17, 83, 83},
+         {},
+         {83, 67, 99, 67},
+         {28, 1, 67, 17},
+         {}},
         {"no title, no headings: rows up to the border",
-         {100, 100, 0, 10}, kFixed, {200, 0, 0, 0},
-         1, 8, 0, 192, 0, 21, 0, 0,
-         {1, 17, 83, 99}, {}, {83, 73, 99, 83}, {17, 1, 56, 17}, {}},
+         {100, 100, 0, 10},
+         kFixed,
+         {200, 0, 0, 0},
+         1,
+         8,
+         0,
+         192,
+         0,
+         21,
+         0,
+         0,
+         {1, 17, 83, 99},
+         {},
+         {83, 73, 99, 83},
+         {17, 1, 56, 17},
+         {}},
         {"too small for anything: no rows, no thumb longer than its track",
-         {40, 30, kTitles, 14}, kThree, {5, 3, 0, 0},
-         1, 0, 3, 4, 0, 147, 0, 0,
-         {1, 17, 23, -11}, {}, {23, -27, 39, -27}, {17, 1, 17, 17}, {}},
+         {40, 30, kTitles, 14},
+         kThree,
+         {5, 3, 0, 0},
+         1,
+         0,
+         3,
+         4,
+         0,
+         147,
+         0,
+         0,
+         {1, 17, 23, -11},
+         {},
+         {23, -27, 39, -27},
+         {17, 1, 17, 17},
+         {}},
     };
     for (const Case& c : cases) {
         const ContainerLayout l = layoutContainer(inputOf(c.size, c.columns, c.pos));
@@ -150,7 +280,8 @@ TEST(ContainerLayout, PanesScrollLimitsAndThumbs) {
 }
 
 TEST(ContainerLayout, BandsAndBars) {
-    const ContainerLayout l = layoutContainer(inputOf({300, 120, kTitles, 14}, kThreeSplit, {50, 10, 40, 5}));
+    const ContainerLayout l =
+        layoutContainer(inputOf({300, 120, kTitles, 14}, kThreeSplit, {50, 10, 40, 5}));
     struct Case {
         const char* what;
         RECTL got, want;
@@ -182,16 +313,34 @@ TEST(ContainerLayout, ColumnsSideBySideFromTheScrolledEdge) {
         ColumnPlace want[3];
         size_t left[2], right[2];
     } cases[] = {
-        {"one pane", kThree, {5, 0, 0, 0}, {{0, 1, 94}, {0, 94, 127}, {0, 127, 170}}, {0, 3}, {3, 3}},
-        {"one pane scrolled: nothing to scroll", kThree, {5, 0, 25, 0},
-         {{0, 1, 94}, {0, 94, 127}, {0, 127, 170}}, {0, 3}, {3, 3}},
-        {"split, the left pane scrolled by its limit", kThreeSplit, {5, 0, 40, 0},
-         {{0, -32, 61}, {1, 66, 99}, {1, 99, 142}}, {0, 1}, {1, 3}},
-        {"every column left of the split bar", {kMeasured, 3, 3, 200}, {5, 0, 0, 0},
-         {{0, 1, 94}, {0, 94, 127}, {0, 127, 170}}, {0, 3}, {3, 3}},
+        {"one pane",
+         kThree,
+         {5, 0, 0, 0},
+         {{0, 1, 94}, {0, 94, 127}, {0, 127, 170}},
+         {0, 3},
+         {3, 3}},
+        {"one pane scrolled: nothing to scroll",
+         kThree,
+         {5, 0, 25, 0},
+         {{0, 1, 94}, {0, 94, 127}, {0, 127, 170}},
+         {0, 3},
+         {3, 3}},
+        {"split, the left pane scrolled by its limit",
+         kThreeSplit,
+         {5, 0, 40, 0},
+         {{0, -32, 61}, {1, 66, 99}, {1, 99, 142}},
+         {0, 1},
+         {1, 3}},
+        {"every column left of the split bar",
+         {kMeasured, 3, 3, 200},
+         {5, 0, 0, 0},
+         {{0, 1, 94}, {0, 94, 127}, {0, 127, 170}},
+         {0, 3},
+         {3, 3}},
     };
     for (const Case& c : cases) {
-        const ContainerLayout l = layoutContainer(inputOf({300, 120, kTitles, 14}, c.columns, c.pos));
+        const ContainerLayout l =
+            layoutContainer(inputOf({300, 120, kTitles, 14}, c.columns, c.pos));
         SCOPED_TRACE(c.what);
         ASSERT_EQ(l.columns.size(), std::size(c.want));
         for (size_t i = 0; i < std::size(c.want); ++i) {
@@ -208,8 +357,10 @@ TEST(ContainerLayout, ColumnsSideBySideFromTheScrolledEdge) {
 
 TEST(ContainerLayout, WhatAPointHits) {
     using P = ContainerPart;
-    const ContainerLayout l = layoutContainer(inputOf({300, 120, kTitles, 14}, kThreeSplit, {50, 10, 40, 5}));
-    const ContainerLayout few = layoutContainer(inputOf({300, 120, kTitles, 14}, kThree, {3, 0, 0, 0}));
+    const ContainerLayout l =
+        layoutContainer(inputOf({300, 120, kTitles, 14}, kThreeSplit, {50, 10, 40, 5}));
+    const ContainerLayout few =
+        layoutContainer(inputOf({300, 120, kTitles, 14}, kThree, {3, 0, 0, 0}));
     struct Case {
         const ContainerLayout* layout;
         LONG x, y;
@@ -220,20 +371,20 @@ TEST(ContainerLayout, WhatAPointHits) {
         {&l, 63, 50, P::Split, 0, 0},
         {&l, 290, 70, P::VUp, 0, 0},
         {&l, 290, 20, P::VDown, 0, 0},
-        {&l, 290, 60, P::VPageUp, 0, 0},      // above the thumb (49..58)
+        {&l, 290, 60, P::VPageUp, 0, 0},  // above the thumb (49..58)
         {&l, 290, 40, P::VPageDown, 0, 0},
         {&l, 290, 55, P::VThumb, 0, 0},
         {&l, 10, 5, P::HLeft, 0, 0},
         {&l, 50, 5, P::HRight, 0, 0},
-        {&l, 20, 5, P::HPageLeft, 0, 0},      // left of the thumb (27..44)
+        {&l, 20, 5, P::HPageLeft, 0, 0},  // left of the thumb (27..44)
         {&l, 30, 5, P::HThumb, 0, 0},
-        {&l, 100, 5, P::HPageRight, 1, 0},    // nothing to scroll: right of the empty thumb
-        {&l, 100, 78, P::Row, 1, 10},         // the first row shown
-        {&l, 10, 17, P::Row, 0, 14},          // the part shown of the fifth
-        {&l, 100, 90, P::None, 0, 0},         // headings
-        {&l, 150, 110, P::None, 0, 0},        // title
-        {&l, 290, 10, P::None, 0, 0},         // corner
-        {&few, 50, 30, P::None, 0, 0},        // below the last row
+        {&l, 100, 5, P::HPageRight, 1, 0},  // nothing to scroll: right of the empty thumb
+        {&l, 100, 78, P::Row, 1, 10},       // the first row shown
+        {&l, 10, 17, P::Row, 0, 14},        // the part shown of the fifth
+        {&l, 100, 90, P::None, 0, 0},       // headings
+        {&l, 150, 110, P::None, 0, 0},      // title
+        {&l, 290, 10, P::None, 0, 0},       // corner
+        {&few, 50, 30, P::None, 0, 0},      // below the last row
         {&few, 50, 50, P::Row, 0, 2},
     };
     for (const Case& c : cases) {
@@ -247,9 +398,13 @@ TEST(ContainerLayout, WhatAPointHits) {
 }
 
 TEST(ContainerLayout, DraggingThumbsAndTheSplitBar) {
-    const ContainerLayout l = layoutContainer(inputOf({300, 120, kTitles, 14}, kThreeSplit, {50, 10, 40, 5}));
+    const ContainerLayout l =
+        layoutContainer(inputOf({300, 120, kTitles, 14}, kThreeSplit, {50, 10, 40, 5}));
     // the vertical thumb (10 pels) moves 20 pels over rows 0..46
-    const struct { LONG top; size_t row; } rows[] = {{63, 0}, {53, 23}, {43, 46}, {100, 0}, {0, 46}};
+    const struct {
+        LONG top;
+        size_t row;
+    } rows[] = {{63, 0}, {53, 23}, {43, 46}, {100, 0}, {0, 46}};
     for (const auto& c : rows) EXPECT_EQ(topRowForThumb(l, c.top), c.row) << c.top;
     // the left pane's thumb (18 pels) moves 10 pels over 0..33
     const struct { LONG left, scroll; } cols[] = {{17, 0}, {22, 16}, {27, 33}, {60, 33}, {-5, 0}};
@@ -259,7 +414,8 @@ TEST(ContainerLayout, DraggingThumbsAndTheSplitBar) {
     const struct { LONG left, bar; } splits[] = {{61, 60}, {0, 0}, {278, 277}, {400, 277}};
     for (const auto& c : splits) EXPECT_EQ(splitBarAt(l, c.left), c.bar) << c.left;
 
-    const ContainerLayout tiny = layoutContainer(inputOf({40, 30, kTitles, 14}, kThree, {5, 3, 0, 0}));
+    const ContainerLayout tiny =
+        layoutContainer(inputOf({40, 30, kTitles, 14}, kThree, {5, 3, 0, 0}));
     EXPECT_EQ(topRowForThumb(tiny, 0), 3u) << "no track: the thumb does not move";
 }
 

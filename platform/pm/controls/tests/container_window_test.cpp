@@ -43,7 +43,8 @@ MRESULT ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         const USHORT code = SHORT2FROMMP(mp1);
         PRECORDCORE rec = nullptr;
         if (code == CN_ENTER) rec = static_cast<NOTIFYRECORDENTER*>(PVOIDFROMMP(mp2))->pRecord;
-        if (code == CN_EMPHASIS) rec = static_cast<NOTIFYRECORDEMPHASIS*>(PVOIDFROMMP(mp2))->pRecord;
+        if (code == CN_EMPHASIS)
+            rec = static_cast<NOTIFYRECORDEMPHASIS*>(PVOIDFROMMP(mp2))->pRecord;
         g_notes.push_back({code, rec});
         return 0;
     }
@@ -59,8 +60,9 @@ protected:
         WinRegisterClass(hab, "CnrTestOwner", ownerProc, 0, 0);
         owner = WinCreateWindow(HWND_DESKTOP, "CnrTestOwner", "", WS_VISIBLE, 0, 0, 600, 400, 0,
                                 HWND_TOP, 1, nullptr, nullptr);
-        cnr = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_READONLY | CCS_MINIRECORDCORE,
-                              10, 10, 500, 300, owner, HWND_TOP, kCnrId, nullptr, nullptr);
+        cnr =
+            WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_READONLY | CCS_MINIRECORDCORE,
+                            10, 10, 500, 300, owner, HWND_TOP, kCnrId, nullptr, nullptr);
         ASSERT_NE(cnr, 0u);
         WinSetPresParam(cnr, PP_FONTNAMESIZE, 7, const_cast<char*>("8.Helv"));
         g_notes.clear();
@@ -74,7 +76,8 @@ protected:
 
     void pump() {
         QMSG q;
-        for (int i = 0; i < 10000 && WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE); ++i) WinDispatchMsg(hab, &q);
+        for (int i = 0; i < 10000 && WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE); ++i)
+            WinDispatchMsg(hab, &q);
     }
 
     void columns(bool split) {
@@ -82,9 +85,15 @@ protected:
             PVOIDFROMMR(WinSendMsg(cnr, CM_ALLOCDETAILFIELDINFO, MPFROMLONG(3), nullptr)));
         ASSERT_NE(fi, nullptr);
         FIELDINFO* first = fi;
-        const struct { const char* title; ULONG data; ULONG off; } defs[3] = {
-            {"Name", CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR | CFA_SEPARATOR, offsetof(Row, pszName)},
-            {"Value", CFA_STRING | CFA_RIGHT | CFA_HORZSEPARATOR | CFA_SEPARATOR, offsetof(Row, pszValue)},
+        const struct {
+            const char* title;
+            ULONG data;
+            ULONG off;
+        } defs[3] = {
+            {"Name", CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR | CFA_SEPARATOR,
+             offsetof(Row, pszName)},
+            {"Value", CFA_STRING | CFA_RIGHT | CFA_HORZSEPARATOR | CFA_SEPARATOR,
+             offsetof(Row, pszValue)},
             {"Number", CFA_ULONG | CFA_RIGHT | CFA_HORZSEPARATOR, offsetof(Row, number)},
         };
         for (const auto& d : defs) {
@@ -96,12 +105,14 @@ protected:
             fi = fi->pNextFieldInfo;
         }
         FIELDINFOINSERT fii{sizeof fii, reinterpret_cast<PFIELDINFO>(CMA_FIRST), TRUE, 3};
-        EXPECT_EQ(LONGFROMMR(WinSendMsg(cnr, CM_INSERTDETAILFIELDINFO, MPFROMP(first), MPFROMP(&fii))), 3u);
+        EXPECT_EQ(
+            LONGFROMMR(WinSendMsg(cnr, CM_INSERTDETAILFIELDINFO, MPFROMP(first), MPFROMP(&fii))),
+            3u);
         CNRINFO info{};
         info.cb = sizeof info;
         info.pszCnrTitle = const_cast<PSZ>("Test list");
-        info.flWindowAttr = CV_DETAIL | CV_MINI | CA_CONTAINERTITLE | CA_TITLESEPARATOR | CA_TITLECENTER |
-                            CA_DETAILSVIEWTITLES;
+        info.flWindowAttr = CV_DETAIL | CV_MINI | CA_CONTAINERTITLE | CA_TITLESEPARATOR |
+                            CA_TITLECENTER | CA_DETAILSVIEWTITLES;
         ULONG flags = CMA_CNRTITLE | CMA_FLWINDOWATTR;
         if (split) {
             info.pFieldInfoLast = leftLast;
@@ -112,14 +123,16 @@ protected:
     }
 
     Row* add(const char* name, const char* value, ULONG number) {
-        auto* r = static_cast<Row*>(PVOIDFROMMR(WinSendMsg(cnr, CM_ALLOCRECORD, MPFROMLONG(kExtra), MPFROMLONG(1))));
+        auto* r = static_cast<Row*>(
+            PVOIDFROMMR(WinSendMsg(cnr, CM_ALLOCRECORD, MPFROMLONG(kExtra), MPFROMLONG(1))));
         if (!r) return nullptr;
         std::snprintf(r->name, sizeof r->name, "%s", name);
         std::snprintf(r->value, sizeof r->value, "%s", value ? value : "");
         r->pszName = r->name;
         if (value) r->pszValue = r->value;
         r->number = number;
-        RECORDINSERT ri{sizeof ri, reinterpret_cast<PRECORDCORE>(CMA_END), nullptr, FALSE, CMA_TOP, 1};
+        RECORDINSERT ri{sizeof ri, reinterpret_cast<PRECORDCORE>(CMA_END), nullptr, FALSE, CMA_TOP,
+                        1};
         WinSendMsg(cnr, CM_INSERTRECORD, MPFROMP(r), MPFROMP(&ri));
         return r;
     }
@@ -153,7 +166,8 @@ protected:
         WinMapWindowPoints(cnr, HWND_DESKTOP, &p, 1);
         auto& d = os2::gpi::desktop();
         std::lock_guard lock(d.mutex());
-        return d.pixels()[size_t(d.height() - 1 - p.y) * size_t(d.stride()) + size_t(p.x)] & 0xFFFFFF;
+        return d.pixels()[size_t(d.height() - 1 - p.y) * size_t(d.stride()) + size_t(p.x)] &
+               0xFFFFFF;
     }
 
     static uint32_t sys(LONG clr) { return uint32_t(WinQuerySysColor(HWND_DESKTOP, clr, 0)); }
@@ -207,7 +221,8 @@ TEST_F(ContainerWindow, ClickSelectsDoubleClickAndEnterNotify) {
     pump();
 
     click(rowPoint(b));
-    auto* sel = PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
+    auto* sel = PVOIDFROMMR(
+        WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
     EXPECT_EQ(sel, &b->core);
     ASSERT_FALSE(g_notes.empty());
     EXPECT_EQ(g_notes.back().code, CN_EMPHASIS);
@@ -216,13 +231,15 @@ TEST_F(ContainerWindow, ClickSelectsDoubleClickAndEnterNotify) {
     click(rowPoint(a), true);
     bool entered = false;
     for (const Note& n : g_notes)
-        if (n.code == CN_ENTER && n.record == reinterpret_cast<PRECORDCORE>(&a->core)) entered = true;
+        if (n.code == CN_ENTER && n.record == reinterpret_cast<PRECORDCORE>(&a->core))
+            entered = true;
     EXPECT_TRUE(entered);
 
     // arrow down moves the selection; Enter notifies for it
     g_notes.clear();
     key(VK_DOWN);
-    sel = PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
+    sel = PVOIDFROMMR(
+        WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
     EXPECT_EQ(sel, &b->core);
     key(VK_ENTER);
     ASSERT_FALSE(g_notes.empty());
@@ -232,7 +249,8 @@ TEST_F(ContainerWindow, ClickSelectsDoubleClickAndEnterNotify) {
 
 TEST_F(ContainerWindow, SplitPanesScrollApart) {
     columns(true);
-    for (int i = 0; i < 5; ++i) add("a name that is rather long for a pane", "a value that is long too", 123456);
+    for (int i = 0; i < 5; ++i)
+        add("a name that is rather long for a pane", "a value that is long too", 123456);
     pump();
     EXPECT_EQ(os2::controls::containerSplitBar(cnr), 120);
     WinSendMsg(cnr, CM_HORZSCROLLSPLITWINDOW, MPFROMSHORT(CMA_LEFT), MPFROMLONG(30));
@@ -255,11 +273,16 @@ TEST_F(ContainerWindow, TenThousandRowsScrollAndRemoveAll) {
     key(VK_END);
     const LONG top = os2::controls::containerTopRow(cnr);
     EXPECT_GT(top, 9900);
-    auto* last = PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER)));
-    auto* sel = PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
+    auto* last = PVOIDFROMMR(
+        WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER)));
+    auto* sel = PVOIDFROMMR(
+        WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
     EXPECT_EQ(sel, last);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(cnr, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE))), 0u);
-    EXPECT_EQ(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)), nullptr);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(cnr, CM_REMOVERECORD, nullptr,
+                                    MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE))),
+              0u);
+    EXPECT_EQ(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)),
+              nullptr);
     pump();
     EXPECT_EQ(os2::controls::containerTopRow(cnr), 0);
 }
@@ -296,7 +319,8 @@ TEST_F(ContainerWindow, FocusPutsTheCursorOnTheFirstRowAndSpaceSelectsIt) {
     pump();
     EXPECT_EQ(withEmphasis(CRA_CURSORED), &a->core);
     EXPECT_EQ(withEmphasis(CRA_SELECTED), nullptr);
-    EXPECT_GE(topEdgeShare(a, sys(SYSCLR_WINDOWTEXT)), 0.4) << "the cursor box on an unselected row";
+    EXPECT_GE(topEdgeShare(a, sys(SYSCLR_WINDOWTEXT)), 0.4)
+        << "the cursor box on an unselected row";
     key(VK_SPACE);
     EXPECT_EQ(withEmphasis(CRA_SELECTED), &a->core);
 }
@@ -408,8 +432,8 @@ TEST_F(ContainerWindow, RowsAndShowRowAnswerFromAnotherThread) {
     POINTL p{numberColumn.xLeft + 4, (numberColumn.yBottom + numberColumn.yTop) / 2};
     WinMapWindowPoints(cnr, HWND_DESKTOP, &p, 1);
     click(p);
-    auto* sel = static_cast<Row*>(
-        PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED))));
+    auto* sel = static_cast<Row*>(PVOIDFROMMR(
+        WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED))));
     ASSERT_NE(sel, nullptr);
     EXPECT_STREQ(sel->name, "row 17");
     EXPECT_LE(os2::controls::containerTopRow(cnr), 17);

@@ -21,18 +21,15 @@ BOOL gInitResult = FALSE;
 
 MRESULT EXPENTRY recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case WM_INITDLG:
-            gSeen.push_back({msg, 0, 0, LONGFROMMP(mp1)});
-            gInitParams = mp2;
-            return MRFROMLONG(gInitResult);
-        case WM_CONTROL:
-            gSeen.push_back({msg, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), 0});
-            return MRVOID;
-        case WM_COMMAND:
-            gSeen.push_back({msg, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)});
-            return WinDefDlgProc(hwnd, msg, mp1, mp2);
-        default:
-            return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    case WM_INITDLG:
+        gSeen.push_back({msg, 0, 0, LONGFROMMP(mp1)});
+        gInitParams = mp2;
+        return MRFROMLONG(gInitResult);
+    case WM_CONTROL: gSeen.push_back({msg, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), 0}); return MRVOID;
+    case WM_COMMAND:
+        gSeen.push_back({msg, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)});
+        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    default: return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -69,8 +66,11 @@ TEST_F(DialogTest, ControlsSitAtTheirDialogUnitPositions) {
     struct Case {
         ULONG id;
         LONG x, y, cx, cy;
-    } cases[] = {{101, 5, 100, 40, 8}, {102, 5, 85, 40, 10}, {110, 60, 85, 40, 10},
-                 {121, 50, 5, 30, 10}, {50, 130, 60, 40, 40}};
+    } cases[] = {{101, 5, 100, 40, 8},
+                 {102, 5, 85, 40, 10},
+                 {110, 60, 85, 40, 10},
+                 {121, 50, 5, 30, 10},
+                 {50, 130, 60, 40, 40}};
     for (const Case& c : cases) {
         POINTL pts[2] = {{c.x, c.y}, {c.cx, c.cy}};
         ASSERT_TRUE(WinMapDlgPoints(HWND_DESKTOP, pts, 2, TRUE));
@@ -99,15 +99,19 @@ TEST_F(DialogTest, FontsComeFromTheTemplate) {
     HWND dlg = load(100);
     ASSERT_TRUE(dlg);
     char font[32] = {};
-    ASSERT_GT(WinQueryPresParam(dlg, PP_FONTNAMESIZE, 0, nullptr, sizeof font, font, QPF_NOINHERIT), 0u);
+    ASSERT_GT(WinQueryPresParam(dlg, PP_FONTNAMESIZE, 0, nullptr, sizeof font, font, QPF_NOINHERIT),
+              0u);
     EXPECT_STREQ(font, "8.Helv");
     ASSERT_GT(WinQueryPresParam(item(dlg, 102), PP_FONTNAMESIZE, 0, nullptr, sizeof font, font,
-                                QPF_NOINHERIT), 0u);
+                                QPF_NOINHERIT),
+              0u);
     EXPECT_STREQ(font, "10.Helv");
     // The label has none of its own and inherits the dialog's.
     EXPECT_EQ(WinQueryPresParam(item(dlg, 101), PP_FONTNAMESIZE, 0, nullptr, sizeof font, font,
-                                QPF_NOINHERIT), 0u);
-    ASSERT_GT(WinQueryPresParam(item(dlg, 101), PP_FONTNAMESIZE, 0, nullptr, sizeof font, font, 0), 0u);
+                                QPF_NOINHERIT),
+              0u);
+    ASSERT_GT(WinQueryPresParam(item(dlg, 101), PP_FONTNAMESIZE, 0, nullptr, sizeof font, font, 0),
+              0u);
     EXPECT_STREQ(font, "8.Helv");
 }
 
@@ -160,7 +164,8 @@ TEST_F(DialogTest, ArrowKeysMoveTheCheckWithinTheRadioGroup) {
         for (ULONG id : {110, 111, 112}) EXPECT_EQ(check(dlg, id), id == s.focusId ? 1u : 0u) << id;
     }
     EXPECT_EQ(countOf(WM_CONTROL, 112, BN_CLICKED), 2u);
-    EXPECT_EQ(SHORT(SHORT1FROMMR(WinSendDlgItemMsg(dlg, 110, BM_QUERYCHECKINDEX, MPVOID, MPVOID))), 0);
+    EXPECT_EQ(SHORT(SHORT1FROMMR(WinSendDlgItemMsg(dlg, 110, BM_QUERYCHECKINDEX, MPVOID, MPVOID))),
+              0);
     // Tab leaves the group and comes back to its checked button.
     WinSendDlgItemMsg(dlg, 111, BM_CLICK, MPVOID, MPVOID);
     key(VK_TAB);
@@ -218,8 +223,8 @@ TEST_F(DialogTest, ChildDialogLeavesTheEndOfItsTabOrderToItsOwner) {
         SCOPED_TRACE(takes ? "the owner takes Tab" : "nobody above takes Tab");
         gOwnerTakesTab = takes;
         gOwnerTabs = 0;
-        HWND holder = keep(WinCreateWindow(HWND_DESKTOP, "DlgTestHolder", "", WS_VISIBLE, 0, 0, 400, 300, 0,
-                                           HWND_TOP, 1, nullptr, nullptr));
+        HWND holder = keep(WinCreateWindow(HWND_DESKTOP, "DlgTestHolder", "", WS_VISIBLE, 0, 0, 400,
+                                           300, 0, HWND_TOP, 1, nullptr, nullptr));
         HWND dlg = WinLoadDlg(holder, holder, recordingProc, 0, 400, nullptr);
         ASSERT_TRUE(dlg);
         WinSetFocus(HWND_DESKTOP, item(dlg, 402));

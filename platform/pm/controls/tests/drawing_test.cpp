@@ -18,9 +18,12 @@ TEST(Mnemonic, MarksTheCharacterAfterTheTilde) {
         const char* shown;
         int underline;
         char key;
-    } cases[] = {{"~Settings", "Settings", 0, 's'}, {"Semaph~ores", "Semaphores", 6, 'o'},
-                 {"About", "About", -1, 0},         {"a~~b", "a~b", -1, 0},
-                 {"Diskbench ~1", "Diskbench 1", 10, '1'}, {"end~", "end~", -1, 0},
+    } cases[] = {{"~Settings", "Settings", 0, 's'},
+                 {"Semaph~ores", "Semaphores", 6, 'o'},
+                 {"About", "About", -1, 0},
+                 {"a~~b", "a~b", -1, 0},
+                 {"Diskbench ~1", "Diskbench 1", 10, '1'},
+                 {"end~", "end~", -1, 0},
                  {"~A~B", "AB", 0, 'a'}};
     for (const Case& c : cases) {
         MnemonicText m = parseMnemonic(c.text);
@@ -37,8 +40,8 @@ TEST(Image, DecodesBmpResourcesWithTheCornerColourTransparent) {
     ASSERT_TRUE(img);
     EXPECT_EQ(img->width, 32);
     EXPECT_EQ(img->height, 32);
-    EXPECT_EQ(img->argb[0], 0u);                            // magenta corner: transparent
-    EXPECT_EQ(img->argb[16 * 32 + 16], 0xff0000ffu);        // the blue middle
+    EXPECT_EQ(img->argb[0], 0u);                      // magenta corner: transparent
+    EXPECT_EQ(img->argb[16 * 32 + 16], 0xff0000ffu);  // the blue middle
     Image half = scaleImage(*img, 16, 16);
     EXPECT_EQ(half.argb[8 * 16 + 8], 0xff0000ffu);
     EXPECT_EQ(half.argb[0] >> 24, 0u);
@@ -88,11 +91,14 @@ TEST_F(RenderTest, DialogShowsItsBitmapButtonsAndBackground) {
     POINTL bm = centre(WinWindowFromID(dlg, 50));
     EXPECT_EQ(pixelAt(bm.x, bm.y), 0x2080c0u);
     RECTL sr = desktopRect(WinWindowFromID(dlg, 50));
-    EXPECT_EQ(pixelAt(sr.xLeft + 1, sr.yBottom + 1), uint32_t(WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0)));
+    EXPECT_EQ(pixelAt(sr.xLeft + 1, sr.yBottom + 1),
+              uint32_t(WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0)));
     // A push button: raised face, light top-left edge.
     RECTL br = desktopRect(WinWindowFromID(dlg, 120));
-    EXPECT_EQ(pixelAt(br.xLeft + 4, br.yBottom + 3), uint32_t(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0)));
-    EXPECT_EQ(pixelAt(br.xLeft, br.yTop - 2), uint32_t(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0)));
+    EXPECT_EQ(pixelAt(br.xLeft + 4, br.yBottom + 3),
+              uint32_t(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0)));
+    EXPECT_EQ(pixelAt(br.xLeft, br.yTop - 2),
+              uint32_t(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0)));
     // The label's text is drawn: some pel differs from the background.
     RECTL lr = desktopRect(WinWindowFromID(dlg, 101));
     uint32_t bg = WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0);

@@ -30,7 +30,8 @@ protected:
         gClientSizes.clear();
         gClientCloses = 0;
         gAdjustFlags.clear();
-        WinRegisterClass(pm_.hab, "FrameTestClient", clientProc, CS_CLIPCHILDREN | CS_SIZEREDRAW, 0);
+        WinRegisterClass(pm_.hab, "FrameTestClient", clientProc, CS_CLIPCHILDREN | CS_SIZEREDRAW,
+                         0);
     }
 
     HWND create(ULONG flags, HWND* client) {
@@ -58,7 +59,8 @@ TEST_F(FrameTest, StandardFrameHasItsControlsAndStaysHiddenAndUntitled) {
     ASSERT_TRUE(frame);
     ASSERT_TRUE(client);
     EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
-    for (ULONG id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX}) EXPECT_TRUE(WinWindowFromID(frame, id)) << id;
+    for (ULONG id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX})
+        EXPECT_TRUE(WinWindowFromID(frame, id)) << id;
     EXPECT_FALSE(WinWindowFromID(frame, FID_MENU));
     settle();
     EXPECT_FALSE(WinIsWindowVisible(frame));
@@ -159,7 +161,8 @@ TEST_F(FrameTest, SubclassSeesAdjustFramePosOnMaximizeAndRestore) {
 TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrame) {
     HWND client = 0;
     HWND frame = create(kMainFlags, &client);
-    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300,
+                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
     settle();
     POINTL c = centre(WinWindowFromID(frame, FID_TITLEBAR));
     press(c.x, c.y);
@@ -168,13 +171,15 @@ TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrame) {
     release(c.x + 50, c.y - 30);
     ASSERT_TRUE(pumpUntil([&] {
         return pos(frame).x == 150 && pos(frame).y == 70 && WinQueryCapture(HWND_DESKTOP) == 0;
-    })) << pos(frame).x << "," << pos(frame).y;
+    })) << pos(frame).x
+        << "," << pos(frame).y;
 }
 
 TEST_F(FrameTest, DraggingTheBorderSizesTheFrame) {
     HWND client = 0;
     HWND frame = create(kMainFlags, &client);
-    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300,
+                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
     settle();
     // The middle of the right border, then the bottom-left corner.
     press(100 + 400 - 2, 250);
@@ -192,12 +197,14 @@ TEST_F(FrameTest, DraggingTheBorderSizesTheFrame) {
 TEST_F(FrameTest, MaximizeButtonAndTitleDoubleClick) {
     HWND client = 0;
     HWND frame = create(kMainFlags, &client);
-    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300,
+                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
     settle();
     RECTL mm = desktopRect(WinWindowFromID(frame, FID_MINMAX));
     // The right one of the two buttons maximizes.
     click(mm.xRight - 4, (mm.yBottom + mm.yTop) / 2);
-    ASSERT_TRUE(pumpUntil([&] { return (WinQueryWindowULong(frame, QWL_STYLE) & WS_MAXIMIZED) != 0; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return (WinQueryWindowULong(frame, QWL_STYLE) & WS_MAXIMIZED) != 0; }));
     pumpFor(600);
     POINTL c = centre(WinWindowFromID(frame, FID_TITLEBAR));
     click(c.x, c.y);
@@ -209,7 +216,8 @@ TEST_F(FrameTest, MaximizeButtonAndTitleDoubleClick) {
 TEST_F(FrameTest, SystemMenuCloseReachesTheClientAndEndsTheLoop) {
     HWND client = 0;
     HWND frame = create(kMainFlags, &client);
-    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300,
+                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
     settle();
     click(WinWindowFromID(frame, FID_SYSMENU));
     HWND menu = 0;
@@ -238,14 +246,17 @@ TEST_F(FrameTest, FocusComesBackToWhereItWasOnReactivation) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), clientB);
     WinSetActiveWindow(HWND_DESKTOP, a);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), button);
-    EXPECT_TRUE(LONGFROMMR(WinSendMsg(WinWindowFromID(a, FID_TITLEBAR), TBM_QUERYHILITE, MPVOID, MPVOID)));
-    EXPECT_FALSE(LONGFROMMR(WinSendMsg(WinWindowFromID(b, FID_TITLEBAR), TBM_QUERYHILITE, MPVOID, MPVOID)));
+    EXPECT_TRUE(
+        LONGFROMMR(WinSendMsg(WinWindowFromID(a, FID_TITLEBAR), TBM_QUERYHILITE, MPVOID, MPVOID)));
+    EXPECT_FALSE(
+        LONGFROMMR(WinSendMsg(WinWindowFromID(b, FID_TITLEBAR), TBM_QUERYHILITE, MPVOID, MPVOID)));
 }
 
 TEST_F(FrameTest, AltF4PostsClose) {
     HWND client = 0;
     HWND frame = create(kMainFlags, &client);
-    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300,
+                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
     WinSetFocus(HWND_DESKTOP, client);
     key(VK_F4, 0, KC_ALT);
     ASSERT_TRUE(pumpUntil([&] { return gClientCloses == 1; }));

@@ -122,11 +122,11 @@ TEST(MleLayout, HitsOfEveryPart) {
         LONG x, y;
         MlePart part;
     } cases[] = {
-        {50, 50, MlePart::Text},      {3, 20, MlePart::Text},        // the margin belongs to the text
-        {190, 90, MlePart::LineUp},   {190, 20, MlePart::LineDown},  {190, 60, MlePart::VThumb},
-        {190, 78, MlePart::PageUp},   {190, 40, MlePart::PageDown},  {10, 10, MlePart::LineLeft},
-        {170, 10, MlePart::LineRight}, {20, 10, MlePart::PageLeft},   {150, 10, MlePart::PageRight},
-        {0, 50, MlePart::None},       {190, 10, MlePart::None},      // the border and the corner
+        {50, 50, MlePart::Text},       {3, 20, MlePart::Text},  // the margin belongs to the text
+        {190, 90, MlePart::LineUp},    {190, 20, MlePart::LineDown}, {190, 60, MlePart::VThumb},
+        {190, 78, MlePart::PageUp},    {190, 40, MlePart::PageDown}, {10, 10, MlePart::LineLeft},
+        {170, 10, MlePart::LineRight}, {20, 10, MlePart::PageLeft},  {150, 10, MlePart::PageRight},
+        {0, 50, MlePart::None},        {190, 10, MlePart::None},  // the border and the corner
     };
     // thumbs: vertical 29 * 3 / 6 = 14 down from 82: {182,49,198,68};
     // horizontal 52 long at 96 * 100 / 324 = 29 along the track: {47,2,99,18}
@@ -142,8 +142,8 @@ TEST(MleLayout, AThumbDraggedStandsForAPosition) {
         bool vertical;
         LONG start, max, position;
     } cases[] = {
-        {true, 0, 6, 0},    {true, 29, 6, 6},    {true, 15, 6, 3},  {true, -20, 6, 0},
-        {true, 500, 6, 6},  {false, 48, 324, 162}, {false, 96, 324, 324}, {false, 1, 324, 3},
+        {true, 0, 6, 0},   {true, 29, 6, 6},      {true, 15, 6, 3},      {true, -20, 6, 0},
+        {true, 500, 6, 6}, {false, 48, 324, 162}, {false, 96, 324, 324}, {false, 1, 324, 3},
     };
     for (const auto& c : cases) {
         const MleScrollBar& bar = c.vertical ? l.vbar : l.hbar;
@@ -169,11 +169,12 @@ TEST(MleLineGeometry, WidthsAndOffsets) {
         size_t offset;
         LONG x;
     } cases[] = {
-        {"abc", 0, 0}, {"abc", 2, 16}, {"abc", 3, 24}, {"abc", 9, 24},
-        {"iii", 2, 8}, {"a\tb", 2, 32}, {"abcd\tx", 5, 64},  // a tab at 32 goes on to 64
+        {"abc", 0, 0},   {"abc", 2, 16},  {"abc", 3, 24},     {"abc", 9, 24},
+        {"iii", 2, 8},   {"a\tb", 2, 32}, {"abcd\tx", 5, 64},  // a tab at 32 goes on to 64
         {"\t\t", 2, 64},
     };
-    for (const auto& c : cases) EXPECT_EQ(xOfOffset(c.line, c.offset, g), c.x) << c.line << " " << c.offset;
+    for (const auto& c : cases)
+        EXPECT_EQ(xOfOffset(c.line, c.offset, g), c.x) << c.line << " " << c.offset;
     EXPECT_EQ(lineWidth("a\tb", g), 40);
     EXPECT_EQ(lineWidth("", g), 0);
 }
@@ -185,10 +186,11 @@ TEST(MleLineGeometry, TheBoundaryNearestAPoint) {
         LONG x;
         size_t offset;
     } cases[] = {
-        {"abc", -5, 0}, {"abc", 3, 0}, {"abc", 4, 1}, {"abc", 11, 1}, {"abc", 12, 2},
+        {"abc", -5, 0},  {"abc", 3, 0},   {"abc", 4, 1},   {"abc", 11, 1}, {"abc", 12, 2},
         {"abc", 500, 3}, {"a\tb", 19, 1}, {"a\tb", 20, 2}, {"", 10, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(offsetAtX(c.line, c.x, g), c.offset) << c.line << " " << c.x;
+    for (const auto& c : cases)
+        EXPECT_EQ(offsetAtX(c.line, c.x, g), c.offset) << c.line << " " << c.x;
 }
 
 }  // namespace

@@ -28,14 +28,15 @@ TEST_P(ImportFormat, GivesTheTextInLfForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImportFormat,
-    ::testing::Values(FormatCase{"CrLf", "REM a\r\nSET b\r\n", MLFIE_CFTEXT, "REM a\nSET b\n"},
-                      FormatCase{"LfOnly", "one\ntwo", MLFIE_CFTEXT, "one\ntwo"},
-                      FormatCase{"LoneCr", "one\rtwo", MLFIE_CFTEXT, "one\ntwo"},
-                      FormatCase{"CrCrLfIsTwoLineEndsInText", "a\r\r\nb", MLFIE_CFTEXT, "a\n\nb"},
-                      FormatCase{"SoftBreakDroppedInWinFmt", "a\r\r\nb\r\nc", MLFIE_WINFMT, "ab\nc"},
-                      FormatCase{"NoTransKeepsCr", "a\r\nb", MLFIE_NOTRANS, "a\r\nb"},
-                      FormatCase{"NulEndsTheText", std::string("ab\0cd", 5), MLFIE_CFTEXT, "ab"},
-                      FormatCase{"Cp850BytesStay", "\x81\x94\xe1\r\n", MLFIE_CFTEXT, "\x81\x94\xe1\n"}),
+    ::testing::Values(
+        FormatCase{"CrLf", "REM a\r\nSET b\r\n", MLFIE_CFTEXT, "REM a\nSET b\n"},
+        FormatCase{"LfOnly", "one\ntwo", MLFIE_CFTEXT, "one\ntwo"},
+        FormatCase{"LoneCr", "one\rtwo", MLFIE_CFTEXT, "one\ntwo"},
+        FormatCase{"CrCrLfIsTwoLineEndsInText", "a\r\r\nb", MLFIE_CFTEXT, "a\n\nb"},
+        FormatCase{"SoftBreakDroppedInWinFmt", "a\r\r\nb\r\nc", MLFIE_WINFMT, "ab\nc"},
+        FormatCase{"NoTransKeepsCr", "a\r\nb", MLFIE_NOTRANS, "a\r\nb"},
+        FormatCase{"NulEndsTheText", std::string("ab\0cd", 5), MLFIE_CFTEXT, "ab"},
+        FormatCase{"Cp850BytesStay", "\x81\x94\xe1\r\n", MLFIE_CFTEXT, "\x81\x94\xe1\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MleExport, LineEndsBecomeCrLfExceptWithoutTranslation) {
@@ -82,13 +83,13 @@ TEST(MleText, TheLineIndexFollowsEveryChange) {
     const Step steps[] = {
         {true, 0, "abc", 0, "abc", {0}},
         {true, 3, "\ndef\n", 0, "abc\ndef\n", {0, 4, 8}},
-        {true, 0, "X", 0, "Xabc\ndef\n", {0, 5, 9}},          // later lines only move
-        {true, 99, "gh", 0, "Xabc\ndef\ngh", {0, 5, 9}},       // past the end: appended
+        {true, 0, "X", 0, "Xabc\ndef\n", {0, 5, 9}},      // later lines only move
+        {true, 99, "gh", 0, "Xabc\ndef\ngh", {0, 5, 9}},  // past the end: appended
         {true, 6, "1\n2", 0, "Xabc\nd1\n2ef\ngh", {0, 5, 8, 12}},
         {false, 0, "", 1, "abc\nd1\n2ef\ngh", {0, 4, 7, 11}},  // no line end removed
         {false, 3, "", 1, "abcd1\n2ef\ngh", {0, 6, 10}},       // lines joined
         {false, 5, "", 100, "abcd1", {0}},
-        {false, 9, "", 1, "abcd1", {0}},                       // nothing there
+        {false, 9, "", 1, "abcd1", {0}},  // nothing there
     };
     MleText t;
     for (const Step& s : steps) {
@@ -118,8 +119,8 @@ TEST(MleText, LinesAndTheLineOfAnOffset) {
 
 TEST(MleWords, BoundsAndSteps) {
     const std::string text = "SET PATH=C:\\OS2;  x_1";
-    EXPECT_EQ(wordAt(text, 5), std::make_pair(size_t(4), size_t(8)));   // PATH
-    EXPECT_EQ(wordAt(text, 8), std::make_pair(size_t(8), size_t(9)));   // '='
+    EXPECT_EQ(wordAt(text, 5), std::make_pair(size_t(4), size_t(8)));     // PATH
+    EXPECT_EQ(wordAt(text, 8), std::make_pair(size_t(8), size_t(9)));     // '='
     EXPECT_EQ(wordAt(text, 19), std::make_pair(size_t(18), size_t(21)));  // x_1
     EXPECT_EQ(nextWord(text, 0), 4u);
     EXPECT_EQ(nextWord(text, 4), 8u);

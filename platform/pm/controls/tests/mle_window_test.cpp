@@ -27,8 +27,8 @@ using os2::controls::queryMleView;
 constexpr ULONG kMleId = 50002;
 constexpr ULONG kMleStyle = WS_VISIBLE | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL | MLS_READONLY;
 
-std::vector<USHORT> g_notes;   // MLN_* codes the owner got
-std::vector<USHORT> g_chars;   // virtual keys of WM_CHAR that reached the owner
+std::vector<USHORT> g_notes;  // MLN_* codes the owner got
+std::vector<USHORT> g_chars;  // virtual keys of WM_CHAR that reached the owner
 
 MRESULT EXPENTRY ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == kMleId) {
@@ -36,7 +36,8 @@ MRESULT EXPENTRY ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     }
     if (msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP)) {
-        g_chars.push_back((SHORT1FROMMP(mp1) & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : SHORT1FROMMP(mp2));
+        g_chars.push_back((SHORT1FROMMP(mp1) & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2)
+                                                              : SHORT1FROMMP(mp2));
         return MRFROMLONG(TRUE);
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -85,10 +86,10 @@ protected:
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
         WinRegisterClass(hab, "MleTestOwner", ownerProc, 0, 0);
-        owner = WinCreateWindow(HWND_DESKTOP, "MleTestOwner", "", WS_VISIBLE, 0, 0, 600, 400, 0, HWND_TOP, 1,
-                                nullptr, nullptr);
-        mle = WinCreateWindow(owner, WC_MLE, "", kMleStyle, 10, 10, 400, 200, owner, HWND_TOP, kMleId, nullptr,
-                              nullptr);
+        owner = WinCreateWindow(HWND_DESKTOP, "MleTestOwner", "", WS_VISIBLE, 0, 0, 600, 400, 0,
+                                HWND_TOP, 1, nullptr, nullptr);
+        mle = WinCreateWindow(owner, WC_MLE, "", kMleStyle, 10, 10, 400, 200, owner, HWND_TOP,
+                              kMleId, nullptr, nullptr);
         ASSERT_NE(mle, 0u);
         FATTRS fa = monospaced8x16();
         ASSERT_TRUE(LONGFROMMR(WinSendMsg(mle, MLM_SETFONT, MPFROMP(&fa), nullptr)));
@@ -104,12 +105,14 @@ protected:
 
     void pump() {
         QMSG q;
-        for (int i = 0; i < 10000 && WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE); ++i) WinDispatchMsg(hab, &q);
+        for (int i = 0; i < 10000 && WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE); ++i)
+            WinDispatchMsg(hab, &q);
     }
 
     // The pages' way: the buffer, then one import at insertion point 0.
     LONG import(const std::string& text) {
-        WinSendMsg(mle, MLM_SETIMPORTEXPORT, MPFROMP(const_cast<char*>(text.data())), MPFROMLONG(text.size()));
+        WinSendMsg(mle, MLM_SETIMPORTEXPORT, MPFROMP(const_cast<char*>(text.data())),
+                   MPFROMLONG(text.size()));
         IPT ipt = 0;
         LONG n = LONGFROMMR(WinSendMsg(mle, MLM_IMPORT, MPFROMP(&ipt), MPFROMLONG(text.size())));
         lastIpt = ipt;
@@ -175,7 +178,8 @@ TEST_F(MleWindow, ImportDeleteAndLengthAsThePagesUseThem) {
     EXPECT_EQ(lastIpt, IPT(lf.size()));  // the insertion point moves past the text
     EXPECT_EQ(LONGFROMMR(WinSendMsg(mle, MLM_QUERYTEXTLENGTH, nullptr, nullptr)), LONG(lf.size()));
     EXPECT_EQ(LONGFROMMR(WinSendMsg(mle, MLM_QUERYLINECOUNT, nullptr, nullptr)), 101);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(mle, MLM_QUERYFORMATTEXTLENGTH, MPFROMLONG(0), MPFROMLONG(lf.size()))),
+    EXPECT_EQ(LONGFROMMR(
+                  WinSendMsg(mle, MLM_QUERYFORMATTEXTLENGTH, MPFROMLONG(0), MPFROMLONG(lf.size()))),
               LONG(text.size()));
     EXPECT_EQ(view().text, lf);
     // The view stays at the top; the caret where it was.

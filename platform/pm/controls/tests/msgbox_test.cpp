@@ -56,9 +56,7 @@ TEST_F(MessageBoxTest, ReturnsTheButtonClicked) {
                  {MB_YESNO | MB_ICONEXCLAMATION, MBID_NO},
                  {MB_ENTER | MB_ERROR, MBID_ENTER}};
     for (const Case& c : cases) {
-        BoxDriver driver("Question", [&](HWND box) {
-            click(buttonOf(box, c.press));
-        });
+        BoxDriver driver("Question", [&](HWND box) { click(buttonOf(box, c.press)); });
         ULONG r = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Really?", "Question", 1, c.style);
         EXPECT_EQ(r, c.press);
     }
@@ -76,7 +74,8 @@ TEST_F(MessageBoxTest, KeyboardAnswersWithDefaultAndEscape) {
                  {MB_YESNO, VK_ESC, MBID_NO}};
     for (const Case& c : cases) {
         BoxDriver driver("Keys", [&](HWND) { key(c.vk); });
-        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Press a key", "Keys", 1, c.style), c.answer);
+        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Press a key", "Keys", 1, c.style),
+                  c.answer);
     }
 }
 
@@ -84,8 +83,8 @@ TEST_F(MessageBoxTest, ServesSentMessagesAndDisablesTheOwnerWhileOpen) {
     WinRegisterClass(pm_.hab, "PingTarget", pingProc, 0, 0);
     ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
     HWND client = 0;
-    HWND owner = keep(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "PingTarget", "Owner", 0, 0,
-                                         0, &client));
+    HWND owner = keep(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "PingTarget", "Owner", 0,
+                                         0, 0, &client));
     ASSERT_TRUE(owner);
     WinSetWindowPos(owner, HWND_TOP, 50, 50, 500, 400, SWP_SIZE | SWP_MOVE | SWP_SHOW);
     gPings = 0;
@@ -103,7 +102,8 @@ TEST_F(MessageBoxTest, ServesSentMessagesAndDisablesTheOwnerWhileOpen) {
         if (std::abs((b.x + b.cx / 2) - (o.x + o.cx / 2)) > 1) ownerDisabled = false;
         click(buttonOf(box, MBID_OK));
     });
-    ULONG r = WinMessageBox(HWND_DESKTOP, client, "A worker is running.", "Busy", 1, MB_OK | MB_MOVEABLE);
+    ULONG r =
+        WinMessageBox(HWND_DESKTOP, client, "A worker is running.", "Busy", 1, MB_OK | MB_MOVEABLE);
     EXPECT_EQ(r, ULONG(MBID_OK));
     EXPECT_EQ(answer.load(), 0x1234u);
     EXPECT_EQ(gPings.load(), 1);
@@ -126,7 +126,8 @@ TEST_F(MessageBoxTest, LongTextWrapsAndTheBoxGrowsWithIt) {
             *th = t.cy;
             key(VK_NEWLINE);
         });
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, pass ? longText.c_str() : "Short.", "Sizes", 1, MB_OK);
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, pass ? longText.c_str() : "Short.", "Sizes", 1,
+                      MB_OK);
     }
     RECTL desk;
     WinQueryWindowRect(HWND_DESKTOP, &desk);
@@ -160,7 +161,8 @@ TEST_F(MessageBoxTest, OnlyAMoveableBoxFollowsItsTitleBar) {
             dx = after.x - before.x;
             click(buttonOf(box, MBID_OK));
         });
-        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Drag me", "Drag", 1, c.style), ULONG(MBID_OK));
+        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Drag me", "Drag", 1, c.style),
+                  ULONG(MBID_OK));
         EXPECT_EQ(dx.load(), c.moves ? 40 : 0);
     }
 }
@@ -168,7 +170,9 @@ TEST_F(MessageBoxTest, OnlyAMoveableBoxFollowsItsTitleBar) {
 TEST_F(MessageBoxTest, WorksOnAThreadWithoutAQueue) {
     std::atomic<ULONG> r{0};
     BoxDriver driver("Worker", [&](HWND box) { click(buttonOf(box, MBID_OK)); });
-    std::thread t([&] { r = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "From a worker", "Worker", 1, MB_OK); });
+    std::thread t([&] {
+        r = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "From a worker", "Worker", 1, MB_OK);
+    });
     t.join();
     EXPECT_EQ(r.load(), ULONG(MBID_OK));
 }

@@ -12,11 +12,12 @@ namespace os2::controls {
 namespace {
 
 constexpr size_t npos = static_cast<size_t>(-1);
-constexpr ULONG kShellStyle = BKS_BACKPAGESBR | BKS_MAJORTABRIGHT | BKS_ROUNDEDTABS | BKS_SPIRALBIND |
-                              BKS_STATUSTEXTCENTER;
+constexpr ULONG kShellStyle =
+    BKS_BACKPAGESBR | BKS_MAJORTABRIGHT | BKS_ROUNDEDTABS | BKS_SPIRALBIND | BKS_STATUSTEXTCENTER;
 
 bool inside(const RECTL& in, const RECTL& out) {
-    return in.xLeft >= out.xLeft && in.yBottom >= out.yBottom && in.xRight <= out.xRight && in.yTop <= out.yTop;
+    return in.xLeft >= out.xLeft && in.yBottom >= out.yBottom && in.xRight <= out.xRight &&
+           in.yTop <= out.yTop;
 }
 
 bool overlap(const RECTL& a, const RECTL& b) {
@@ -92,10 +93,10 @@ enum Side { Right, Left, Top, Bottom };
 
 bool onSide(const RECTL& r, const RECTL& page, Side s) {
     switch (s) {
-        case Right: return r.xLeft >= page.xRight;
-        case Left: return r.xRight <= page.xLeft;
-        case Top: return r.yBottom >= page.yTop;
-        case Bottom: return r.yTop <= page.yBottom;
+    case Right: return r.xLeft >= page.xRight;
+    case Left: return r.xRight <= page.xLeft;
+    case Top: return r.yBottom >= page.yTop;
+    case Bottom: return r.yTop <= page.yBottom;
     }
     return false;
 }
@@ -105,10 +106,14 @@ TEST(NotebookLayout, TabsSitOnTheEdgesTheStyleNames) {
         ULONG style;
         Side majors, minors;
     } cases[] = {
-        {BKS_MAJORTABRIGHT | BKS_BACKPAGESBR, Right, Bottom}, {BKS_MAJORTABRIGHT | BKS_BACKPAGESTR, Right, Top},
-        {BKS_MAJORTABLEFT | BKS_BACKPAGESBL, Left, Bottom},   {BKS_MAJORTABLEFT | BKS_BACKPAGESTL, Left, Top},
-        {BKS_MAJORTABTOP | BKS_BACKPAGESTR, Top, Right},      {BKS_MAJORTABTOP | BKS_BACKPAGESTL, Top, Left},
-        {BKS_MAJORTABBOTTOM | BKS_BACKPAGESBR, Bottom, Right}, {BKS_MAJORTABBOTTOM | BKS_BACKPAGESBL, Bottom, Left},
+        {BKS_MAJORTABRIGHT | BKS_BACKPAGESBR, Right, Bottom},
+        {BKS_MAJORTABRIGHT | BKS_BACKPAGESTR, Right, Top},
+        {BKS_MAJORTABLEFT | BKS_BACKPAGESBL, Left, Bottom},
+        {BKS_MAJORTABLEFT | BKS_BACKPAGESTL, Left, Top},
+        {BKS_MAJORTABTOP | BKS_BACKPAGESTR, Top, Right},
+        {BKS_MAJORTABTOP | BKS_BACKPAGESTL, Top, Left},
+        {BKS_MAJORTABBOTTOM | BKS_BACKPAGESBR, Bottom, Right},
+        {BKS_MAJORTABBOTTOM | BKS_BACKPAGESBL, Bottom, Left},
         {0, Right, Bottom},
     };
     for (const Case& c : cases) {
@@ -124,8 +129,10 @@ TEST(NotebookLayout, TabsSitOnTheEdgesTheStyleNames) {
         const NotebookLayout l = layoutNotebook(in);
         ASSERT_EQ(l.majorTabs.size(), 4u) << c.style;
         ASSERT_EQ(l.minorTabs.size(), 3u) << c.style;
-        for (const RECTL& t : l.majorTabs) EXPECT_TRUE(onSide(t, l.page, c.majors)) << "style " << c.style;
-        for (const RECTL& t : l.minorTabs) EXPECT_TRUE(onSide(t, l.page, c.minors)) << "style " << c.style;
+        for (const RECTL& t : l.majorTabs)
+            EXPECT_TRUE(onSide(t, l.page, c.majors)) << "style " << c.style;
+        for (const RECTL& t : l.minorTabs)
+            EXPECT_TRUE(onSide(t, l.page, c.minors)) << "style " << c.style;
         // the first tab comes first when read from the top left
         const bool vertical = c.majors == Right || c.majors == Left;
         if (vertical)
@@ -215,7 +222,8 @@ TEST(NotebookLayout, SmallBookScrollsItsTabsAndKeepsTheSelectedOneShown) {
 
 TEST(NotebookLayout, PageInsetsMatchTheLayoutAtEverySize) {
     const NotebookMetrics m = shellMetrics();
-    for (ULONG st : {kShellStyle, ULONG(BKS_MAJORTABTOP | BKS_BACKPAGESTR), ULONG(BKS_MAJORTABLEFT)}) {
+    for (ULONG st :
+         {kShellStyle, ULONG(BKS_MAJORTABTOP | BKS_BACKPAGESTR), ULONG(BKS_MAJORTABLEFT)}) {
         const PageInsets pi = pageInsets(st, m);
         for (SIZEL s : {SIZEL{658, 372}, SIZEL{900, 700}}) {
             NotebookLayoutInput in;

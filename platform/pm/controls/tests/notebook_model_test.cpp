@@ -13,10 +13,11 @@ namespace os2::controls {
 namespace {
 
 // The shell creates its notebook with exactly these bits.
-static_assert((WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT | BKS_ROUNDEDTABS |
-               BKS_SPIRALBIND | BKS_STATUSTEXTCENTER) == 0x80032511UL,
+static_assert((WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT |
+               BKS_ROUNDEDTABS | BKS_SPIRALBIND | BKS_STATUSTEXTCENTER) == 0x80032511UL,
               "notebook style of the shell");
-static_assert(BKA_MAJOR == 0x40 && BKA_MINOR == 0x80 && BKA_AUTOPAGESIZE == 0x100 && BKA_STATUSTEXTON == 1);
+static_assert(BKA_MAJOR == 0x40 && BKA_MINOR == 0x80 && BKA_AUTOPAGESIZE == 0x100 &&
+              BKA_STATUSTEXTON == 1);
 static_assert(BKM_CALCPAGERECT == 0x0353 && BKM_QUERYPAGEINFO == 0x0368 && BKN_PAGESELECTED == 130);
 static_assert(sizeof(PAGESELECTNOTIFY) == 12, "three 32-bit fields");
 
@@ -98,8 +99,8 @@ TEST(NotebookModel, QueryPageId) {
         {ids[1], 0, 0, NotebookModel::kInvalid},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(m.query(c.ref, c.order, c.kind), c.want) << "ref " << c.ref << " order " << c.order << " kind "
-                                                            << c.kind;
+        EXPECT_EQ(m.query(c.ref, c.order, c.kind), c.want)
+            << "ref " << c.ref << " order " << c.order << " kind " << c.kind;
 }
 
 TEST(NotebookModel, FirstMajorOfABookWithoutMajorsIsNone) {
@@ -120,11 +121,14 @@ TEST(NotebookModel, CountPages) {
         USHORT kind;
         ULONG want;
     } cases[] = {
-        {0, BKA_END, 9},         {0, 0, 9},           {ids[3], BKA_END, 6},   {ids[0], BKA_MAJOR, 3},
-        {ids[3], BKA_MAJOR, 3},  {ids[6], BKA_MAJOR, 3}, {ids[0], BKA_MINOR, 1}, {ids[1], BKA_MINOR, 2},
-        {ids[4], BKA_MINOR, 1},  {777, BKA_END, NotebookModel::kInvalid},
+        {0, BKA_END, 9},        {0, 0, 9},
+        {ids[3], BKA_END, 6},   {ids[0], BKA_MAJOR, 3},
+        {ids[3], BKA_MAJOR, 3}, {ids[6], BKA_MAJOR, 3},
+        {ids[0], BKA_MINOR, 1}, {ids[1], BKA_MINOR, 2},
+        {ids[4], BKA_MINOR, 1}, {777, BKA_END, NotebookModel::kInvalid},
     };
-    for (const Case& c : cases) EXPECT_EQ(m.count(c.ref, c.kind), c.want) << "ref " << c.ref << " kind " << c.kind;
+    for (const Case& c : cases)
+        EXPECT_EQ(m.count(c.ref, c.kind), c.want) << "ref " << c.ref << " kind " << c.kind;
 }
 
 TEST(NotebookModel, Sections) {
@@ -156,8 +160,9 @@ TEST(NotebookModel, RemoveKinds) {
         USHORT what;
         const char* left;
     } cases[] = {
-        {"MmmMm", 0, BKA_SINGLE, "mmMm"}, {"MmmMm", 0, BKA_TAB, "Mm"},   {"Mm-mMm", 1, BKA_TAB, "MmMm"},
-        {"M--mM", 1, BKA_TAB, "MmM"},     {"MmmMm", 2, BKA_ALL, ""},     {"MmM", 2, BKA_TAB, "Mm"},
+        {"MmmMm", 0, BKA_SINGLE, "mmMm"}, {"MmmMm", 0, BKA_TAB, "Mm"},
+        {"Mm-mMm", 1, BKA_TAB, "MmMm"},   {"M--mM", 1, BKA_TAB, "MmM"},
+        {"MmmMm", 2, BKA_ALL, ""},        {"MmM", 2, BKA_TAB, "Mm"},
     };
     for (const Case& c : cases) {
         NotebookModel m;

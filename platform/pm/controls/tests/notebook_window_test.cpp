@@ -22,8 +22,9 @@ using os2::controls::notebookShownTabs;
 using os2::controls::notebookTabRect;
 
 constexpr ULONG kBookId = 10;
-constexpr ULONG kShellStyle = WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT |
-                              BKS_ROUNDEDTABS | BKS_SPIRALBIND | BKS_STATUSTEXTCENTER;
+constexpr ULONG kShellStyle = WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR |
+                              BKS_MAJORTABRIGHT | BKS_ROUNDEDTABS | BKS_SPIRALBIND |
+                              BKS_STATUSTEXTCENTER;
 
 struct Row {
     const char* tab;
@@ -66,27 +67,29 @@ struct Turn {
     ULONG from, to;
 };
 
-std::vector<Turn> gTurns;          // BKN_PAGESELECTED in order
-int gPending = 0;                  // BKN_PAGESELECTEDPENDING
+std::vector<Turn> gTurns;  // BKN_PAGESELECTED in order
+int gPending = 0;          // BKN_PAGESELECTEDPENDING
 HWND gBook = 0;
 std::map<HWND, std::vector<SIZEL>> gAdjust;  // WM_ADJUSTWINDOWPOS sizes per page window
 
 MRESULT EXPENTRY clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case WM_SIZE:
-            if (gBook) WinSetWindowPos(gBook, 0, 0, 0, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2), SWP_SIZE | SWP_SHOW);
-            break;
-        case WM_CONTROL:
-            if (SHORT1FROMMP(mp1) == kBookId && SHORT2FROMMP(mp1) == BKN_PAGESELECTED) {
-                auto* psn = static_cast<PPAGESELECTNOTIFY>(PVOIDFROMMP(mp2));
-                EXPECT_EQ(psn->hwndBook, gBook);
-                gTurns.push_back({psn->ulPageIdCur, psn->ulPageIdNew});
-                return nullptr;
-            }
-            if (SHORT1FROMMP(mp1) == kBookId && SHORT2FROMMP(mp1) == BKN_PAGESELECTEDPENDING) ++gPending;
+    case WM_SIZE:
+        if (gBook)
+            WinSetWindowPos(gBook, 0, 0, 0, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2),
+                            SWP_SIZE | SWP_SHOW);
+        break;
+    case WM_CONTROL:
+        if (SHORT1FROMMP(mp1) == kBookId && SHORT2FROMMP(mp1) == BKN_PAGESELECTED) {
+            auto* psn = static_cast<PPAGESELECTNOTIFY>(PVOIDFROMMP(mp2));
+            EXPECT_EQ(psn->hwndBook, gBook);
+            gTurns.push_back({psn->ulPageIdCur, psn->ulPageIdNew});
             return nullptr;
-        default:
-            break;
+        }
+        if (SHORT1FROMMP(mp1) == kBookId && SHORT2FROMMP(mp1) == BKN_PAGESELECTEDPENDING)
+            ++gPending;
+        return nullptr;
+    default: break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -111,10 +114,11 @@ protected:
         WinRegisterClass(pm_.hab, "NbTestClient", clientProc, CS_CLIPCHILDREN | CS_SIZEREDRAW, 0);
         WinRegisterClass(pm_.hab, "NbTestPage", pageProc, 0, 0);
         ULONG fl = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON;
-        frame = keep(WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "NbTestClient", "Notebook test", 0, 0, 0, &client));
+        frame = keep(WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "NbTestClient", "Notebook test", 0, 0,
+                                        0, &client));
         ASSERT_NE(frame, 0u);
-        gBook = book = WinCreateWindow(client, WC_NOTEBOOK, nullptr, kShellStyle, 0, 0, 0, 0, client, HWND_TOP,
-                                       kBookId, nullptr, nullptr);
+        gBook = book = WinCreateWindow(client, WC_NOTEBOOK, nullptr, kShellStyle, 0, 0, 0, 0,
+                                       client, HWND_TOP, kBookId, nullptr, nullptr);
         ASSERT_NE(book, 0u);
         WinSendMsg(book, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(SYSCLR_FIELDBACKGROUND),
                    MPFROMLONG(BKA_BACKGROUNDPAGECOLORINDEX));
@@ -137,12 +141,15 @@ protected:
         for (const Row& r : kRows) {
             POINTL box[TXTBOX_COUNT];
             GpiQueryTextBox(hps, LONG(std::strlen(r.tab)), r.tab, TXTBOX_COUNT, box);
-            (r.kind == BKA_MAJOR ? major : minor) = std::max(r.kind == BKA_MAJOR ? major : minor, box[TXTBOX_CONCAT].x);
+            (r.kind == BKA_MAJOR ? major : minor) =
+                std::max(r.kind == BKA_MAJOR ? major : minor, box[TXTBOX_CONCAT].x);
         }
         WinReleasePS(hps);
         const LONG h = fm.lMaxBaselineExt + 9;
-        EXPECT_TRUE(WinSendMsg(book, BKM_SETDIMENSIONS, MPFROM2SHORT(major + 5, h), MPFROMSHORT(BKA_MAJORTAB)));
-        EXPECT_TRUE(WinSendMsg(book, BKM_SETDIMENSIONS, MPFROM2SHORT(minor + 5, h), MPFROMSHORT(BKA_MINORTAB)));
+        EXPECT_TRUE(WinSendMsg(book, BKM_SETDIMENSIONS, MPFROM2SHORT(major + 5, h),
+                               MPFROMSHORT(BKA_MAJORTAB)));
+        EXPECT_TRUE(WinSendMsg(book, BKM_SETDIMENSIONS, MPFROM2SHORT(minor + 5, h),
+                               MPFROMSHORT(BKA_MINORTAB)));
         EXPECT_TRUE(WinSendMsg(book, BKM_SETDIMENSIONS, MPFROM2SHORT(3 * h / 4, 3 * h / 4),
                                MPFROMSHORT(BKA_PAGEBUTTON)));
     }
@@ -151,8 +158,9 @@ protected:
         setShellDimensions();
         for (size_t i = 0; i < kPages; ++i) {
             const Row& r = kRows[i];
-            const ULONG id = LONGFROMMR(WinSendMsg(book, BKM_INSERTPAGE, nullptr,
-                                                   MPFROM2SHORT(r.kind | BKA_AUTOPAGESIZE | BKA_STATUSTEXTON, BKA_LAST)));
+            const ULONG id = LONGFROMMR(
+                WinSendMsg(book, BKM_INSERTPAGE, nullptr,
+                           MPFROM2SHORT(r.kind | BKA_AUTOPAGESIZE | BKA_STATUSTEXTON, BKA_LAST)));
             ASSERT_NE(id, 0u) << i;
             ids.push_back(id);
             ASSERT_TRUE(WinSendMsg(book, BKM_SETPAGEDATA, MPFROMLONG(id), MPFROMP(&kRows[i])));
@@ -161,12 +169,14 @@ protected:
         }
     }
 
-    ULONG top() { return LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_TOP, 0))); }
+    ULONG top() {
+        return LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_TOP, 0)));
+    }
 
     // A page window of the test class, set for the page.
     HWND attachPage(ULONG id) {
-        HWND page = WinCreateWindow(client, "NbTestPage", "", WS_VISIBLE, 0, 0, 50, 50, client, HWND_TOP, 900,
-                                    nullptr, nullptr);
+        HWND page = WinCreateWindow(client, "NbTestPage", "", WS_VISIBLE, 0, 0, 50, 50, client,
+                                    HWND_TOP, 900, nullptr, nullptr);
         EXPECT_TRUE(WinSendMsg(book, BKM_SETPAGEWINDOWHWND, MPFROMLONG(id), MPFROMHWND(page)));
         return page;
     }
@@ -207,25 +217,39 @@ protected:
 
 TEST_F(NotebookWindow, PagesAndTheirQueries) {
     insertShellPages();
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGECOUNT, nullptr, MPFROMSHORT(BKA_END))), kPages);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGECOUNT, nullptr, MPFROMSHORT(BKA_END))),
+              kPages);
     EXPECT_EQ(std::set<ULONG>(ids.begin(), ids.end()).size(), kPages);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_FIRST, BKA_MAJOR))), ids[0]);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_FIRST, BKA_MINOR))), ids[3]);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_LAST, 0))), ids[25]);
+    EXPECT_EQ(
+        LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_FIRST, BKA_MAJOR))),
+        ids[0]);
+    EXPECT_EQ(
+        LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_FIRST, BKA_MINOR))),
+        ids[3]);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_LAST, 0))),
+              ids[25]);
     // next and previous walk the whole book in order
     ULONG id = ids[0];
     for (size_t i = 1; i < kPages; ++i) {
-        id = LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, MPFROMLONG(id), MPFROM2SHORT(BKA_NEXT, 0)));
+        id = LONGFROMMR(
+            WinSendMsg(book, BKM_QUERYPAGEID, MPFROMLONG(id), MPFROM2SHORT(BKA_NEXT, 0)));
         EXPECT_EQ(id, ids[i]);
     }
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, MPFROMLONG(id), MPFROM2SHORT(BKA_NEXT, 0))), 0u);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, MPFROMLONG(ids[7]), MPFROM2SHORT(BKA_PREV, 0))), ids[6]);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, MPFROMLONG(ids[3]), MPFROM2SHORT(BKA_NEXT, BKA_MAJOR))),
+    EXPECT_EQ(
+        LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, MPFROMLONG(id), MPFROM2SHORT(BKA_NEXT, 0))),
+        0u);
+    EXPECT_EQ(LONGFROMMR(
+                  WinSendMsg(book, BKM_QUERYPAGEID, MPFROMLONG(ids[7]), MPFROM2SHORT(BKA_PREV, 0))),
+              ids[6]);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, MPFROMLONG(ids[3]),
+                                    MPFROM2SHORT(BKA_NEXT, BKA_MAJOR))),
               ids[4]);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, MPFROMLONG(ids[4]), MPFROM2SHORT(BKA_PREV, BKA_MAJOR))),
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, MPFROMLONG(ids[4]),
+                                    MPFROM2SHORT(BKA_PREV, BKA_MAJOR))),
               ids[2]);
     for (size_t i = 0; i < kPages; ++i) {
-        EXPECT_EQ(PVOIDFROMMR(WinSendMsg(book, BKM_QUERYPAGEDATA, MPFROMLONG(ids[i]), nullptr)), &kRows[i]);
+        EXPECT_EQ(PVOIDFROMMR(WinSendMsg(book, BKM_QUERYPAGEDATA, MPFROMLONG(ids[i]), nullptr)),
+                  &kRows[i]);
         EXPECT_EQ(SHORT1FROMMR(WinSendMsg(book, BKM_QUERYPAGESTYLE, MPFROMLONG(ids[i]), nullptr)),
                   kRows[i].kind | BKA_AUTOPAGESIZE | BKA_STATUSTEXTON);
         char text[64] = {};
@@ -233,8 +257,9 @@ TEST_F(NotebookWindow, PagesAndTheirQueries) {
         EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYTABTEXT, MPFROMLONG(ids[i]), MPFROMP(&bt))),
                   std::strlen(kRows[i].tab));
         EXPECT_STREQ(text, kRows[i].tab);
-        EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYSTATUSLINETEXT, MPFROMLONG(ids[i]), MPFROMP(&bt))),
-                  std::strlen(kRows[i].status));
+        EXPECT_EQ(
+            LONGFROMMR(WinSendMsg(book, BKM_QUERYSTATUSLINETEXT, MPFROMLONG(ids[i]), MPFROMP(&bt))),
+            std::strlen(kRows[i].status));
         EXPECT_STREQ(text, kRows[i].status);
     }
     // a short buffer gets what fits and the closing zero
@@ -250,19 +275,26 @@ TEST_F(NotebookWindow, BadPageIdsAndEmptyAnswers) {
     struct Case {
         ULONG msg;
         MPARAM mp2;
-    } invalid[] = {{BKM_QUERYPAGEDATA, nullptr},       {BKM_QUERYPAGEWINDOWHWND, nullptr},
-                   {BKM_QUERYPAGESTYLE, nullptr},      {BKM_QUERYPAGECOUNT, MPFROMSHORT(BKA_END)},
-                   {BKM_QUERYPAGEID, MPFROM2SHORT(BKA_NEXT, 0)}, {BKM_QUERYPAGEID, MPFROM2SHORT(BKA_PREV, BKA_MAJOR)}};
+    } invalid[] = {{BKM_QUERYPAGEDATA, nullptr},
+                   {BKM_QUERYPAGEWINDOWHWND, nullptr},
+                   {BKM_QUERYPAGESTYLE, nullptr},
+                   {BKM_QUERYPAGECOUNT, MPFROMSHORT(BKA_END)},
+                   {BKM_QUERYPAGEID, MPFROM2SHORT(BKA_NEXT, 0)},
+                   {BKM_QUERYPAGEID, MPFROM2SHORT(BKA_PREV, BKA_MAJOR)}};
     for (const Case& c : invalid) {
-        EXPECT_EQ(asLong(WinSendMsg(book, c.msg, MPFROMLONG(bad), c.mp2)), BOOKERR_INVALID_PARAMETERS) << c.msg;
+        EXPECT_EQ(asLong(WinSendMsg(book, c.msg, MPFROMLONG(bad), c.mp2)),
+                  BOOKERR_INVALID_PARAMETERS)
+            << c.msg;
         EXPECT_EQ(reinterpret_cast<intptr_t>(WinSendMsg(book, c.msg, MPFROMLONG(0), c.mp2)) == -1,
                   c.msg != BKM_QUERYPAGECOUNT)
             << "page 0, message " << c.msg;
     }
     // a page without data or window answers 0
-    const ULONG plain = LONGFROMMR(WinSendMsg(book, BKM_INSERTPAGE, nullptr, MPFROM2SHORT(BKA_MAJOR, BKA_LAST)));
+    const ULONG plain =
+        LONGFROMMR(WinSendMsg(book, BKM_INSERTPAGE, nullptr, MPFROM2SHORT(BKA_MAJOR, BKA_LAST)));
     EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEDATA, MPFROMLONG(plain), nullptr)), 0u);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(plain), nullptr)), 0u);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(plain), nullptr)),
+              0u);
     // setters refuse a bad id and leave an error code
     for (ULONG msg : {ULONG(BKM_SETPAGEDATA), ULONG(BKM_SETTABTEXT), ULONG(BKM_SETSTATUSLINETEXT),
                       ULONG(BKM_TURNTOPAGE), ULONG(BKM_SETPAGEWINDOWHWND), ULONG(BKM_DELETEPAGE)}) {
@@ -272,11 +304,13 @@ TEST_F(NotebookWindow, BadPageIdsAndEmptyAnswers) {
         EXPECT_NE(ERRORIDERROR(WinGetLastError(pm_.hab)), 0u) << msg;
     }
     // a page without a tab takes no tab text
-    const ULONG noTab = LONGFROMMR(WinSendMsg(book, BKM_INSERTPAGE, nullptr, MPFROM2SHORT(0, BKA_LAST)));
+    const ULONG noTab =
+        LONGFROMMR(WinSendMsg(book, BKM_INSERTPAGE, nullptr, MPFROM2SHORT(0, BKA_LAST)));
     EXPECT_FALSE(WinSendMsg(book, BKM_SETTABTEXT, MPFROMLONG(noTab), MPFROMP("none")));
     EXPECT_FALSE(WinSendMsg(book, BKM_SETDIMENSIONS, MPFROM2SHORT(10, 10), MPFROMSHORT(0x4000)));
     EXPECT_FALSE(WinSendMsg(book, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(0), MPFROMLONG(0x8000)));
-    EXPECT_FALSE(WinSendMsg(book, BKM_INSERTPAGE, MPFROMLONG(bad), MPFROM2SHORT(BKA_MAJOR, BKA_NEXT)));
+    EXPECT_FALSE(
+        WinSendMsg(book, BKM_INSERTPAGE, MPFROMLONG(bad), MPFROM2SHORT(BKA_MAJOR, BKA_NEXT)));
 }
 
 TEST_F(NotebookWindow, PageSelectedOncePerTurnWithOldAndNewIds) {
@@ -409,7 +443,8 @@ TEST_F(NotebookWindow, PageWindowIsSizedToThePageAndFollowsEveryResize) {
         const size_t before = gAdjust[page0].size();
         WinSetWindowPos(frame, 0, 10, 10, s.cx, s.cy, SWP_SIZE | SWP_MOVE);
         settle();
-        EXPECT_GT(gAdjust[page0].size(), before) << "WM_ADJUSTWINDOWPOS after the resize to " << s.cx;
+        EXPECT_GT(gAdjust[page0].size(), before)
+            << "WM_ADJUSTWINDOWPOS after the resize to " << s.cx;
         expectSized(page0);
         expectSized(page5);
     }
@@ -417,9 +452,11 @@ TEST_F(NotebookWindow, PageWindowIsSizedToThePageAndFollowsEveryResize) {
     EXPECT_TRUE(WinIsWindowVisible(page5));
     EXPECT_FALSE(WinQueryWindowULong(page0, QWL_STYLE) & WS_VISIBLE);
     // the page window answers its page's query; detached, the page has none
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ids[5]), nullptr)), page5);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ids[5]), nullptr)),
+              page5);
     EXPECT_TRUE(WinSendMsg(book, BKM_SETPAGEWINDOWHWND, MPFROMLONG(ids[5]), MPFROMHWND(0)));
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ids[5]), nullptr)), 0u);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ids[5]), nullptr)),
+              0u);
 }
 
 TEST_F(NotebookWindow, PageWindowSetDuringTheSelectionIsShown) {
@@ -431,10 +468,12 @@ TEST_F(NotebookWindow, PageWindowSetDuringTheSelectionIsShown) {
         static MRESULT EXPENTRY proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (msg == WM_CONTROL && SHORT2FROMMP(mp1) == BKN_PAGESELECTED) {
                 auto* psn = static_cast<PPAGESELECTNOTIFY>(PVOIDFROMMP(mp2));
-                if (!LONGFROMMR(WinSendMsg(psn->hwndBook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(psn->ulPageIdNew), 0))) {
-                    made = WinCreateWindow(hwnd, "NbTestPage", "", WS_VISIBLE, 0, 0, 10, 10, hwnd, HWND_TOP, 1,
-                                           nullptr, nullptr);
-                    WinSendMsg(psn->hwndBook, BKM_SETPAGEWINDOWHWND, MPFROMLONG(psn->ulPageIdNew), MPFROMHWND(made));
+                if (!LONGFROMMR(WinSendMsg(psn->hwndBook, BKM_QUERYPAGEWINDOWHWND,
+                                           MPFROMLONG(psn->ulPageIdNew), 0))) {
+                    made = WinCreateWindow(hwnd, "NbTestPage", "", WS_VISIBLE, 0, 0, 10, 10, hwnd,
+                                           HWND_TOP, 1, nullptr, nullptr);
+                    WinSendMsg(psn->hwndBook, BKM_SETPAGEWINDOWHWND, MPFROMLONG(psn->ulPageIdNew),
+                               MPFROMHWND(made));
                 }
                 return nullptr;
             }
@@ -462,19 +501,19 @@ TEST_F(NotebookWindow, KeysTurnPagesWhenTheNotebookHasTheFocus) {
         USHORT vk, ch, mods;
         size_t want;
     } steps[] = {
-        {VK_PAGEDOWN, 0, 0, 3},        // References
-        {VK_PAGEDOWN, 0, KC_ALT, 4},   // Semaphores
-        {VK_PAGEUP, 0, 0, 3},          // References
-        {VK_UP, 0, 0, 2},              // back to its major page, Modules
-        {VK_DOWN, 0, 0, 4},            // next major: Semaphores
-        {VK_DOWN, 0, 0, 5},            // Shared mem
-        {VK_DOWN, 0, 0, 6},            // Processes
-        {VK_RIGHT, 0, 0, 7},           // its minor page, Threads
-        {VK_LEFT, 0, 0, 6},            // Processes
-        {0, 'w', 0, 11},               // ~WPS
-        {0, 'c', KC_ALT, 18},          // ~CPU bench
-        {0, 'e', 0, 6},                // Proc~esses comes after Driv~e Info when searching from CPU bench
-        {0, 'e', 0, 13},               // and Driv~e Info after it
+        {VK_PAGEDOWN, 0, 0, 3},       // References
+        {VK_PAGEDOWN, 0, KC_ALT, 4},  // Semaphores
+        {VK_PAGEUP, 0, 0, 3},         // References
+        {VK_UP, 0, 0, 2},             // back to its major page, Modules
+        {VK_DOWN, 0, 0, 4},           // next major: Semaphores
+        {VK_DOWN, 0, 0, 5},           // Shared mem
+        {VK_DOWN, 0, 0, 6},           // Processes
+        {VK_RIGHT, 0, 0, 7},          // its minor page, Threads
+        {VK_LEFT, 0, 0, 6},           // Processes
+        {0, 'w', 0, 11},              // ~WPS
+        {0, 'c', KC_ALT, 18},         // ~CPU bench
+        {0, 'e', 0, 6},   // Proc~esses comes after Driv~e Info when searching from CPU bench
+        {0, 'e', 0, 13},  // and Driv~e Info after it
         {VK_END, 0, 0, 25},
         {VK_HOME, 0, 0, 0},
     };
@@ -504,7 +543,7 @@ TEST_F(NotebookWindow, KeyboardWalksFromTheTabsIntoAPageAndBack) {
     settle();
     struct Step {
         USHORT vk, ch, mods;
-        HWND page;    // 0: the focus is on the notebook
+        HWND page;  // 0: the focus is on the notebook
         ULONG item;
         size_t top;
         const char* what;
@@ -525,7 +564,8 @@ TEST_F(NotebookWindow, KeyboardWalksFromTheTabsIntoAPageAndBack) {
         {VK_PAGEDOWN, 0, KC_ALT, modules, 401, 2, "Alt+PgDn turns and stays in the pages"},
         {VK_PAGEUP, 0, KC_ALT, settings, 401, 1, "Alt+PgUp turns back"},
         {VK_PAGEDOWN, 0, 0, settings, 401, 1, "PgDn alone in a page turns nothing"},
-        {0, 'p', KC_ALT, 0, 0, 9, "Alt and a tab's mnemonic turn to it; without a window the tabs keep the focus"},
+        {0, 'p', KC_ALT, 0, 0, 9,
+         "Alt and a tab's mnemonic turn to it; without a window the tabs keep the focus"},
         {0, 's', 0, 0, 0, 1, "on the tabs the letter alone is enough"},
         {VK_TAB, 0, 0, settings, 401, 1, "and Tab is back in the page"},
     };
@@ -546,7 +586,8 @@ TEST_F(NotebookWindow, PageLoadedOnAKeyTurnLeavesTheFocusOnTheTabs) {
         static MRESULT EXPENTRY proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (msg == WM_CONTROL && SHORT2FROMMP(mp1) == BKN_PAGESELECTED) {
                 auto* psn = static_cast<PPAGESELECTNOTIFY>(PVOIDFROMMP(mp2));
-                if (!LONGFROMMR(WinSendMsg(psn->hwndBook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(psn->ulPageIdNew), 0)))
+                if (!LONGFROMMR(WinSendMsg(psn->hwndBook, BKM_QUERYPAGEWINDOWHWND,
+                                           MPFROMLONG(psn->ulPageIdNew), 0)))
                     made = loadPage(hwnd, psn->hwndBook, psn->ulPageIdNew);
                 return nullptr;
             }
@@ -591,8 +632,10 @@ TEST_F(NotebookWindow, TildeMarksTheMnemonicAndIsNotDrawn) {
     insertShellPages();
     WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(ids[0]), nullptr);
     // two tabs with the same letters, one with a mnemonic
-    const ULONG a = LONGFROMMR(WinSendMsg(book, BKM_INSERTPAGE, MPFROMLONG(ids[0]), MPFROM2SHORT(BKA_MAJOR, BKA_NEXT)));
-    const ULONG b = LONGFROMMR(WinSendMsg(book, BKM_INSERTPAGE, MPFROMLONG(a), MPFROM2SHORT(BKA_MAJOR, BKA_NEXT)));
+    const ULONG a = LONGFROMMR(
+        WinSendMsg(book, BKM_INSERTPAGE, MPFROMLONG(ids[0]), MPFROM2SHORT(BKA_MAJOR, BKA_NEXT)));
+    const ULONG b = LONGFROMMR(
+        WinSendMsg(book, BKM_INSERTPAGE, MPFROMLONG(a), MPFROM2SHORT(BKA_MAJOR, BKA_NEXT)));
     WinSendMsg(book, BKM_SETTABTEXT, MPFROMLONG(a), MPFROMP("Hxxxx"));
     WinSendMsg(book, BKM_SETTABTEXT, MPFROMLONG(b), MPFROMP("~Hxxxx"));
     settle();
@@ -616,7 +659,8 @@ TEST_F(NotebookWindow, TildeMarksTheMnemonicAndIsNotDrawn) {
     WinMapWindowPoints(book, HWND_DESKTOP, &ob, 1);
     auto& d = os2::gpi::desktop();
     auto pel = [&](POINTL o, LONG x, LONG y) {
-        return d.pixels()[size_t(d.height() - 1 - (o.y + y)) * size_t(d.stride()) + size_t(o.x + x)];
+        return d
+            .pixels()[size_t(d.height() - 1 - (o.y + y)) * size_t(d.stride()) + size_t(o.x + x)];
     };
     const LONG w = ra.xRight - ra.xLeft, h = ra.yTop - ra.yBottom;
     std::vector<LONG> rowsDiffering;
@@ -690,7 +734,8 @@ TEST_F(NotebookWindow, PageColourIsTheSystemColourSet) {
         return LONG(d.pixels()[size_t(d.height() - 1 - p.y) * size_t(d.stride()) + size_t(p.x)]);
     };
     EXPECT_EQ(pelAt(), WinQuerySysColor(HWND_DESKTOP, SYSCLR_FIELDBACKGROUND, 0));
-    EXPECT_TRUE(WinSendMsg(book, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(0x00FF8000), MPFROMLONG(BKA_BACKGROUNDPAGECOLOR)));
+    EXPECT_TRUE(WinSendMsg(book, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(0x00FF8000),
+                           MPFROMLONG(BKA_BACKGROUNDPAGECOLOR)));
     settle();
     EXPECT_EQ(pelAt(), 0x00FF8000);
     EXPECT_TRUE(WinSendMsg(book, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(CLR_PALEGRAY),
@@ -702,10 +747,12 @@ TEST_F(NotebookWindow, PageColourIsTheSystemColourSet) {
 TEST_F(NotebookWindow, DeletingPagesNotifiesAndBringsUpTheNextPage) {
     insertShellPages();
     HWND page = attachPage(ids[14]);
-    WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(ids[14]), nullptr);  // Diskbench and its 3 minor pages
+    WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(ids[14]),
+               nullptr);  // Diskbench and its 3 minor pages
     gTurns.clear();
     EXPECT_TRUE(WinSendMsg(book, BKM_DELETEPAGE, MPFROMLONG(ids[14]), MPFROMSHORT(BKA_TAB)));
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGECOUNT, nullptr, MPFROMSHORT(BKA_END))), kPages - 4);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGECOUNT, nullptr, MPFROMSHORT(BKA_END))),
+              kPages - 4);
     EXPECT_EQ(top(), ids[18]);
     ASSERT_EQ(gTurns.size(), 1u);
     EXPECT_EQ(gTurns[0].from, 0u);
@@ -763,8 +810,8 @@ TEST_F(NotebookWindow, FontPresentationParameterChangesTheLayout) {
 
 TEST_F(NotebookWindow, PageInfoSetsAndQueriesSeveralFieldsAtOnce) {
     insertShellPages();
-    HWND page = WinCreateWindow(client, "NbTestPage", "", WS_VISIBLE, 0, 0, 5, 5, client, HWND_TOP, 901, nullptr,
-                                nullptr);
+    HWND page = WinCreateWindow(client, "NbTestPage", "", WS_VISIBLE, 0, 0, 5, 5, client, HWND_TOP,
+                                901, nullptr, nullptr);
     static int marker;
     PAGEINFO pi{};
     pi.cb = sizeof pi;
@@ -774,8 +821,10 @@ TEST_F(NotebookWindow, PageInfoSetsAndQueriesSeveralFieldsAtOnce) {
     pi.pszMajorTab = const_cast<PSZ>("~New tab");
     pi.hwndPage = page;
     ASSERT_TRUE(WinSendMsg(book, BKM_SETPAGEINFO, MPFROMLONG(ids[1]), MPFROMP(&pi)));
-    EXPECT_EQ(PVOIDFROMMR(WinSendMsg(book, BKM_QUERYPAGEDATA, MPFROMLONG(ids[1]), nullptr)), &marker);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ids[1]), nullptr)), page);
+    EXPECT_EQ(PVOIDFROMMR(WinSendMsg(book, BKM_QUERYPAGEDATA, MPFROMLONG(ids[1]), nullptr)),
+              &marker);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ids[1]), nullptr)),
+              page);
     EXPECT_EQ(WinQueryWindow(page, QW_PARENT), book);
     char status[32] = {}, tab[32] = {};
     PAGEINFO q{};
@@ -801,7 +850,8 @@ TEST_F(NotebookWindow, CountsPagesOfASection) {
         ULONG want;
     } cases[] = {{14, BKA_MAJOR, 4}, {15, BKA_MINOR, 1}, {14, BKA_END, 12}, {2, BKA_MAJOR, 2}};
     for (const Case& c : cases)
-        EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGECOUNT, MPFROMLONG(ids[c.from]), MPFROMSHORT(c.kind))),
+        EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGECOUNT, MPFROMLONG(ids[c.from]),
+                                        MPFROMSHORT(c.kind))),
                   c.want)
             << kRows[c.from].tab;
 }
