@@ -1,6 +1,7 @@
 #include "host/signal_watch.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <thread>
 
 namespace os2::host {
@@ -62,12 +64,19 @@ void onSignal(int sig) {
     errno = saved;
 }
 
-void watch(int readPipe, std::function<bool()> onClose) {
-    // The handler never runs on this thread: it wakes this thread, which
-    // may be blocked in read when the signal comes.
+// The one thread that takes the closing signals, once the threads started
+// after the watch began all block them: the handler then runs here and
+// wakes the wait.
+void watch(int readPipe, std::function<bool()> onClose, std::promise<void>* started) {
     const sigset_t closing = closingSignals();
-    pthread_sigmask(SIG_BLOCK, &closing, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &closing, nullptr);
+    started->set_value();
     while (true) {
+        // Waits in poll rather than in read: poll ends when a handler runs,
+        // where a read would be restarted, and ThreadSanitizer runs a
+        // handler at once only in calls it knows to block, as poll.
+        pollfd ready{readPipe, POLLIN, 0};
+        if (poll(&ready, 1, -1) < 0 && errno == EINTR) continue;
         unsigned char byte = 0;
         ssize_t n = read(readPipe, &byte, 1);
         if (n < 0 && errno == EINTR) continue;
@@ -88,7 +97,14 @@ void watchTerminationSignals(std::function<bool()> onClose) {
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     fcntl(fds[1], F_SETFL, O_NONBLOCK);
     gWritePipe = fds[1];
-    std::thread(watch, fds[0], std::move(onClose)).detach();
+    // This thread and those it starts later block the closing signals, so
+    // that they go to the watch thread. Threads started before may still take
+    // one; the handler then runs there, which serves as well.
+    const sigset_t closing = closingSignals();
+    pthread_sigmask(SIG_BLOCK, &closing, nullptr);
+    std::promise<void> started;
+    std::thread(watch, fds[0], std::move(onClose), &started).detach();
+    started.get_future().wait();
 
     struct sigaction sa {};
     sa.sa_handler = onSignal;

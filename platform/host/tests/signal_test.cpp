@@ -1,35 +1,70 @@
-#include "host/signal_watch.h"
-
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <spawn.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace os2::host {
 namespace {
 
-// Reads one byte from fd within five seconds; 0 when none came.
+// Reads one byte from fd within 20 seconds (a loaded machine, a sanitizer);
+// 0 when none came.
 char readByte(int fd) {
     pollfd p{fd, POLLIN, 0};
     char c = 0;
-    if (poll(&p, 1, 5000) == 1 && read(fd, &c, 1) == 1) return c;
+    if (poll(&p, 1, 20000) == 1 && read(fd, &c, 1) == 1) return c;
     return 0;
 }
 
-// Waits for signals for ever. Short polls rather than pause: ThreadSanitizer
-// runs a handler at the next call it watches, and a signal that comes just
-// before a thread blocks would wait for ever.
-[[noreturn]] void waitForSignals() {
-    while (true) poll(nullptr, 0, 50);
+// A running signal_child; one the test did not see end is killed, so that
+// a failing case fails rather than hangs.
+struct Child {
+    pid_t pid = -1;
+    Child() = default;
+    Child(Child&& other) noexcept : pid(std::exchange(other.pid, -1)) {}
+    ~Child() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    // Waits up to 20 seconds for the end; false (and killed) when it lives on.
+    bool waitEnd(int& status) {
+        for (int i = 0; i < 400; ++i) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return true;
+            }
+            usleep(50000);
+        }
+        return false;
+    }
+};
+
+// Starts signal_child with the write end of report and args (pid -1 when it
+// could not be started).
+Child startChild(const int report[2], std::vector<std::string> args) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addclose(&fa, report[0]);
+    args.insert(args.begin(), {SIGNAL_CHILD_PATH, std::to_string(report[1])});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Child child;
+    if (posix_spawn(&child.pid, SIGNAL_CHILD_PATH, &fa, nullptr, argv.data(), environ) != 0)
+        child.pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    return child;
 }
 
 bool exists(const std::string& path) {
@@ -57,7 +92,7 @@ protected:
     std::string socket_;
 };
 
-// In a child process of its own: the first signal asks to close and the
+// In a process of its own (signal_child): the first signal asks to close and the
 // process lives on; the second ends it, the way that signal ends a process,
 // and takes its socket file with it. With nothing to close the first one
 // already ends it.
@@ -65,45 +100,27 @@ TEST_P(TerminationSignals, CloseFirstThenEnd) {
     const SignalCase c = GetParam();
     int report[2];
     ASSERT_EQ(pipe(report), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(report[0]);
-        const int fd = report[1];
-        int s = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, socket_.c_str(), sizeof addr.sun_path - 1);
-        struct stat st;
-        if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            lstat(socket_.c_str(), &st) != 0)
-            _exit(3);
-        removeOnSignalExit(socket_, st.st_ino);
-        const bool close = c.somethingToClose;
-        const bool stuck = c.stuck;
-        watchTerminationSignals([fd, close, stuck] {
-            (void)!write(fd, "c", 1);
-            if (stuck) waitForSignals();
-            return close;
-        });
-        (void)!write(fd, "r", 1);
-        waitForSignals();
-    }
+    std::vector<std::string> args = {"--socket", socket_};
+    if (c.somethingToClose) args.push_back("--close");
+    if (c.stuck) args.push_back("--stuck");
+    Child child = startChild(report, args);
+    ASSERT_GT(child.pid, 0);
     close(report[1]);
     ASSERT_EQ(readByte(report[0]), 'r');
     ASSERT_TRUE(exists(socket_));
 
-    kill(pid, c.first);
+    kill(child.pid, c.first);
     EXPECT_EQ(readByte(report[0]), 'c');
     int status = 0;
     int ended = c.first;
     if (c.somethingToClose) {
-        EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the first signal must not end the process";
+        EXPECT_EQ(waitpid(child.pid, &status, WNOHANG), 0)
+            << "the first signal must not end the process";
         EXPECT_TRUE(exists(socket_));
-        kill(pid, c.second);
+        kill(child.pid, c.second);
         ended = c.second;
     }
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(child.waitEnd(status)) << "the process did not end";
     EXPECT_TRUE(WIFSIGNALED(status));
     if (WIFSIGNALED(status)) {
         EXPECT_EQ(WTERMSIG(status), ended);
@@ -124,29 +141,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HangupSignal, StaysIgnoredWhenTheProgramWasStartedIgnoringIt) {
     int report[2];
     ASSERT_EQ(pipe(report), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(report[0]);
-        const int fd = report[1];
-        signal(SIGHUP, SIG_IGN);
-        watchTerminationSignals([fd] {
-            (void)!write(fd, "c", 1);
-            return false;
-        });
-        (void)!write(fd, "r", 1);
-        waitForSignals();
-    }
+    Child child = startChild(report, {"--ignore-hup"});
+    ASSERT_GT(child.pid, 0);
     close(report[1]);
     ASSERT_EQ(readByte(report[0]), 'r');
-    kill(pid, SIGHUP);
+    kill(child.pid, SIGHUP);
     pollfd p{report[0], POLLIN, 0};
     EXPECT_EQ(poll(&p, 1, 300), 0) << "the hang-up reached the close";
     int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the hang-up ended the process";
-    kill(pid, SIGTERM);
+    EXPECT_EQ(waitpid(child.pid, &status, WNOHANG), 0) << "the hang-up ended the process";
+    kill(child.pid, SIGTERM);
     EXPECT_EQ(readByte(report[0]), 'c');
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(child.waitEnd(status)) << "the process did not end";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     close(report[0]);
 }
