@@ -18,9 +18,7 @@ LONG lGfxColorInterval = GFX_FIRST_COUNT / 10;
 /* the colours of the line and box tests, in turn */
 static const LONG alGfxColors[6] = {CLR_BLUE, CLR_RED, CLR_PINK, CLR_GREEN, CLR_CYAN, CLR_YELLOW};
 
-/* The user closed a test window, or the text test has no font: the program
- * ends with exit code 1, its settings saved first as on a normal close. */
-static void GfxEndProgram(void)
+void gfx_end_program(void)
 {
     SaveSettingsNow();
     DosExit(EXIT_PROCESS, 1);
@@ -44,7 +42,7 @@ MRESULT EXPENTRY test_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         WinEndPaint(hps);
         return (MRESULT)0;
 
-    case WM_CLOSE: GfxEndProgram(); return (MRESULT)0;
+    case WM_CLOSE: gfx_end_program(); return (MRESULT)0;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

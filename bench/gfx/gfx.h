@@ -63,6 +63,10 @@ void paint_fillrect(ULONG ulArg);
 void paint_bitblitss(ULONG ulArg);
 void paint_bitblitms(ULONG ulArg);
 
+/* The user closed a test window, or the text test has no font: the program
+ * ends with exit code 1, its settings saved first as on a normal close. */
+void gfx_end_program(void);
+
 /* ---- pieces of the drawing routines ---- */
 
 /* Draws llCount iterations of a test. */

@@ -4,7 +4,6 @@
  * gfx_result before it ends the window's message loop. */
 #include "bench/gfx/gfx.h"
 
-#include "bench/common/benchclock.h"
 #include "shell/korvex.h"
 
 #include <string.h>
@@ -190,8 +189,7 @@ void paint_text(ULONG)
     if (GpiCreateLogFont(hps, NULL, 1, &fat) != FONT_MATCH) {
         err("Can't get the right font, text render benchmark");
         WinReleasePS(hps);
-        SaveSettingsNow();
-        DosExit(EXIT_PROCESS, 1);
+        gfx_end_program();
     }
     GpiSetCharSet(hps, 1);
     GpiQueryFontMetrics(hps, sizeof(fm), &fm);

@@ -24,7 +24,7 @@ MRESULT EXPENTRY hostProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 struct Hosted {
     HWND frame = 0, client = 0;
     SWP frameSwp{}, clientSwp{};
-    uint32_t drawn = 0;             // the desktop pixel under the client's (10, 10)
+    uint32_t drawn = 0;  // the desktop pixel under the client's (10, 10)
     bool loopEnded = false;
     bool firstPairWorks = false;
 };
@@ -35,8 +35,8 @@ TEST(TestWindowHost, DrawnFromAnotherThreadAndEndedByItsWmQuit) {
         std::thread worker([&] {
             HAB hab = WinInitialize(0);
             HMQ hmq = WinCreateMsgQueue(hab, 0);
-            HWND object = WinCreateWindow(HWND_OBJECT, WC_STATIC, "", 0, 0, 0, 0, 0, 0, HWND_TOP,
-                                          1, nullptr, nullptr);
+            HWND object = WinCreateWindow(HWND_OBJECT, WC_STATIC, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1,
+                                          nullptr, nullptr);
 
             // the second pair, the class and the frame
             HAB habTest = WinInitialize(0);
@@ -69,7 +69,8 @@ TEST(TestWindowHost, DrawnFromAnotherThreadAndEndedByItsWmQuit) {
                 WinMapWindowPoints(h.client, HWND_DESKTOP, &o, 1);
                 auto& d = os2::gpi::desktop();
                 std::lock_guard lock(d.mutex());
-                h.drawn = d.pixels()[size_t(d.height() - 1 - o.y) * size_t(d.stride()) + size_t(o.x)];
+                h.drawn =
+                    d.pixels()[size_t(d.height() - 1 - o.y) * size_t(d.stride()) + size_t(o.x)];
             }
             WinDestroyWindow(h.frame);
             WinDestroyMsgQueue(hmqTest);
