@@ -7,6 +7,7 @@
 #include <os2/os2.h>
 
 #include "bench/common/benchclock.h"
+#include "bench/common/benchpage.h"
 #include "platform/dos/test_clock.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +249,88 @@ private:
             << "dtime() does not count the timer's ticks from its start";
         return at;
     }
+};
+
+// A benchmark page's dialog, loaded fresh for each test; the page's worker
+// has ended before the page is destroyed. The controls are found from the
+// page's dialog id: the container at +1, Log at +2 and Calc at +3.
+class BenchPageDialog : public ::testing::Test {
+protected:
+    BenchPageDialog(PFNWP pfnDlgProc, const BENCHPAGE &bp) : pfnDlgProc_(pfnDlgProc), bp_(bp)
+    {
+    }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
+    void SetUp() override
+    {
+        hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, pfnDlgProc_, 0, bp_.idDialog, nullptr);
+        ASSERT_NE(hwndPage, 0u);
+        pump();
+    }
+    void TearDown() override
+    {
+        ASSERT_TRUE(workerEnded());
+        WinDestroyWindow(hwndPage);
+    }
+    // Serves the queue until the page's worker has ended (at most a minute).
+    bool workerEnded()
+    {
+        return pumpUntil([this] { return bp_.pbRunning->load() == 0; }, 60000);
+    }
+    BOOL checked(ULONG id)
+    {
+        return SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, id, BM_QUERYCHECK, nullptr, nullptr));
+    }
+    BOOL enabled(ULONG id)
+    {
+        return WinIsWindowEnabled(WinWindowFromID(hwndPage, id));
+    }
+    void press(ULONG id)
+    {
+        WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+    }
+    void check(ULONG id)
+    {
+        WinSendDlgItemMsg(hwndPage, id, BM_SETCHECK, MPFROMSHORT(1), nullptr);
+    }
+    // A row added to the container as the worker adds one.
+    void addRow(const char *name, const char *value, const char *comment)
+    {
+        HWND cnr = WinWindowFromID(hwndPage, bp_.idDialog + 1);
+        auto *p = static_cast<PBENCHRECORD>(AllocRecord(cnr, CB_PAGEDATA(BENCHRECORD)));
+        ASSERT_NE(p, nullptr);
+        snprintf(p->szName, sizeof(p->szName), "%s", name);
+        snprintf(p->szValue, sizeof(p->szValue), "%s", value);
+        snprintf(p->szComment, sizeof(p->szComment), "%s", comment);
+        p->pszName = p->szName;
+        p->pszValue = p->szValue;
+        p->pszComment = p->szComment;
+        InsertRecord(cnr, p);
+    }
+    // The rows of the page's container, in order.
+    std::vector<BENCHRECORD> rows()
+    {
+        std::vector<BENCHRECORD> out;
+        HWND cnr = WinWindowFromID(hwndPage, bp_.idDialog + 1);
+        for (auto *p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, nullptr)); p;
+             p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, p)))
+            out.push_back(*p);
+        return out;
+    }
+    // Calc, then the worker's end; the rows afterwards.
+    std::vector<BENCHRECORD> calc()
+    {
+        press(bp_.idDialog + 3);
+        EXPECT_TRUE(workerEnded());
+        return rows();
+    }
+    HWND hwndPage = 0;
+
+private:
+    PFNWP pfnDlgProc_;
+    const BENCHPAGE &bp_;
 };
 
 }  // namespace korvex::pagetest
