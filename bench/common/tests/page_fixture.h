@@ -27,6 +27,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace korvex::pagetest {
@@ -126,11 +127,13 @@ private:
     std::string dir_, old_;
 };
 
-// Answers every message box titled "KorvEX 1.31" with OK and keeps the texts
-// of the boxes it saw, in order.
+// Answers every message box with the title (the program's, unless told)
+// with the button (OK, unless told) and keeps the texts of the boxes it saw,
+// in order.
 class BoxWatcher {
 public:
-    BoxWatcher() : thread_([this] { run(); })
+    explicit BoxWatcher(std::string title = "KorvEX 1.31", USHORT answer = DID_OK)
+        : title_(std::move(title)), answer_(answer), thread_([this] { run(); })
     {
     }
     // The watcher reads window texts by sending to the windows' threads, so
@@ -163,7 +166,7 @@ private:
             HWND box = 0;
             for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w && !box;
                  w = WinQueryWindow(w, QW_NEXT))
-                if (WinIsWindowVisible(w) && windowText(w) == "KorvEX 1.31")
+                if (WinIsWindowVisible(w) && windowText(w) == title_)
                     box = w;
             if (!box) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -181,7 +184,7 @@ private:
                 std::lock_guard<std::mutex> lock(mutex_);
                 texts_.push_back(text);
             }
-            WinPostMsg(box, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+            WinPostMsg(box, WM_COMMAND, MPFROMSHORT(answer_), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
             // the same box is not counted twice: wait until it has gone
             for (int i = 0; i < 2000 && WinIsWindowVisible(box); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -191,6 +194,8 @@ private:
         done_ = true;
     }
 
+    const std::string title_;
+    const USHORT answer_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{false};
     std::mutex mutex_;
