@@ -338,4 +338,50 @@ private:
     const BENCHPAGE &bp_;
 };
 
+// A list page's dialog, loaded fresh for each test, with its container and
+// the records of type Record in it.
+template <typename Record>
+class ListPageDialog : public ::testing::Test {
+protected:
+    ListPageDialog(PFNWP pfnDlgProc, ULONG idDialog, ULONG idCnr)
+        : pfnDlgProc_(pfnDlgProc), idDialog_(idDialog), idCnr_(idCnr)
+    {
+    }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
+    void SetUp() override
+    {
+        hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, pfnDlgProc_, 0, idDialog_, nullptr);
+        ASSERT_NE(hwndPage, 0u);
+        hwndCnr = WinWindowFromID(hwndPage, idCnr_);
+        ASSERT_NE(hwndCnr, 0u);
+        pump();
+    }
+    void TearDown() override
+    {
+        if (hwndPage)
+            WinDestroyWindow(hwndPage);
+    }
+    // The container's records in order (at most 1000).
+    std::vector<Record *> records()
+    {
+        std::vector<Record *> out;
+        for (PVOID p = QueryNextRecord(hwndCnr, nullptr); p && out.size() < 1000;
+             p = QueryNextRecord(hwndCnr, p))
+            out.push_back(static_cast<Record *>(p));
+        return out;
+    }
+    void command(ULONG id)
+    {
+        WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+    }
+    HWND hwndPage = 0, hwndCnr = 0;
+
+private:
+    PFNWP pfnDlgProc_;
+    ULONG idDialog_, idCnr_;
+};
+
 }  // namespace korvex::pagetest
