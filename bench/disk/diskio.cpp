@@ -57,6 +57,11 @@ double MeanSeconds(ULONG ulMs, ULONG ulReads)
     return ((double)ulMs / ulReads) * 0.001;
 }
 
+double SeekLessLatency(double dRead, double dLatency)
+{
+    return dRead > dLatency ? dRead - dLatency : 0.0;
+}
+
 ULONG ElapsedUnits(ULONG ulStartLo, ULONG ulStopLo, ULONG ulFreq, ULONG u)
 {
     ULONG t;
@@ -338,7 +343,7 @@ static double bench_seek(double dLatency)
             err("disk IO test error: Disk read error.");
         n++;
     }
-    return MeanSeconds(stop_timer(1000), n) - dLatency;
+    return SeekLessLatency(MeanSeconds(stop_timer(1000), n), dLatency);
 }
 
 /* ---- the frame around a measurement ---- */

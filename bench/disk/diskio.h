@@ -57,6 +57,9 @@ ULONG SeekCylinder(int r, ULONG nTracks);
 double TransferRate(ULONGLONG ullBytes, ULONG ulMs);
 /* (ms / n) x 0.001 seconds; 0 for no reads */
 double MeanSeconds(ULONG ulMs, ULONG ulReads);
+/* the mean random read less the latency; 0 where the read was not slower,
+ * as on a device without heads to move */
+double SeekLessLatency(double dRead, double dLatency);
 /* elapsed units of 1/u s between two timer counts (low words) at f ticks a second */
 ULONG ElapsedUnits(ULONG ulStartLo, ULONG ulStopLo, ULONG ulFreq, ULONG u);
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -64,6 +65,9 @@ TEST(DiskIO, TheArithmeticOfTheFigures)
     EXPECT_EQ(TransferRate(512, 0), 0.0);
     EXPECT_DOUBLE_EQ(MeanSeconds(8001, 4000), 0.00200025);
     EXPECT_EQ(MeanSeconds(8001, 0), 0.0);
+    EXPECT_DOUBLE_EQ(SeekLessLatency(0.0125, 0.0042), 0.0083);
+    EXPECT_EQ(SeekLessLatency(0.00007, 0.00008), 0.0);  // never a negative seek
+    EXPECT_EQ(SeekLessLatency(0.00008, 0.00008), 0.0);
 
     FSALLOCATE fsa = {};
     fsa.cSectorUnit = 8;
@@ -215,7 +219,8 @@ TEST_F(DiskIOTest, TheSeekIsTheTimeOfARandomReadLessTheLatency)
                  seekReads = countLines(lines, kTransferError);
     ASSERT_GT(latencyReads, 0u);
     ASSERT_GT(seekReads, 0u);
-    EXPECT_DOUBLE_EQ(seek, 8001.0 / seekReads * 0.001 - 8001.0 / latencyReads * 0.001);
+    EXPECT_DOUBLE_EQ(seek,
+                     std::max(0.0, 8001.0 / seekReads * 0.001 - 8001.0 / latencyReads * 0.001));
 }
 
 TEST_F(DiskIOTest, ADriveMeasuredThroughItsVolume)
