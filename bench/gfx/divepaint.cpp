@@ -298,7 +298,7 @@ static void DiveFinish(const DIVETEXTS *pdt, double dResult)
     free(pbSaved);
     pbSaved = NULL;
     pbFrameBuffer = NULL;
-    /* once: a second WM_QUIT would end the worker's next loop at once */
+    /* once: after a failed DiveOpen the loop has had its WM_QUIT */
     if (!fDiveQuitPosted)
         WinPostMsg(hwndDive, WM_QUIT, NULL, NULL);
 }
