@@ -1,0 +1,124 @@
+// The Dive bench page in the running program: a bandwidth run on the real
+// clock shows the screen's image scrolled down while it runs (headless, and
+// in the SDL window of an X server of its own), adds its row with a positive
+// figure and Log writes the block without a closing line; a 640 x 480
+// desktop, whose card would carry 2 MB, is refused with the message.
+#include "e2e_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace korvex::e2e {
+namespace {
+
+const char* const kTitle = "KorvEX 1.31";
+// no DRM card: the video memory is what a card for the desktop's mode carries
+const char* const kNoDrm = "KORVEX_DRM_ROOT=/nonexistent";
+
+std::vector<std::string> logLines(const Scratch& s) {
+    std::vector<std::string> out;
+    std::istringstream in(readFile(s.file("KorvEx.log")));
+    std::string l;
+    while (std::getline(in, l)) out.push_back(l);
+    return out;
+}
+
+// The k (1 ... H - 1) for which most lines of `during` are those of `before`
+// k lines up, and how many lines are.
+std::pair<int, int> bestScroll(const Image& before, const Image& during) {
+    std::pair<int, int> best{0, 0};
+    const int H = before.height, W = before.width;
+    auto same = [&](int r, int from) {
+        for (int x = 0; x < W; x++)
+            if (during.at(x, r) != before.at(x, from)) return false;
+        return true;
+    };
+    for (int k = 1; k < H; k++) {
+        int n = 0;
+        for (int r = 0; r < H; r++) n += same(r, (r - k + H) % H);
+        if (n > best.second) best = {k, n};
+    }
+    return best;
+}
+
+void bandwidthRun(bool window) {
+    Scratch s;
+    const std::string before = s.root() + "/before.png", during = s.root() + "/during.png";
+    const std::string shot = window ? "screenshot-window " : "screenshot ";
+    Program p;
+    p.env = {kNoDrm};
+    if (window) {
+        static XServer x;
+        if (x.display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
+        p.presenter = "sdl";
+        p.env.push_back("DISPLAY=" + x.display());
+    }
+    RunResult r = drive(s,
+                        {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+                         "click-text \"Dive benc~h\"", "wait-idle", "sleep 500", shot + before,
+                         "click-text Calc", "expect-window \"KorvEx dive\" 10000", "sleep 1500",
+                         "tree", shot + during, "expect-text 17004 \"\" 180000", "wait-idle",
+                         "tree", "click-text Log", "wait-idle"},
+                        p);
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    // the window covers the desktop while it runs, and is gone after
+    bool full = false;
+    for (const Window& w : parseTree(r.reply("tree", 0)))
+        full |= w.text == "KorvEx dive" && w.visible && w.xLeft == 0 && w.yBottom == 0 &&
+                w.xRight >= 1024 && w.yTop >= 768;
+    EXPECT_TRUE(full) << r.output;
+    for (const Window& w : parseTree(r.reply("tree", 1))) EXPECT_NE(w.text, "KorvEx dive");
+
+    // what the screen showed, moved down k lines and wrapped
+    Image a, b;
+    ASSERT_TRUE(readPng(before, a));
+    ASSERT_TRUE(readPng(during, b));
+    ASSERT_EQ(a.height, 768);
+    ASSERT_EQ(b.height, 768);
+    auto [k, lines] = bestScroll(a, b);
+    EXPECT_GT(lines, 768 * 9 / 10) << "k " << k;
+
+    std::vector<std::string> log = logLines(s);
+    ASSERT_GE(log.size(), 5u) << readFile(s.file("KorvEx.log"));
+    const size_t n = log.size();
+    EXPECT_EQ(log[n - 5], std::string(90, '='));
+    EXPECT_EQ(log[n - 4], "dive benchmark");
+    EXPECT_EQ(log[n - 3], "dive benchmark \t\t\t value \t\t\t comment");
+    EXPECT_EQ(log[n - 2], "");
+    // the last line is the row: no closing line
+    const std::string& row = log[n - 1];
+    EXPECT_EQ(row.substr(0, 21), "Dive Bandwidth       ");
+    EXPECT_GT(std::atof(row.substr(21, 10).c_str()), 0.0) << row;
+    EXPECT_EQ(row.substr(32), std::string(26, ' ') + "MB/s");
+}
+
+TEST(DivePageE2E, BandwidthShowsTheScrollingScreenAndAddsItsRow) { bandwidthRun(false); }
+
+TEST(DivePageE2E, TheScrollingScreenShowsInTheSdlWindow) { bandwidthRun(true); }
+
+TEST(DivePageE2E, ADesktopTooSmallForFourMegabytesIsRefused) {
+    Scratch s;
+    Program p;
+    p.env = {kNoDrm, "KORVEX_DESKTOP=640x480"};
+    RunResult r = drive(s,
+                        {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+                         "click-text \"Dive benc~h\"", "wait-idle", "click-text Calc",
+                         "expect-window \"Not enough Video Memory to run test. Required: 4mb\" "
+                         "10000",
+                         "click-text OK", "wait-idle", "tree", "expect-text 17004 \"\" 1000",
+                         "click-text Log", "wait-idle"},
+                        p);
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const Window& w : parseTree(r.reply("tree"))) EXPECT_NE(w.text, "KorvEx dive");
+    // nothing ran: the block has no row
+    std::vector<std::string> log = logLines(s);
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log.back(), "");
+    EXPECT_EQ(log[log.size() - 2], "dive benchmark \t\t\t value \t\t\t comment");
+}
+
+}  // namespace
+}  // namespace korvex::e2e
