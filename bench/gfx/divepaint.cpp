@@ -21,18 +21,30 @@ typedef struct _DIVETEXTS {
     BOOL fBandwidth; /* the bandwidth routine's further traces */
 } DIVETEXTS;
 
-static const DIVETEXTS dtBandwidth = {
-    "running dive - BW", "error in 2. call to DiveQueryCaps", "error in diveopen",
-    "error in DiveAcquireFrameBuffer", "can't get memory for copy of frame buffer", TRUE};
-static const DIVETEXTS dtFps = {
-    "running dive MS", "Error in 2. call to DiveQueryCaps", "error in DiveOpen() call",
-    "error in DiveAcquireFrameBuffer", "Can't get memory for copy of frame buffer", FALSE};
-static const DIVETEXTS dtTilt = {
-    "running dive - tilt", "error in 2. call to DiveQueryCaps", "Error in DiveOpen() call",
-    "Error in DiveAcquireFrameBuffer()", "Can't get memory for copy of frame buffer", FALSE};
-static const DIVETEXTS dtRot = {
-    "running dive- rot", "error in 2. call to DiveQueryCaps", "error in DiveOpen call",
-    "error in DiveAcquireFrameBuffer", "can't get memory for copy of frame buffer", FALSE};
+static const DIVETEXTS dtBandwidth = {"running dive - BW",
+                                      "error in 2. call to DiveQueryCaps",
+                                      "error in diveopen",
+                                      "error in DiveAcquireFrameBuffer",
+                                      "can't get memory for copy of frame buffer",
+                                      TRUE};
+static const DIVETEXTS dtFps = {"running dive MS",
+                                "Error in 2. call to DiveQueryCaps",
+                                "error in DiveOpen() call",
+                                "error in DiveAcquireFrameBuffer",
+                                "Can't get memory for copy of frame buffer",
+                                FALSE};
+static const DIVETEXTS dtTilt = {"running dive - tilt",
+                                 "error in 2. call to DiveQueryCaps",
+                                 "Error in DiveOpen() call",
+                                 "Error in DiveAcquireFrameBuffer()",
+                                 "Can't get memory for copy of frame buffer",
+                                 FALSE};
+static const DIVETEXTS dtRot = {"running dive- rot",
+                                "error in 2. call to DiveQueryCaps",
+                                "error in DiveOpen call",
+                                "error in DiveAcquireFrameBuffer",
+                                "can't get memory for copy of frame buffer",
+                                FALSE};
 
 /* the test under way: one at a time, on its drawing thread */
 static HDIVE hDive;
@@ -102,7 +114,7 @@ void dive_tilt_frame(PBYTE pb, ULONG ulColumns, ULONG ulV, ULONG ulPixel, ULONG 
     cx = (LONG)ulColumns / 2;
     cy = (LONG)ulV / 2;
     cbRow = (size_t)ulColumns * ulPixel;
-#define PEL(x, r) (pb + (size_t)(r) * ulS + (size_t)(x) * ulPixel)
+#define PEL(x, r) (pb + (size_t)(r)*ulS + (size_t)(x)*ulPixel)
     for (x = 0; x < cx; x++) { /* left half up */
         L = -((x - cx) * DIVE_TILT_SHIFT / cx);
         for (r = 0; r + L < (LONG)ulV; r++)

@@ -43,22 +43,14 @@ const ULONG aidDiveRadio[DIVE_TESTS] = {ID_RB1_PAGE17, ID_RB1_PAGE17 + 2, ID_RB1
                                         ID_RB1_PAGE17 + 1};
 
 const BENCHPAGE bpDive = {
-    ID_PAGE17,
-    ID_RB1_PAGE17,
-    ID_ALL_PAGE17,
-    DIVE_TESTS,
-    aDiveTests,
-    "%5.4f",
-    "dive benchmark",
-    "dive benchmark \t\t\t value \t\t\t comment\n",
-    BENCH_LOG_FORMAT,
-    FALSE,
-    BENCH_CALC_REFUSED,
-    &bThread17Running,
-    &tidPage17Thread,
-    &hwndPage17,
-    &pusrrec17,
-    &pusrrecA_17,
+    ID_PAGE17,          ID_RB1_PAGE17,
+    ID_ALL_PAGE17,      DIVE_TESTS,
+    aDiveTests,         "%5.4f",
+    "dive benchmark",   "dive benchmark \t\t\t value \t\t\t comment\n",
+    BENCH_LOG_FORMAT,   FALSE,
+    BENCH_CALC_REFUSED, &bThread17Running,
+    &tidPage17Thread,   &hwndPage17,
+    &pusrrec17,         &pusrrecA_17,
     Page17Function,
 };
 
@@ -80,8 +72,7 @@ void Page17Function(void *)
     hwndPage = hwndPage17;
     fAll = SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, ID_ALL_PAGE17, BM_QUERYCHECK, NULL, NULL));
     for (i = 0; !fAll && !idSelected && i < DIVE_TESTS; i++) {
-        if (SHORT1FROMMR(
-                WinSendDlgItemMsg(hwndPage, ID_RB1_PAGE17 + i, BM_QUERYCHECK, NULL, NULL)))
+        if (SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, ID_RB1_PAGE17 + i, BM_QUERYCHECK, NULL, NULL)))
             idSelected = ID_RB1_PAGE17 + i;
     }
     for (i = 0; i < DIVE_TESTS; i++) {

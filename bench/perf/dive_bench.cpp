@@ -17,7 +17,8 @@ struct Buffers {
     std::vector<BYTE> fb = std::vector<BYTE>(size_t(kV) * kS, 0);
 };
 
-void BM_Memcpy(benchmark::State& state) {
+void BM_Memcpy(benchmark::State &state)
+{
     Buffers b;
     for (auto _ : state) {
         std::memcpy(b.fb.data(), b.saved.data(), b.fb.size());
@@ -27,7 +28,8 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy);
 
-void BM_ScrollFrame(benchmark::State& state) {
+void BM_ScrollFrame(benchmark::State &state)
+{
     Buffers b;
     DIVECOUNT i = 0;
     for (auto _ : state) {
@@ -38,7 +40,8 @@ void BM_ScrollFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollFrame);
 
-void BM_RotationFrame(benchmark::State& state) {
+void BM_RotationFrame(benchmark::State &state)
+{
     Buffers b;
     double a = 0.0;
     for (auto _ : state) {
@@ -50,7 +53,8 @@ void BM_RotationFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RotationFrame);
 
-void BM_TiltFrame(benchmark::State& state) {
+void BM_TiltFrame(benchmark::State &state)
+{
     Buffers b;
     for (auto _ : state) {
         dive_tilt_frame(b.fb.data(), 1024, kV, 4, kS);

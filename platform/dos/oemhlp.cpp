@@ -29,8 +29,7 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 // "card" and digits only: card0-HDMI-A-1 is a connector of card0.
 bool isCard(std::string_view name) {
     if (!name.starts_with("card") || name.size() == 4) return false;
-    return std::all_of(name.begin() + 4, name.end(),
-                       [](char c) { return c >= '0' && c <= '9'; });
+    return std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::optional<std::uint64_t> parseBytes(const std::string& text) {

@@ -55,13 +55,13 @@ void bandwidthRun(bool window) {
         p.presenter = "sdl";
         p.env.push_back("DISPLAY=" + x.display());
     }
-    RunResult r = drive(s,
-                        {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-                         "click-text \"Dive benc~h\"", "wait-idle", "sleep 500", shot + before,
-                         "click-text Calc", "expect-window \"KorvEx dive\" 10000", "sleep 1500",
-                         "tree", shot + during, "expect-text 17004 \"\" 180000", "wait-idle",
-                         "tree", "click-text Log", "wait-idle"},
-                        p);
+    RunResult r = drive(
+        s,
+        {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
+         "click-text \"Dive benc~h\"", "wait-idle", "sleep 500", shot + before, "click-text Calc",
+         "expect-window \"KorvEx dive\" 10000", "sleep 1500", "tree", shot + during,
+         "expect-text 17004 \"\" 180000", "wait-idle", "tree", "click-text Log", "wait-idle"},
+        p);
     ASSERT_EQ(r.status, 0) << r.output;
 
     // the window covers the desktop while it runs, and is gone after

@@ -64,9 +64,9 @@ TEST(DiveFrames, ScrollOffsetRunsOneToVMinusOneThenWraps)
         ULONG V, k;
     };
     const Case cases[] = {
-        {0, 768, 1},    {1, 768, 2},   {766, 768, 767}, {767, 768, 1},
-        {1533, 768, 767}, {1534, 768, 1}, {5, 2, 1},      {0, 1, 0},
-        {10000000000LL, 768, 10000000000LL % 767 + 1},
+        {0, 768, 1},   {1, 768, 2},      {766, 768, 767},
+        {767, 768, 1}, {1533, 768, 767}, {1534, 768, 1},
+        {5, 2, 1},     {0, 1, 0},        {10000000000LL, 768, 10000000000LL % 767 + 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(dive_scroll_lines(c.frame, c.V), c.k) << c.frame << " of " << c.V;
@@ -205,7 +205,7 @@ TEST(DiveFrames, RotationAndTiltStayInsideTheFrameBuffer)
         ULONG C, V, B, S;
     };
     const Case cases[] = {
-        {1024, 768, 4, 4160}, {640, 481, 4, 2622}, {1, 3, 4, 20},  {2, 2, 4, 8},
+        {1024, 768, 4, 4160}, {640, 481, 4, 2622}, {1, 3, 4, 20},      {2, 2, 4, 8},
         {50, 10, 3, 150},     {8, 1, 1, 8},        {400, 30, 4, 1000}, {5, 40, 4, 7},
     };
     for (const Case &c : cases) {

@@ -25,7 +25,8 @@ TEST(DiveQueryCaps, InsufficientLengthThenTheFormats) {
     DIVE_CAPS caps{};
     caps.ulStructLen = 56;
     caps.ulFormatLength = 0;
-    ASSERT_EQ(dive::queryCaps(&caps, DIVE_BUFFER_SCREEN, mode), ULONG(DIVE_ERR_INSUFFICIENT_LENGTH));
+    ASSERT_EQ(dive::queryCaps(&caps, DIVE_BUFFER_SCREEN, mode),
+              ULONG(DIVE_ERR_INSUFFICIENT_LENGTH));
     EXPECT_EQ(caps.ulFormatLength, 4u);
     EXPECT_EQ(caps.ulVerticalResolution, 768u);
     EXPECT_EQ(caps.ulScanLineBytes, 4160u);
@@ -64,7 +65,8 @@ TEST(DiveQueryCaps, RefusedRequests) {
         caps.pFormatData = c.formats ? formats : nullptr;
         EXPECT_EQ(dive::queryCaps(&caps, c.buffer, mode), c.rc) << c.structLen << " " << c.buffer;
     }
-    EXPECT_EQ(dive::queryCaps(nullptr, DIVE_BUFFER_SCREEN, mode), ULONG(DIVE_ERR_INVALID_PARAMETER));
+    EXPECT_EQ(dive::queryCaps(nullptr, DIVE_BUFFER_SCREEN, mode),
+              ULONG(DIVE_ERR_INVALID_PARAMETER));
     EXPECT_EQ(sizeof(DIVE_CAPS), 56u);
 }
 

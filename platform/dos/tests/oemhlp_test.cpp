@@ -38,7 +38,7 @@ private:
 TEST(OemHelp, VideoMemoryOfTheLargestDrmCard) {
     DrmTree t;
     EXPECT_EQ(oemhlp::drmVideoMemory(t.root()), std::nullopt);
-    t.card("card0", "");                 // a card that does not tell (i915)
+    t.card("card0", "");                       // a card that does not tell (i915)
     t.card("card0-HDMI-A-1", "999999999999");  // a connector, not a card
     t.card("renderD128", "999999999999");
     EXPECT_EQ(oemhlp::drmVideoMemory(t.root()), std::nullopt);
@@ -57,8 +57,8 @@ TEST(OemHelp, CardForAFrameBufferAndTheClamp) {
     const Case cases[] = {
         {0, 1 * MiB},
         {1, 1 * MiB},
-        {656u * 4 * 480, 2 * MiB},    // 640 x 480, scan lines of 656 pels: 1.2 MiB
-        {1040u * 4 * 768, 4 * MiB},   // 1024 x 768: 3.05 MiB
+        {656u * 4 * 480, 2 * MiB},   // 640 x 480, scan lines of 656 pels: 1.2 MiB
+        {1040u * 4 * 768, 4 * MiB},  // 1024 x 768: 3.05 MiB
         {4 * MiB, 4 * MiB},
         {4 * MiB + 1, 8 * MiB},
         {1936u * 4 * 1080, 8 * MiB},  // 1920 x 1080: 8.0 MiB
@@ -128,12 +128,12 @@ TEST(OemHelp, RequestsItDoesNotKnow) {
     ULONG cbParam = 1, cbData = 8;
     EXPECT_EQ(DosDevIOCtl(hf, IOCTL_OEMHLP, 7, &param, 1, &cbParam, data, 8, &cbData),
               ERROR_INVALID_FUNCTION);
-    EXPECT_EQ(DosDevIOCtl(hf, IOCTL_OEMHLP, OEMHLP_QUERYVIDEOMEMORY, &param, 1, &cbParam, data,
-                          7, &cbData),
+    EXPECT_EQ(DosDevIOCtl(hf, IOCTL_OEMHLP, OEMHLP_QUERYVIDEOMEMORY, &param, 1, &cbParam, data, 7,
+                          &cbData),
               ERROR_BUFFER_OVERFLOW);
     param = 1;
-    EXPECT_EQ(DosDevIOCtl(hf, IOCTL_OEMHLP, OEMHLP_QUERYVIDEOMEMORY, &param, 1, &cbParam, data,
-                          8, &cbData),
+    EXPECT_EQ(DosDevIOCtl(hf, IOCTL_OEMHLP, OEMHLP_QUERYVIDEOMEMORY, &param, 1, &cbParam, data, 8,
+                          &cbData),
               ERROR_INVALID_PARAMETER);
     EXPECT_EQ(DosDevIOCtl(hf, IOCTL_DISK, 0x63, &param, 1, &cbParam, data, 8, &cbData),
               ERROR_INVALID_CATEGORY);
