@@ -122,8 +122,18 @@ bool SdlPresenter::openSdl(SurfaceFor& surfaceFor, const std::string& title, std
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         !(asked && std::strcmp(asked, driver) == 0)) {
-        error = "no display";
-        return false;
+        // With a DISPLAY, ask X11 by name once more: that tells why it
+        // failed, and serves where the first connection failed by chance.
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            error = "no display";
+            return false;
+        }
+        SDL_VideoQuit();
+        if (SDL_VideoInit("x11") != 0) {
+            error = std::string("display ") + display + ": " + SDL_GetError();
+            return false;
+        }
     }
     uint32_t ev = SDL_RegisterEvents(1);
     if (ev == static_cast<uint32_t>(-1)) {

@@ -122,33 +122,15 @@ TEST(DevCapsRows, SubRowsShowTheStateOfTheirFlag)
     }
 }
 
-class DevCapsPage : public ::testing::Test {
+class DevCapsPage : public ListPageDialog<DEVCAPSRECORD> {
 protected:
-    static void SetUpTestSuite()
+    DevCapsPage() : ListPageDialog(wpPage10_1, 10100, ID_CNR_PAGE10_1)
     {
-        startPm();
-    }
-    void SetUp() override
-    {
-        hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage10_1, 0, 10100, nullptr);
-        ASSERT_NE(hwndPage, 0u);
-        hwndCnr = WinWindowFromID(hwndPage, ID_CNR_PAGE10_1);
-        ASSERT_NE(hwndCnr, 0u);
-        pump();
     }
     void TearDown() override
     {
         os2::gpi::setDisplayFacts({});
-        if (hwndPage)
-            WinDestroyWindow(hwndPage);
-    }
-    std::vector<PDEVCAPSRECORD> records()
-    {
-        std::vector<PDEVCAPSRECORD> out;
-        for (PVOID p = QueryNextRecord(hwndCnr, nullptr); p && out.size() < 1000;
-             p = QueryNextRecord(hwndCnr, p))
-            out.push_back(static_cast<PDEVCAPSRECORD>(p));
-        return out;
+        ListPageDialog<DEVCAPSRECORD>::TearDown();
     }
     std::string shown(const char *name)
     {
@@ -156,12 +138,6 @@ protected:
         std::vector<PDEVCAPSRECORD> recs = records();
         return row >= 0 && size_t(row) < recs.size() ? recs[row]->szCapValue : "(no row)";
     }
-    void command(ULONG id)
-    {
-        WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
-    }
-
-    HWND hwndPage = 0, hwndCnr = 0;
 };
 
 TEST_F(DevCapsPage, SeventySevenRowsFromThePagesDeviceContext)

@@ -47,36 +47,10 @@ TEST(PmRows, TheFourRangesOfQueriedIndexes)
     EXPECT_STREQ(SysValueLabels[82], "SV_CSYSVALUES");
 }
 
-class PmPage : public ::testing::Test {
+class PmPage : public ListPageDialog<PMRECORD> {
 protected:
-    static void SetUpTestSuite()
+    PmPage() : ListPageDialog(wpPage10, 10000, ID_CNR_PAGE10)
     {
-        startPm();
-    }
-    void SetUp() override
-    {
-        hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage10, 0, 10000, nullptr);
-        ASSERT_NE(hwndPage, 0u);
-        hwndCnr = WinWindowFromID(hwndPage, ID_CNR_PAGE10);
-        ASSERT_NE(hwndCnr, 0u);
-        pump();
-    }
-    void TearDown() override
-    {
-        if (hwndPage)
-            WinDestroyWindow(hwndPage);
-    }
-    std::vector<PPMRECORD> records()
-    {
-        std::vector<PPMRECORD> out;
-        for (PVOID p = QueryNextRecord(hwndCnr, nullptr); p && out.size() < 1000;
-             p = QueryNextRecord(hwndCnr, p))
-            out.push_back(static_cast<PPMRECORD>(p));
-        return out;
-    }
-    void command(ULONG id)
-    {
-        WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
     }
     // The value shown for an SV index.
     std::string shown(LONG sv)
@@ -87,8 +61,6 @@ protected:
                 return recs[i]->szValue;
         return "(no row)";
     }
-
-    HWND hwndPage = 0, hwndCnr = 0;
 };
 
 TEST_F(PmPage, EightyThreeRowsOfLabelsAndValues)

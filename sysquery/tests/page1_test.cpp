@@ -148,39 +148,11 @@ TEST(SettingsRows, FailedQueriesShowZerosAndAnEmptyBootDrive)
 }
 
 // The page itself, loaded from its dialog template.
-class SettingsPage : public ::testing::Test {
+class SettingsPage : public ListPageDialog<SYSRECORD> {
 protected:
-    static void SetUpTestSuite()
+    SettingsPage() : ListPageDialog(wpPage1, 1000, ID_CNR_PAGE1)
     {
-        startPm();
     }
-    void SetUp() override
-    {
-        hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage1, 0, 1000, nullptr);
-        ASSERT_NE(hwndPage, 0u);
-        hwndCnr = WinWindowFromID(hwndPage, ID_CNR_PAGE1);
-        ASSERT_NE(hwndCnr, 0u);
-        pump();
-    }
-    void TearDown() override
-    {
-        if (hwndPage)
-            WinDestroyWindow(hwndPage);
-    }
-    std::vector<PSYSRECORD> records()
-    {
-        std::vector<PSYSRECORD> out;
-        for (PVOID p = QueryNextRecord(hwndCnr, nullptr); p && out.size() < 1000;
-             p = QueryNextRecord(hwndCnr, p))
-            out.push_back(static_cast<PSYSRECORD>(p));
-        return out;
-    }
-    void command(ULONG id)
-    {
-        WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
-    }
-
-    HWND hwndPage = 0, hwndCnr = 0;
 };
 
 TEST_F(SettingsPage, ShowsTheTwentyTwoRowsOfTheRunningSystem)

@@ -594,63 +594,11 @@ TEST_F(SnapshotPage, ProcessesColumnsAndSplitBar)
 // ---- Kill --------------------------------------------------------------
 
 // Answers the "Kill Process" boxes with OK or Cancel and keeps their texts.
-class KillBoxAnswer {
+class KillBoxAnswer : public BoxWatcher {
 public:
-    explicit KillBoxAnswer(USHORT answer) : answer_(answer), thread_([this] { run(); })
+    explicit KillBoxAnswer(USHORT answer) : BoxWatcher("Kill Process", answer)
     {
     }
-    ~KillBoxAnswer()
-    {
-        stop_ = true;
-        pumpUntil([this] { return done_.load(); }, 60000);
-        thread_.join();
-    }
-    std::vector<std::string> texts()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return texts_;
-    }
-
-private:
-    void run()
-    {
-        HAB hab = WinInitialize(0);
-        while (!stop_) {
-            HWND box = 0;
-            for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w && !box;
-                 w = WinQueryWindow(w, QW_NEXT))
-                if (WinIsWindowVisible(w) && windowText(w) == "Kill Process")
-                    box = w;
-            if (!box) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                continue;
-            }
-            std::string text;
-            for (HWND c = WinQueryWindow(box, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) {
-                char cls[16] = "";
-                WinQueryClassName(c, sizeof(cls), cls);
-                std::string t = windowText(c);
-                if (std::string(cls) == "#5" && !t.empty() && t[0] != '#')
-                    text = t;
-            }
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                texts_.push_back(text);
-            }
-            WinPostMsg(box, WM_COMMAND, MPFROMSHORT(answer_), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
-            for (int i = 0; i < 2000 && WinIsWindowVisible(box); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (hab)
-            WinTerminate(hab);
-        done_ = true;
-    }
-
-    USHORT answer_;
-    std::atomic<bool> stop_{false}, done_{false};
-    std::mutex mutex_;
-    std::vector<std::string> texts_;
-    std::thread thread_;
 };
 
 // A child that waits to be ended (a sleep with the signals' defaults),

@@ -17,14 +17,6 @@ namespace {
 const char* const kStart[] = {"expect-window \"KorvEX 1.31\" 20000", "wait-idle"};
 const char* const kRefused = "Please wait, thread still running !";
 
-std::vector<std::string> logLines(const Scratch& s) {
-    std::vector<std::string> out;
-    std::istringstream in(readFile(s.file("KorvEx.log")));
-    std::string l;
-    while (std::getline(in, l)) out.push_back(l);
-    return out;
-}
-
 // The lines after the block's title and header, up to the next block.
 std::vector<std::string> blockRows(const std::vector<std::string>& lines,
                                    const std::string& title) {

@@ -248,6 +248,20 @@ std::vector<Window> findById(const std::vector<Window>& tree, unsigned id, bool 
     return out;
 }
 
+std::vector<std::string> logLines(const Scratch& s) {
+    std::vector<std::string> out;
+    std::istringstream in(readFile(s.file("KorvEx.log")));
+    std::string l;
+    while (std::getline(in, l)) out.push_back(l);
+    return out;
+}
+
+long blockAfter(const std::vector<std::string>& lines, const std::string& title) {
+    for (size_t i = 1; i < lines.size(); i++)
+        if (lines[i] == title && lines[i - 1] == std::string(90, '=')) return long(i + 1);
+    return -1;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;

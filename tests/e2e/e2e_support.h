@@ -97,6 +97,13 @@ std::vector<Window> parseTree(const std::vector<std::string>& lines);
 std::vector<Window> findById(const std::vector<Window>& tree, unsigned id, bool shownOnly = true);
 
 std::string readFile(const std::string& path);
+// The lines of the report log (KorvEx.log) in s.
+std::vector<std::string> logLines(const Scratch& s);
+// Index of the line after a Log block's title (after its line of 90 '='),
+// or -1.
+long blockAfter(const std::vector<std::string>& lines, const std::string& title);
+
+#define ASSERT_RUN_OK(run) ASSERT_EQ((run).status, 0) << (run).output
 void writeFile(const std::string& path, const std::string& bytes);
 
 // The settings record in the profile of s (empty when there is none).

@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 const std::string kStart = "expect-window \"KorvEX 1.31\" 20000";
 constexpr uint32_t kHilite = 0x808080;  // SYSCLR_HILITEBACKGROUND: a selected row
 
-#define ASSERT_RUN_OK(run) ASSERT_EQ((run).status, 0) << (run).output
-
 // A boot drive E: in the scratch root, with the fixture's CONFIG.SYS or none.
 std::string bootDrive(const Scratch& s, bool withConfigSys) {
     const fs::path dir = fs::path(s.root()) / "os2boot";

@@ -14,23 +14,6 @@ namespace {
 
 const char* const kTitle = "KorvEX 1.31";
 
-std::vector<std::string> logLines(const Scratch& s) {
-    std::vector<std::string> out;
-    std::istringstream in(readFile(s.file("KorvEx.log")));
-    std::string l;
-    while (std::getline(in, l)) out.push_back(l);
-    return out;
-}
-
-// Index of the line after the Log block's title, or -1.
-long blockAfter(const std::vector<std::string>& lines, const std::string& title) {
-    for (size_t i = 1; i < lines.size(); i++)
-        if (lines[i] == title && lines[i - 1] == std::string(90, '=')) return long(i + 1);
-    return -1;
-}
-
-#define ASSERT_RUN_OK(run) ASSERT_EQ((run).status, 0) << (run).output
-
 TEST(FpuPageE2E, FreshPageWithNothingCheckedAddsNoRow) {
     Scratch s;
     RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",

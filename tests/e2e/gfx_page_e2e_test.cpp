@@ -16,21 +16,6 @@ namespace {
 
 const char* const kTitle = "KorvEX 1.31";
 
-std::vector<std::string> logLines(const Scratch& s) {
-    std::vector<std::string> out;
-    std::istringstream in(readFile(s.file("KorvEx.log")));
-    std::string l;
-    while (std::getline(in, l)) out.push_back(l);
-    return out;
-}
-
-// Index of the line after the block's title, or -1.
-long blockAfter(const std::vector<std::string>& lines, const std::string& title) {
-    for (size_t i = 1; i < lines.size(); i++)
-        if (lines[i] == title && lines[i - 1] == std::string(90, '=')) return long(i + 1);
-    return -1;
-}
-
 const Window* byText(const std::vector<Window>& tree, const std::string& text) {
     for (const Window& w : tree)
         if (w.text == text && w.visible) return &w;

@@ -144,7 +144,7 @@ TEST_F(IntegratedPresenter, TheFrameIsOneHostWindowThatFollowsADragAndKeepsItsPl
     const auto seen = watch.seen();
     // One host window of the frame's size at the frame's place, and no desktop window ...
     XWindow before = onScreen(frame[0], "KorvEX 1.31");
-    EXPECT_TRUE(wasShown(seen, {before})) << describe(seen);
+    EXPECT_TRUE(wasShown(seen, {before})) << describe(seen) << run.output;
     // ... and after the drag the same window moved by as much: right and down on the screen.
     XWindow after = before;
     after.x += 100;
@@ -157,7 +157,7 @@ TEST_F(IntegratedPresenter, TheFrameIsOneHostWindowThatFollowsADragAndKeepsItsPl
     run = driveWatched({"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "sleep 600"},
                        again);
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(wasShown(again.seen(), {after})) << describe(again.seen());
+    EXPECT_TRUE(wasShown(again.seen(), {after})) << describe(again.seen()) << run.output;
 }
 
 TEST_F(IntegratedPresenter, AMessageBoxIsASecondHostWindowCentredOnTheScreenUntilAnswered) {

@@ -22,21 +22,12 @@ namespace fs = std::filesystem;
 const char* const kTitle = "KorvEX 1.31";
 const std::string kRule(92, '-');
 
-#define ASSERT_RUN_OK(run) ASSERT_EQ((run).status, 0) << (run).output
-
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     std::string l;
     while (std::getline(in, l)) out.push_back(l);
     return out;
-}
-
-// Index of the line after the block title, or -1.
-long blockAfter(const std::vector<std::string>& log, const std::string& title) {
-    for (size_t i = 1; i < log.size(); i++)
-        if (log[i] == title && log[i - 1] == std::string(90, '=')) return long(i + 1);
-    return -1;
 }
 
 std::vector<std::string> start() {

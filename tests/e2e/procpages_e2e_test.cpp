@@ -42,14 +42,6 @@ std::vector<std::string> split(const std::string& s, char sep) {
     return out;
 }
 
-std::vector<std::string> logLines(const Scratch& s) {
-    std::vector<std::string> out;
-    std::istringstream in(readFile(s.file("KorvEx.log")));
-    std::string l;
-    while (std::getline(in, l)) out.push_back(l);
-    return out;
-}
-
 // The lines of the Log block with that title (from its header on).
 std::vector<std::string> logBlock(const Scratch& s, const std::string& title) {
     std::vector<std::string> lines = logLines(s), out;
@@ -141,8 +133,6 @@ std::vector<std::vector<std::string>> rowsWith(const std::vector<std::string>& r
     }
     return out;
 }
-
-#define ASSERT_RUN_OK(run) ASSERT_EQ((run).status, 0) << (run).output
 
 // Processes page columns: Name, CPU, User time, Threads, ID, Parent ID,
 // Type, Status, Session ID, Handle, 16-Bit Sem, DLLs, SharedMems

@@ -35,8 +35,6 @@ const Window* mainFrame(const std::vector<Window>& tree) {
 // A pointer into a temporary tree would dangle.
 const Window* mainFrame(std::vector<Window>&&) = delete;
 
-#define ASSERT_RUN_OK(run) ASSERT_EQ((run).status, 0) << (run).output
-
 TEST(Startup, HeaderIsAppendedOnEveryStart) {
     Scratch s;
     writeFile(s.file("KorvEx.log"), "kept from before\n");

@@ -7,6 +7,7 @@
 #include <os2/os2.h>
 
 #include "bench/common/benchclock.h"
+#include "bench/common/benchpage.h"
 #include "platform/dos/test_clock.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace korvex::pagetest {
@@ -124,11 +127,13 @@ private:
     std::string dir_, old_;
 };
 
-// Answers every message box titled "KorvEX 1.31" with OK and keeps the texts
-// of the boxes it saw, in order.
+// Answers every message box with the title (the program's, unless told)
+// with the button (OK, unless told) and keeps the texts of the boxes it saw,
+// in order.
 class BoxWatcher {
 public:
-    BoxWatcher() : thread_([this] { run(); })
+    explicit BoxWatcher(std::string title = "KorvEX 1.31", USHORT answer = DID_OK)
+        : title_(std::move(title)), answer_(answer), thread_([this] { run(); })
     {
     }
     // The watcher reads window texts by sending to the windows' threads, so
@@ -161,7 +166,7 @@ private:
             HWND box = 0;
             for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w && !box;
                  w = WinQueryWindow(w, QW_NEXT))
-                if (WinIsWindowVisible(w) && windowText(w) == "KorvEX 1.31")
+                if (WinIsWindowVisible(w) && windowText(w) == title_)
                     box = w;
             if (!box) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -179,7 +184,7 @@ private:
                 std::lock_guard<std::mutex> lock(mutex_);
                 texts_.push_back(text);
             }
-            WinPostMsg(box, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+            WinPostMsg(box, WM_COMMAND, MPFROMSHORT(answer_), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
             // the same box is not counted twice: wait until it has gone
             for (int i = 0; i < 2000 && WinIsWindowVisible(box); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -189,6 +194,8 @@ private:
         done_ = true;
     }
 
+    const std::string title_;
+    const USHORT answer_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{false};
     std::mutex mutex_;
@@ -247,6 +254,134 @@ private:
             << "dtime() does not count the timer's ticks from its start";
         return at;
     }
+};
+
+// A benchmark page's dialog, loaded fresh for each test; the page's worker
+// has ended before the page is destroyed. The controls are found from the
+// page's dialog id: the container at +1, Log at +2 and Calc at +3.
+class BenchPageDialog : public ::testing::Test {
+protected:
+    BenchPageDialog(PFNWP pfnDlgProc, const BENCHPAGE &bp) : pfnDlgProc_(pfnDlgProc), bp_(bp)
+    {
+    }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
+    void SetUp() override
+    {
+        hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, pfnDlgProc_, 0, bp_.idDialog, nullptr);
+        ASSERT_NE(hwndPage, 0u);
+        pump();
+    }
+    void TearDown() override
+    {
+        ASSERT_TRUE(workerEnded());
+        WinDestroyWindow(hwndPage);
+    }
+    // Serves the queue until the page's worker has ended (at most a minute).
+    bool workerEnded()
+    {
+        return pumpUntil([this] { return bp_.pbRunning->load() == 0; }, 60000);
+    }
+    BOOL checked(ULONG id)
+    {
+        return SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, id, BM_QUERYCHECK, nullptr, nullptr));
+    }
+    BOOL enabled(ULONG id)
+    {
+        return WinIsWindowEnabled(WinWindowFromID(hwndPage, id));
+    }
+    void press(ULONG id)
+    {
+        WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+    }
+    void check(ULONG id)
+    {
+        WinSendDlgItemMsg(hwndPage, id, BM_SETCHECK, MPFROMSHORT(1), nullptr);
+    }
+    // A row added to the container as the worker adds one.
+    void addRow(const char *name, const char *value, const char *comment)
+    {
+        HWND cnr = WinWindowFromID(hwndPage, bp_.idDialog + 1);
+        auto *p = static_cast<PBENCHRECORD>(AllocRecord(cnr, CB_PAGEDATA(BENCHRECORD)));
+        ASSERT_NE(p, nullptr);
+        snprintf(p->szName, sizeof(p->szName), "%s", name);
+        snprintf(p->szValue, sizeof(p->szValue), "%s", value);
+        snprintf(p->szComment, sizeof(p->szComment), "%s", comment);
+        p->pszName = p->szName;
+        p->pszValue = p->szValue;
+        p->pszComment = p->szComment;
+        InsertRecord(cnr, p);
+    }
+    // The rows of the page's container, in order.
+    std::vector<BENCHRECORD> rows()
+    {
+        std::vector<BENCHRECORD> out;
+        HWND cnr = WinWindowFromID(hwndPage, bp_.idDialog + 1);
+        for (auto *p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, nullptr)); p;
+             p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, p)))
+            out.push_back(*p);
+        return out;
+    }
+    // Calc, then the worker's end; the rows afterwards.
+    std::vector<BENCHRECORD> calc()
+    {
+        press(bp_.idDialog + 3);
+        EXPECT_TRUE(workerEnded());
+        return rows();
+    }
+    HWND hwndPage = 0;
+
+private:
+    PFNWP pfnDlgProc_;
+    const BENCHPAGE &bp_;
+};
+
+// A list page's dialog, loaded fresh for each test, with its container and
+// the records of type Record in it.
+template <typename Record>
+class ListPageDialog : public ::testing::Test {
+protected:
+    ListPageDialog(PFNWP pfnDlgProc, ULONG idDialog, ULONG idCnr)
+        : pfnDlgProc_(pfnDlgProc), idDialog_(idDialog), idCnr_(idCnr)
+    {
+    }
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
+    void SetUp() override
+    {
+        hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, pfnDlgProc_, 0, idDialog_, nullptr);
+        ASSERT_NE(hwndPage, 0u);
+        hwndCnr = WinWindowFromID(hwndPage, idCnr_);
+        ASSERT_NE(hwndCnr, 0u);
+        pump();
+    }
+    void TearDown() override
+    {
+        if (hwndPage)
+            WinDestroyWindow(hwndPage);
+    }
+    // The container's records in order (at most 1000).
+    std::vector<Record *> records()
+    {
+        std::vector<Record *> out;
+        for (PVOID p = QueryNextRecord(hwndCnr, nullptr); p && out.size() < 1000;
+             p = QueryNextRecord(hwndCnr, p))
+            out.push_back(static_cast<Record *>(p));
+        return out;
+    }
+    void command(ULONG id)
+    {
+        WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+    }
+    HWND hwndPage = 0, hwndCnr = 0;
+
+private:
+    PFNWP pfnDlgProc_;
+    ULONG idDialog_, idCnr_;
 };
 
 }  // namespace korvex::pagetest

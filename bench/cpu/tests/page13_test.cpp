@@ -142,49 +142,17 @@ TEST(CpuPage, FourTestsInTheirOrderWithTheirTexts)
     EXPECT_EQ(bpCpu.pfnWorker, Page13Function);
 }
 
-class CpuPageDialog : public ::testing::Test {
+class CpuPageDialog : public BenchPageDialog {
 protected:
-    static void SetUpTestSuite()
+    CpuPageDialog() : BenchPageDialog(wpPage13, bpCpu)
     {
-        startPm();
     }
-    void SetUp() override
-    {
-        hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage13, 0, ID_PAGE13, nullptr);
-        ASSERT_NE(hwndPage, 0u);
-        pump();
-    }
+    // the tests only pretend a worker runs
     void TearDown() override
     {
         bThread13Running = 0;
-        WinDestroyWindow(hwndPage);
+        BenchPageDialog::TearDown();
     }
-    BOOL checked(ULONG id)
-    {
-        return SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, id, BM_QUERYCHECK, nullptr, nullptr));
-    }
-    BOOL enabled(ULONG id)
-    {
-        return WinIsWindowEnabled(WinWindowFromID(hwndPage, id));
-    }
-    void addRow(const char *name, const char *value, const char *comment)
-    {
-        HWND cnr = WinWindowFromID(hwndPage, ID_CNR_PAGE13);
-        auto *p = static_cast<PBENCHRECORD>(AllocRecord(cnr, CB_PAGEDATA(BENCHRECORD)));
-        ASSERT_NE(p, nullptr);
-        strcpy(p->szName, name);
-        strcpy(p->szValue, value);
-        strcpy(p->szComment, comment);
-        p->pszName = p->szName;
-        p->pszValue = p->szValue;
-        p->pszComment = p->szComment;
-        InsertRecord(cnr, p);
-    }
-    void press(ULONG id)
-    {
-        WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
-    }
-    HWND hwndPage = 0;
 };
 
 TEST_F(CpuPageDialog, StartsWithDrystoneCheckedAndItsColumns)

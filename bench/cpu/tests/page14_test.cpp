@@ -55,52 +55,11 @@ TEST(FpuPage, FiveRowsFromFourButtons)
     EXPECT_EQ(bpFpu.pfnWorker, Page14Function);
 }
 
-class FpuPageDialog : public ::testing::Test {
+class FpuPageDialog : public BenchPageDialog {
 protected:
-    static void SetUpTestSuite()
+    FpuPageDialog() : BenchPageDialog(wpPage14, bpFpu)
     {
-        startPm();
     }
-    void SetUp() override
-    {
-        hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage14, 0, ID_PAGE14, nullptr);
-        ASSERT_NE(hwndPage, 0u);
-        pump();
-    }
-    void TearDown() override
-    {
-        ASSERT_TRUE(pumpUntil([] { return bThread14Running.load() == 0; }, 60000));
-        WinDestroyWindow(hwndPage);
-    }
-    BOOL checked(ULONG id)
-    {
-        return SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, id, BM_QUERYCHECK, nullptr, nullptr));
-    }
-    BOOL enabled(ULONG id)
-    {
-        return WinIsWindowEnabled(WinWindowFromID(hwndPage, id));
-    }
-    void press(ULONG id)
-    {
-        WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
-    }
-    void check(ULONG id)
-    {
-        WinSendDlgItemMsg(hwndPage, id, BM_SETCHECK, MPFROMSHORT(1), nullptr);
-    }
-    // Calc, then the worker's end; the rows of the container afterwards
-    std::vector<BENCHRECORD> calc()
-    {
-        press(ID_CALC_PAGE14);
-        EXPECT_TRUE(pumpUntil([] { return bThread14Running.load() == 0; }, 60000));
-        std::vector<BENCHRECORD> out;
-        HWND cnr = WinWindowFromID(hwndPage, ID_CNR_PAGE14);
-        for (auto *p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, nullptr)); p;
-             p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, p)))
-            out.push_back(*p);
-        return out;
-    }
-    HWND hwndPage = 0;
 };
 
 TEST_F(FpuPageDialog, FreshPageHasNothingCheckedAndAddsNoRow)

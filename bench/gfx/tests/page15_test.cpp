@@ -59,45 +59,11 @@ TEST(GfxPage, EightTestsInTheirOrder)
     EXPECT_STREQ(sz, "1.2346");
 }
 
-class GfxPageDialog : public ::testing::Test {
+class GfxPageDialog : public BenchPageDialog {
 protected:
-    static void SetUpTestSuite()
+    GfxPageDialog() : BenchPageDialog(wpPage15, bpGfx)
     {
-        startPm();
     }
-    void SetUp() override
-    {
-        hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage15, 0, ID_PAGE15, nullptr);
-        ASSERT_NE(hwndPage, 0u);
-        pump();
-    }
-    void TearDown() override
-    {
-        ASSERT_TRUE(pumpUntil([] { return bThread15Running.load() == 0; }, 60000));
-        WinDestroyWindow(hwndPage);
-    }
-    BOOL checked(ULONG id)
-    {
-        return SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, id, BM_QUERYCHECK, nullptr, nullptr));
-    }
-    BOOL enabled(ULONG id)
-    {
-        return WinIsWindowEnabled(WinWindowFromID(hwndPage, id));
-    }
-    void press(ULONG id)
-    {
-        WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
-    }
-    std::vector<BENCHRECORD> rows()
-    {
-        std::vector<BENCHRECORD> out;
-        HWND cnr = WinWindowFromID(hwndPage, ID_CNR_PAGE15);
-        for (auto *p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, nullptr)); p;
-             p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, p)))
-            out.push_back(*p);
-        return out;
-    }
-    HWND hwndPage = 0;
 };
 
 TEST_F(GfxPageDialog, FreshPageChecksDiagonalLinesAndAllGreysTheEightOut)
@@ -131,16 +97,7 @@ TEST_F(GfxPageDialog, CalcAndLogRefusedWhileItsWorkerRunsAndLogClosesTheBlock)
 {
     ScratchDir scratch;
     BoxWatcher boxes;
-    HWND cnr = WinWindowFromID(hwndPage, ID_CNR_PAGE15);
-    auto *p = static_cast<PBENCHRECORD>(AllocRecord(cnr, CB_PAGEDATA(BENCHRECORD)));
-    ASSERT_NE(p, nullptr);
-    strcpy(p->szName, "BitBlt M->S");
-    strcpy(p->szValue, "1.2346");
-    strcpy(p->szComment, "MPixel/s");
-    p->pszName = p->szName;
-    p->pszValue = p->szValue;
-    p->pszComment = p->szComment;
-    InsertRecord(cnr, p);
+    addRow("BitBlt M->S", "1.2346", "MPixel/s");
 
     bThread15Running = 1;
     press(ID_CALC_PAGE15);
@@ -188,7 +145,7 @@ TEST_F(GfxPageDialog, OneTestOpensItsWindowAndAddsItsRow)
     oldStatusProc = WinSubclassWindow(WinWindowFromID(hwndPage, ID_STATUS_PAGE15), statusSpy);
     WinSendDlgItemMsg(hwndPage, 15011, BM_SETCHECK, MPFROMSHORT(1), nullptr);
     press(ID_CALC_PAGE15);
-    ASSERT_TRUE(pumpUntil([] { return bThread15Running.load() == 0; }, 60000));
+    ASSERT_TRUE(workerEnded());
     EXPECT_EQ(statuses, (std::vector<std::string>{"Horiz Lines", ""}));
     EXPECT_EQ(windowsSeen, 0);
     EXPECT_EQ(hwndTestFrame, 0u);

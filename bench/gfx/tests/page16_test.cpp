@@ -48,53 +48,17 @@ TEST(MemPage, KindsSizesAndTexts)
     EXPECT_STREQ(sz, "123.4568");
 }
 
-class MemPageDialog : public ::testing::Test {
+class MemPageDialog : public BenchPageDialog {
 protected:
-    static void SetUpTestSuite()
+    MemPageDialog() : BenchPageDialog(wpPage16, bpMem)
     {
-        startPm();
-    }
-    void SetUp() override
-    {
-        hwndPage = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, wpPage16, 0, ID_PAGE16, nullptr);
-        ASSERT_NE(hwndPage, 0u);
-        pump();
-    }
-    void TearDown() override
-    {
-        ASSERT_TRUE(pumpUntil([] { return bThread16Running.load() == 0; }, 60000));
-        WinDestroyWindow(hwndPage);
-    }
-    BOOL checked(ULONG id)
-    {
-        return SHORT1FROMMR(WinSendDlgItemMsg(hwndPage, id, BM_QUERYCHECK, nullptr, nullptr));
-    }
-    BOOL enabled(ULONG id)
-    {
-        return WinIsWindowEnabled(WinWindowFromID(hwndPage, id));
-    }
-    void press(ULONG id)
-    {
-        WinSendMsg(hwndPage, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
-    }
-    void check(ULONG id)
-    {
-        WinSendDlgItemMsg(hwndPage, id, BM_SETCHECK, MPFROMSHORT(1), nullptr);
     }
     // Calc on the 10-second clock, then the worker's end; all rows after it
     std::vector<BENCHRECORD> calc()
     {
         BenchTestClock clock(10.0);
-        press(ID_CALC_PAGE16);
-        EXPECT_TRUE(pumpUntil([] { return bThread16Running.load() == 0; }, 60000));
-        std::vector<BENCHRECORD> out;
-        HWND cnr = WinWindowFromID(hwndPage, ID_CNR_PAGE16);
-        for (auto *p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, nullptr)); p;
-             p = static_cast<PBENCHRECORD>(QueryNextRecord(cnr, p)))
-            out.push_back(*p);
-        return out;
+        return BenchPageDialog::calc();
     }
-    HWND hwndPage = 0;
 };
 
 TEST_F(MemPageDialog, FreshPageChecksCopyAndAllGreysTheThreeOut)

@@ -107,6 +107,19 @@ void scrollPane(Container& c, int pane, LONG delta) {
     }
 }
 
+// WM_VSCROLL, as the mouse wheel sends it: by rows and pages of rows.
+void vscroll(Container& c, USHORT command) {
+    ensureMeasured(c);
+    const LONG page = std::max<LONG>(1, layoutOf(c).rowsVisible - 1);
+    switch (command) {
+    case SB_LINEUP: scrollRows(c, -1); break;
+    case SB_LINEDOWN: scrollRows(c, 1); break;
+    case SB_PAGEUP: scrollRows(c, -page); break;
+    case SB_PAGEDOWN: scrollRows(c, page); break;
+    default: break;
+    }
+}
+
 void startDrag(Container& c, ContainerPart part, int pane, LONG grab) {
     c.drag = {part, pane, grab};
     WinSetCapture(HWND_DESKTOP, c.hwnd);
@@ -398,6 +411,7 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinSetCapture(HWND_DESKTOP, NULLHANDLE);
         }
         return MRFROMLONG(TRUE);
+    case WM_VSCROLL: vscroll(*c, SHORT2FROMMP(mp2)); return MRFROMLONG(0);
     case WM_CHAR:
         if (key(*c, mp1, mp2)) return MRFROMLONG(TRUE);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);

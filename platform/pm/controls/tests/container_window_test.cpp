@@ -287,6 +287,30 @@ TEST_F(ContainerWindow, TenThousandRowsScrollAndRemoveAll) {
     EXPECT_EQ(os2::controls::containerTopRow(cnr), 0);
 }
 
+// The mouse wheel sends WM_VSCROLL to the window under the pointer.
+TEST_F(ContainerWindow, VerticalScrollMessagesMoveByRowsAndPagesWithinTheList) {
+    columns(false);
+    for (int i = 0; i < 100; ++i) ASSERT_NE(add("row", "x", static_cast<ULONG>(i)), nullptr);
+    WinSendMsg(cnr, CM_INVALIDATERECORD, nullptr, MPFROM2SHORT(0, CMA_NOREPOSITION));
+    pump();
+    auto scroll = [&](USHORT command) {
+        WinSendMsg(cnr, WM_VSCROLL, MPFROMSHORT(0), MPFROM2SHORT(0, command));
+        return os2::controls::containerTopRow(cnr);
+    };
+    EXPECT_EQ(scroll(SB_LINEUP), 0);
+    EXPECT_EQ(scroll(SB_LINEDOWN), 1);
+    EXPECT_EQ(scroll(SB_LINEDOWN), 2);
+    EXPECT_EQ(scroll(SB_LINEUP), 1);
+    const LONG page = scroll(SB_PAGEDOWN) - 1;
+    EXPECT_GT(page, 1);
+    EXPECT_EQ(scroll(SB_PAGEUP), 1);
+    LONG top = 0;
+    for (int i = 0; i < 200; ++i) top = scroll(SB_LINEDOWN);
+    EXPECT_GT(top, 50);
+    EXPECT_LT(top, 100);
+    EXPECT_EQ(scroll(SB_PAGEDOWN), top);
+}
+
 TEST_F(ContainerWindow, SelectionAndCursorShowWhetherTheContainerHasTheFocus) {
     columns(false);
     add("alpha", "1", 1);
