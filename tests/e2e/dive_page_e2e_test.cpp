@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 
 namespace korvex::e2e {
 namespace {
@@ -16,14 +15,6 @@ namespace {
 const char* const kTitle = "KorvEX 1.31";
 // no DRM card: the video memory is what a card for the desktop's mode carries
 const char* const kNoDrm = "KORVEX_DRM_ROOT=/nonexistent";
-
-std::vector<std::string> logLines(const Scratch& s) {
-    std::vector<std::string> out;
-    std::istringstream in(readFile(s.file("KorvEx.log")));
-    std::string l;
-    while (std::getline(in, l)) out.push_back(l);
-    return out;
-}
 
 // The k (1 ... H - 1) for which most lines of `during` are those of `before`
 // k lines up, and how many lines are.
@@ -62,7 +53,7 @@ void bandwidthRun(bool window) {
          "expect-window \"KorvEx dive\" 10000", "sleep 1500", "tree", shot + during,
          "expect-text 17004 \"\" 180000", "wait-idle", "tree", "click-text Log", "wait-idle"},
         p);
-    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_RUN_OK(r);
 
     // the window covers the desktop while it runs, and is gone after
     bool full = false;
@@ -111,7 +102,7 @@ TEST(DivePageE2E, ADesktopTooSmallForFourMegabytesIsRefused) {
                          "click-text OK", "wait-idle", "tree", "expect-text 17004 \"\" 1000",
                          "click-text Log", "wait-idle"},
                         p);
-    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_RUN_OK(r);
     for (const Window& w : parseTree(r.reply("tree"))) EXPECT_NE(w.text, "KorvEx dive");
     // nothing ran: the block has no row
     std::vector<std::string> log = logLines(s);
