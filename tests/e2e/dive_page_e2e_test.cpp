@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 namespace korvex::e2e {
 namespace {
@@ -16,22 +17,24 @@ const char* const kTitle = "KorvEX 1.31";
 // no DRM card: the video memory is what a card for the desktop's mode carries
 const char* const kNoDrm = "KORVEX_DRM_ROOT=/nonexistent";
 
-// The k (1 ... H - 1) for which most lines of `during` are those of `before`
-// k lines up, and how many lines are.
-std::pair<int, int> bestScroll(const Image& before, const Image& during) {
-    std::pair<int, int> best{0, 0};
-    const int H = before.height, W = before.width;
-    auto same = [&](int r, int from) {
-        for (int x = 0; x < W; x++)
-            if (during.at(x, r) != before.at(x, from)) return false;
-        return true;
+// How many lines of `during` are lines of `before`, and how many of them are
+// not where they were. The screen changes frame by frame while it is copied,
+// so a screenshot may hold lines of several frames.
+std::pair<int, int> movedLines(const Image& before, const Image& during) {
+    auto line = [](const Image& im, int r) {
+        return std::vector<uint32_t>(im.px.begin() + long(r) * im.width,
+                                     im.px.begin() + long(r + 1) * im.width);
     };
-    for (int k = 1; k < H; k++) {
-        int n = 0;
-        for (int r = 0; r < H; r++) n += same(r, (r - k + H) % H);
-        if (n > best.second) best = {k, n};
+    std::set<std::vector<uint32_t>> lines;
+    for (int r = 0; r < before.height; r++) lines.insert(line(before, r));
+    int found = 0, moved = 0;
+    for (int r = 0; r < during.height; r++) {
+        const std::vector<uint32_t> l = line(during, r);
+        if (!lines.count(l)) continue;
+        found++;
+        moved += l != line(before, r);
     }
-    return best;
+    return {found, moved};
 }
 
 void bandwidthRun(bool window) {
@@ -63,14 +66,15 @@ void bandwidthRun(bool window) {
     EXPECT_TRUE(full) << r.output;
     for (const Window& w : parseTree(r.reply("tree", 1))) EXPECT_NE(w.text, "KorvEx dive");
 
-    // what the screen showed, moved down k lines and wrapped
+    // what the screen showed, moved down and wrapped
     Image a, b;
     ASSERT_TRUE(readPng(before, a));
     ASSERT_TRUE(readPng(during, b));
     ASSERT_EQ(a.height, 768);
     ASSERT_EQ(b.height, 768);
-    auto [k, lines] = bestScroll(a, b);
-    EXPECT_GT(lines, 768 * 9 / 10) << "k " << k;
+    auto [found, moved] = movedLines(a, b);
+    EXPECT_GT(found, 768 * 3 / 4);
+    EXPECT_GT(moved, 100) << "the image has not moved";
 
     std::vector<std::string> log = logLines(s);
     ASSERT_GE(log.size(), 5u) << readFile(s.file("KorvEx.log"));
