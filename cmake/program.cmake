@@ -16,9 +16,17 @@ set(KORVEX_MAIN ${PROJECT_SOURCE_DIR}/shell/main.cpp)
 set(KORVEX_PAGE_TABLE ${PROJECT_SOURCE_DIR}/shell/nbpage.cpp)
 list(REMOVE_ITEM korvex_program_sources ${KORVEX_MAIN} ${KORVEX_PAGE_TABLE})
 
+# The DIVE page and its module: the full build's only, with the platform's DIVE.
+set(korvex_dive_sources ${korvex_program_sources})
+list(FILTER korvex_dive_sources INCLUDE REGEX "/bench/gfx/(dive[^/]*|page17)\\.cpp$")
+list(REMOVE_ITEM korvex_program_sources ${korvex_dive_sources})
+
 add_library(korvex_program STATIC ${korvex_program_sources})
 target_include_directories(korvex_program PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(korvex_program PUBLIC os2platform)
+
+add_library(korvex_dive STATIC ${korvex_dive_sources})
+target_link_libraries(korvex_dive PUBLIC korvex_program os2dive)
 
 function(korvex_program_executable name rclist)
   add_executable(${name} ${KORVEX_MAIN} ${KORVEX_PAGE_TABLE})
@@ -30,8 +38,13 @@ function(korvex_program_executable name rclist)
 endfunction()
 
 korvex_program_executable(korvex korvex.rc)
+target_link_libraries(korvex PRIVATE korvex_dive)
 korvex_program_executable(korvex_nod korvex_nod.rc)
 target_compile_definitions(korvex_nod PRIVATE KORVEX_NO_DIVE)
+# korvex_nod links no DIVE code: its symbol table shows none.
+add_test(NAME Builds.NoDiveCodeInKorvexNod
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/builds/no_dive_symbols.sh
+                 $<TARGET_FILE:korvex_nod> $<TARGET_FILE:korvex>)
 if(TARGET korvex-rmview)
   # The resource report the Hardware page runs lies beside the program.
   add_dependencies(korvex korvex-rmview)
@@ -41,7 +54,8 @@ endif()
 # Program tests: the library with the full page table, headless.
 if(korvex_program_test_sources)
   add_executable(korvex_program_tests ${korvex_program_test_sources} ${KORVEX_PAGE_TABLE})
-  target_link_libraries(korvex_program_tests PRIVATE korvex_program GTest::gtest GTest::gtest_main)
+  target_link_libraries(korvex_program_tests PRIVATE korvex_program korvex_dive GTest::gtest
+                                                     GTest::gtest_main)
   if(TARGET korvex-traceview)
     target_compile_definitions(korvex_program_tests PRIVATE
       KORVEX_TRACEVIEW="$<TARGET_FILE:korvex-traceview>")

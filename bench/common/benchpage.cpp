@@ -6,14 +6,15 @@
 #include <stdio.h>
 #include <string.h>
 
-/* no benchmark page has a worker when the program starts */
+/* no benchmark page has a worker when the program starts (the DIVE page's
+ * state lives with that page, in the full build only) */
 std::atomic<int> bThread12Running{0}, bThread12_1Running{0}, bThread12_2Running{0},
     bThread12_3Running{0}, bThread13Running{0}, bThread14Running{0}, bThread15Running{0},
-    bThread16Running{0}, bThread17Running{0};
+    bThread16Running{0};
 TID tidPage12Thread, tidPage12_1Thread, tidPage12_2Thread, tidPage12_3Thread, tidPage13Thread,
-    tidPage14Thread, tidPage15Thread, tidPage16Thread, tidPage17Thread;
+    tidPage14Thread, tidPage15Thread, tidPage16Thread;
 HWND hwndPage12, hwndPage12_1, hwndPage12_2, hwndPage12_3, hwndPage13, hwndPage14, hwndPage15,
-    hwndPage16, hwndPage17;
+    hwndPage16;
 
 /* the Log line: name, value and comment at full width with separators */
 static CHAR fileBuffer[512];
@@ -92,7 +93,7 @@ static LONG QuerySelection(const BENCHPAGE *pbp, HWND hwndPage)
     return -1;
 }
 
-static void RunTest(const BENCHPAGE *pbp, HAB habWorker, HWND hwndPage, const BENCHTEST *pbt)
+void BenchRunTest(const BENCHPAGE *pbp, HAB habWorker, HWND hwndPage, const BENCHTEST *pbt)
 {
     PBENCHRECORD prec;
     CHAR szComment[sizeof(prec->szComment)];
@@ -144,9 +145,9 @@ void BenchmarkThread(const BENCHPAGE *pbp)
     lSelection = QuerySelection(pbp, hwndPage);
     if (lSelection == (LONG)pbp->cTests) {
         for (i = 0; i < pbp->cTests; i++)
-            RunTest(pbp, habWorker, hwndPage, &pbp->aTests[i]);
+            BenchRunTest(pbp, habWorker, hwndPage, &pbp->aTests[i]);
     } else if (lSelection >= 0) {
-        RunTest(pbp, habWorker, hwndPage, &pbp->aTests[lSelection]);
+        BenchRunTest(pbp, habWorker, hwndPage, &pbp->aTests[lSelection]);
     }
 
     *pbp->phwndPage = NULLHANDLE;

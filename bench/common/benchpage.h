@@ -71,6 +71,10 @@ void BenchLog(const BENCHPAGE *pbp, HWND hwndPage);
  * appends one row each, then clears the worker window and the running flag. */
 void BenchmarkThread(const BENCHPAGE *pbp);
 
+/* One test's row on the worker: allocates the record, shows the status
+ * text, runs the test, inserts and draws the row, clears the status text. */
+void BenchRunTest(const BENCHPAGE *pbp, HAB habWorker, HWND hwndPage, const BENCHTEST *pbt);
+
 /* WM_ADJUSTWINDOWPOS of a benchmark page: the container at (10, 100),
  * 50 x 115 pixels smaller than the page. */
 void BenchPlaceContainer(const BENCHPAGE *pbp, HWND hwndPage, PSWP pswp);

@@ -1,9 +1,10 @@
-// DosDevIOCtl for volumes (category 8) and partitionable disks (category 9),
-// and DosPhysicalDisk. Every request only reads.
+// DosDevIOCtl for volumes (category 8), partitionable disks (category 9) and
+// the OEMHLP$ device (0x80), and DosPhysicalDisk. Every request only reads.
 #include "dos/clock.h"
 #include "dos/disk_table.h"
 #include "dos/drive_table.h"
 #include "dos/handle_table.h"
+#include "dos/oemhlp.h"
 #include "dos/test_clock.h"
 #include "dos/volume.h"
 
@@ -183,6 +184,12 @@ APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
     Request r{static_cast<const BYTE*>(pParams),
               pcbParmLen ? std::min(*pcbParmLen, cbParmLenMax) : cbParmLenMax,
               static_cast<BYTE*>(pData), cbDataLenMax, pcbDataLen};
+    if (category == IOCTL_OEMHLP) {
+        auto h = HandleTable::instance().find(hDevice);
+        if (!h) return ERROR_INVALID_HANDLE;
+        if (h->kind != OpenHandle::Kind::OemHelp) return ERROR_INVALID_CATEGORY;
+        return oemhlp::ioctl(function, r.params, r.paramLength, r.data, r.dataMax, r.dataLength);
+    }
     if (category != IOCTL_DISK && category != IOCTL_PHYSICALDISK) return ERROR_INVALID_CATEGORY;
     if (hDevice == kNoHandle && category == IOCTL_DISK && function == DSK_BLOCKREMOVABLE) {
         if (!r.params || r.paramLength < 2) return ERROR_INVALID_PARAMETER;

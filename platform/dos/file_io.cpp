@@ -3,6 +3,7 @@
 #include "dos/errno_map.h"
 #include "dos/file_ops.h"
 #include "dos/handle_table.h"
+#include "dos/oemhlp.h"
 #include "dos/volume.h"
 
 #include <fcntl.h>
@@ -101,12 +102,21 @@ APIRET openVolume(const char* os2Name, ULONG openMode, HFILE& handle, int& hostE
     return HandleTable::instance().add(h, handle);
 }
 
+APIRET openOemHelp(ULONG openFlags, ULONG openMode, HFILE& handle) {
+    if ((openFlags & 0x0F) != OPEN_ACTION_OPEN_IF_EXISTS) return ERROR_ACCESS_DENIED;
+    auto h = std::make_shared<OpenHandle>();
+    if (!applyOpenMode(*h, openMode)) return ERROR_INVALID_PARAMETER;
+    h->kind = OpenHandle::Kind::OemHelp;
+    return HandleTable::instance().add(h, handle);
+}
+
 APIRET readHandle(HFILE handle, void* buffer, std::size_t length, std::size_t& got,
                   int& hostErrno) {
     got = 0;
     hostErrno = EBADF;
     auto h = HandleTable::instance().find(handle);
     if (!h || h->kind == OpenHandle::Kind::Disk) return ERROR_INVALID_HANDLE;
+    if (h->kind == OpenHandle::Kind::OemHelp) return ERROR_INVALID_FUNCTION;
     if (length && !buffer) return failed(hostErrno, EFAULT, ERROR_INVALID_PARAMETER);
     std::lock_guard lock(h->io);
     hostErrno = 0;
@@ -136,7 +146,8 @@ APIRET seekHandle(HFILE handle, std::int64_t offset, ULONG method, std::int64_t 
                   std::int64_t& result, int& hostErrno) {
     hostErrno = EBADF;
     auto h = HandleTable::instance().find(handle);
-    if (!h || h->kind == OpenHandle::Kind::Disk) return ERROR_INVALID_HANDLE;
+    if (!h || h->kind == OpenHandle::Kind::Disk || h->kind == OpenHandle::Kind::OemHelp)
+        return ERROR_INVALID_HANDLE;
     hostErrno = EINVAL;
     if (method > FILE_END) return ERROR_INVALID_FUNCTION;
     std::lock_guard lock(h->io);
@@ -180,6 +191,14 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
         return ERROR_INVALID_PARAMETER;
     int hostErrno = 0;
     HFILE handle = 0;
+    if (oemhlp::isDeviceName(pszFileName)) {
+        APIRET rc = openOemHelp(fsOpenFlags, fsOpenMode, handle);
+        if (rc == NO_ERROR) {
+            *phf = handle;
+            *pulAction = FILE_EXISTED;
+        }
+        return rc;
+    }
     if (fsOpenMode & OPEN_FLAGS_DASD) {
         if (fsOpenFlags != OPEN_ACTION_OPEN_IF_EXISTS) return ERROR_ACCESS_DENIED;
         APIRET rc = openVolume(pszFileName, fsOpenMode, handle, hostErrno);

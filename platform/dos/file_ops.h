@@ -29,6 +29,8 @@ APIRET openFile(const char* os2Name, const FileOpen& how, HFILE& handle, ULONG& 
                 int& hostErrno);
 // DASD open of "X:": the drive's block device (or image), read-only.
 APIRET openVolume(const char* os2Name, ULONG openMode, HFILE& handle, int& hostErrno);
+// The device OEMHLP$: it exists, so only "open if it exists" opens it.
+APIRET openOemHelp(ULONG openFlags, ULONG openMode, HFILE& handle);
 
 APIRET readHandle(HFILE handle, void* buffer, std::size_t length, std::size_t& got, int& hostErrno);
 APIRET writeHandle(HFILE handle, const void* buffer, std::size_t length, std::size_t& put,

@@ -18,7 +18,7 @@
 namespace os2::dos {
 
 struct OpenHandle {
-    enum class Kind { File, Volume, Disk };
+    enum class Kind { File, Volume, Disk, OemHelp };  // OemHelp: the device OEMHLP$
 
     Kind kind = Kind::File;
     std::mutex io;  // one request at a time on a handle

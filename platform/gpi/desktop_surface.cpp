@@ -1,6 +1,8 @@
 // The desktop surface and its dirty rectangle.
 #include "gpi/desktop_surface.h"
 
+#include "dos/oemhlp.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -99,7 +101,10 @@ DesktopSurface& desktop() {
     static DesktopSurface* surface = [] {
         int w, h;
         desktopSize(w, h);
-        return new DesktopSurface(w, h);  // lives as long as the process
+        auto* made = new DesktopSurface(w, h);  // lives as long as the process
+        // what a card for this mode carries, where the host does not say
+        dos::oemhlp::setFrameBufferBytes(std::uint64_t(made->stride()) * 4 * made->height());
+        return made;
     }();
     return *surface;
 }

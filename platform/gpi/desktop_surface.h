@@ -36,6 +36,14 @@ public:
     // Held while drawing into or reading from the pixels.
     std::mutex& mutex() { return mutex_; }
 
+    // A direct frame-buffer client (DIVE) writes the pixels without the lock
+    // while it holds the frame buffer, as a program writes video memory and
+    // the display scans it out meanwhile. Called with mutex() held; readers
+    // ask directAccess() under it too (see unsynced_reads.h).
+    void beginDirectAccess() { ++directAccess_; }
+    void endDirectAccess() { --directAccess_; }
+    bool directAccess() const { return directAccess_ > 0; }
+
     // Drawing code records what it changed; the presenter takes it.
     void addDirty(const PixelRect& r);
     std::optional<PixelRect> takeDirty();
@@ -54,6 +62,7 @@ private:
     int stride_;
     std::vector<uint32_t> pixels_;
     std::mutex mutex_;
+    int directAccess_ = 0;  // under mutex_
     mutable std::mutex dirtyMutex_;
     PixelRect dirty_{};
     std::atomic<uint64_t> waiting_{0};  // dirty_ packed, 0 when taken

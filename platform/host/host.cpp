@@ -2,6 +2,7 @@
 
 #include "gpi/codepage.h"
 #include "gpi/desktop_surface.h"
+#include "gpi/unsynced_reads.h"
 #include "host/automation_server.h"
 #include "host/headless_presenter.h"
 #include "host/host_devices.h"
@@ -152,6 +153,7 @@ std::vector<uint32_t> copyDesktop(const gpi::PixelRect& r) {
     const int w = r.x1 - r.x0;
     std::vector<uint32_t> out(static_cast<size_t>(w) * (r.y1 - r.y0));
     std::lock_guard lock(d.mutex());
+    gpi::UnsyncedReads frameBuffer(d.directAccess());
     for (int y = r.y0; y < r.y1; ++y) {
         const uint32_t* src = d.pixels() + static_cast<size_t>(y) * d.stride() + r.x0;
         std::copy(src, src + w, out.begin() + static_cast<ptrdiff_t>(y - r.y0) * w);

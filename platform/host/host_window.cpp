@@ -1,6 +1,7 @@
 #include "host/host_window.h"
 
 #include "gpi/desktop_surface.h"
+#include "gpi/unsynced_reads.h"
 
 #include <SDL2/SDL.h>
 
@@ -105,6 +106,7 @@ void HostWindow::upload(gpi::DesktopSurface& surface, const gpi::PixelRect& dirt
     staging_.resize(static_cast<size_t>(w) * h);
     {
         std::lock_guard lock(surface.mutex());
+        gpi::UnsyncedReads frameBuffer(surface.directAccess());
         const uint32_t* src =
             surface.pixels() + static_cast<size_t>(r.y0) * surface.stride() + r.x0;
         for (int y = 0; y < h; ++y)

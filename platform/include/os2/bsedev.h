@@ -7,6 +7,7 @@
 /* Categories. */
 #define IOCTL_DISK         0x0008
 #define IOCTL_PHYSICALDISK 0x0009
+#define IOCTL_OEMHLP       0x0080 /* on a handle of the device "OEMHLP$" */
 
 /* Category 8, on a handle from DosOpen with OPEN_FLAGS_DASD. */
 #define DSK_LOCKDRIVE        0x0000
@@ -21,6 +22,10 @@
 #define PDSK_UNLOCKPHYSDRIVE     0x0001
 #define PDSK_GETPHYSDEVICEPARAMS 0x0063
 #define PDSK_READPHYSTRACK       0x0064
+
+/* Category 0x80: parameter packet one byte 0; data packet 8 bytes, the
+ * video memory's size in bytes at offset 4 (unsigned 32-bit). */
+#define OEMHLP_QUERYVIDEOMEMORY 0x0008
 
 /* DosPhysicalDisk functions. */
 #define INFO_COUNT_PARTITIONABLE_DISKS 1
