@@ -280,9 +280,10 @@ public:
         if (access(bin, X_OK) != 0) return;
         int fds[2];
         if (pipe(fds) != 0) return;
-        std::vector<std::string> argv = {bin,         "-displayfd", std::to_string(fds[1]),
-                                         "-screen",   "0",          "1280x1024x24",
-                                         "-nolisten", "tcp"};
+        std::vector<std::string> argv = {
+            bin,       "-noreset", "-displayfd",   std::to_string(fds[1]),
+            "-screen", "0",        "1280x1024x24", "-nolisten",
+            "tcp"};
         std::vector<char*> args;
         for (std::string& a : argv) args.push_back(a.data());
         args.push_back(nullptr);

@@ -147,8 +147,10 @@ XServer::XServer() {
     int fds[2];
     if (pipe(fds) != 0) return;  // the write end goes to the server
     std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {xvfb, "-displayfd",   fd,          "-screen",
-                                     "0",  "1280x1024x24", "-nolisten", "tcp"};
+    // -noreset: a server that resets when its last client leaves refuses
+    // connections meanwhile, and the tests' watchers come and go all the time
+    std::vector<std::string> args = {xvfb, "-noreset",     "-displayfd", fd,   "-screen",
+                                     "0",  "1280x1024x24", "-nolisten",  "tcp"};
     std::vector<char*> argp;
     for (std::string& a : args) argp.push_back(a.data());
     argp.push_back(nullptr);

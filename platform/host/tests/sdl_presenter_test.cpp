@@ -99,7 +99,8 @@ protected:
         if (xvfb.empty()) return;
         xserver_ = new testing::Background;
         display_ = xserver_->startWithReportFd(
-            {xvfb, "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, 20000);
+            {xvfb, "-noreset", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+            20000);
     }
     static void TearDownTestSuite() {
         delete xserver_;

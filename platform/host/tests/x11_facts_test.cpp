@@ -42,7 +42,7 @@ protected:
         std::string xvfb = testing::findOnPath("Xvfb");
         if (xvfb.empty()) return;
         xserver_ = new testing::Background;
-        number_ = xserver_->startWithReportFd({xvfb, "-displayfd", "3", "-screen", "0",
+        number_ = xserver_->startWithReportFd({xvfb, "-noreset", "-displayfd", "3", "-screen", "0",
                                                "640x480x16", "-dpi", "120", "-nolisten", "tcp"},
                                               20000);
     }
