@@ -6,9 +6,3 @@ KORVEX_DLGPROC(wpPage17)
 {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
-
-/* Monitor page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage30)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}

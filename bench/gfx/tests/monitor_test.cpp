@@ -1,0 +1,238 @@
+// The monitor pictures' host on the test thread (it stands for the main
+// thread): the picture covers the desktop and has the focus, a mouse click
+// leaves it, a key closes it, the thread's own queue serves on, a Pump
+// closed while flashing ends at once and its thread draws no more; and the
+// colour wheel's pixels at a few angles and radii.
+#include "bench/gfx/monitor.h"
+
+#include "bench/common/tests/page_fixture.h"
+#include "platform/gpi/desktop_surface.h"
+#include "shell/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+using namespace korvex::pagetest;
+using Clock = std::chrono::steady_clock;
+
+// A desktop pixel, (x, y) in PM coordinates.
+uint32_t desktopPel(LONG x, LONG y)
+{
+    os2::gpi::DesktopSurface &d = os2::gpi::desktop();
+    std::lock_guard lock(d.mutex());
+    return d.pixels()[size_t(d.height() - 1 - y) * d.stride() + size_t(x)] & 0xFFFFFF;
+}
+
+// Waits on another thread until the picture is up and its centre shows
+// the colour, then does what the test asks.
+bool waitForPicture(uint32_t centre)
+{
+    RECTL desk;
+    WinQueryWindowRect(HWND_DESKTOP, &desk);
+    for (int i = 0; i < 5000; i++) {
+        if (hwndMonitorFrame && WinIsWindowVisible(hwndMonitorFrame) &&
+            desktopPel(desk.xRight / 2 + 1, desk.yTop / 2 + 1) == centre)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+class MonitorHost : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        startPm();
+    }
+};
+
+TEST_F(MonitorHost, CoversTheDesktopAMouseClickLeavesItAKeyClosesIt)
+{
+    RECTL desk;
+    WinQueryWindowRect(HWND_DESKTOP, &desk);
+    struct Seen {
+        bool up = false, stayedAfterClick = false, focus = false, white = false;
+        SWP frame{}, client{};
+        HWND hwndFrame = 0;
+    } seen;
+    std::thread user([&] {
+        seen.up = waitForPicture(0xFFFFFF);
+        if (!seen.up)
+            return;
+        seen.hwndFrame = hwndMonitorFrame;
+        WinQueryWindowPos(hwndMonitorFrame, &seen.frame);
+        WinQueryWindowPos(hwndMonitor, &seen.client);
+        seen.focus = WinQueryFocus(HWND_DESKTOP) == hwndMonitor;
+        // every client pixel is white: sample a lattice and the corners
+        seen.white = true;
+        for (LONG y = 1; y < desk.yTop - 1; y += 37)
+            for (LONG x = 1; x < desk.xRight - 1; x += 41)
+                seen.white = seen.white && desktopPel(x, y) == 0xFFFFFF;
+        seen.white = seen.white && desktopPel(1, 1) == 0xFFFFFF &&
+                     desktopPel(desk.xRight - 2, desk.yTop - 2) == 0xFFFFFF;
+        WinPostMsg(hwndMonitor, WM_BUTTON1DOWN, MPFROM2SHORT(10, 10), 0);
+        WinPostMsg(hwndMonitor, WM_BUTTON1UP, MPFROM2SHORT(10, 10), 0);
+        WinPostMsg(hwndMonitor, WM_BUTTON1DBLCLK, MPFROM2SHORT(10, 10), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        seen.stayedAfterClick = hwndMonitorFrame && WinIsWindowVisible(hwndMonitorFrame);
+        WinPostMsg(hwndMonitor, WM_CHAR, MPFROMSH2CH(KC_CHAR, 1, 0), MPFROM2SHORT('x', 0));
+    });
+    monitor_TestWhite();
+    user.join();
+    ASSERT_TRUE(seen.up);
+    EXPECT_EQ(seen.frame.x, 0);
+    EXPECT_EQ(seen.frame.y, 0);
+    EXPECT_EQ(seen.frame.cx, desk.xRight);
+    EXPECT_EQ(seen.frame.cy, desk.yTop);
+    // a thin border round the client, no title bar
+    EXPECT_EQ(seen.client.x, 1);
+    EXPECT_EQ(seen.client.cx, desk.xRight - 2);
+    EXPECT_TRUE(seen.focus);
+    EXPECT_TRUE(seen.white);
+    EXPECT_TRUE(seen.stayedAfterClick);
+    // gone, and the thread's own anchor block and queue serve on
+    EXPECT_EQ(hwndMonitorFrame, 0u);
+    EXPECT_FALSE(WinIsWindow(sessionHab(), seen.hwndFrame));
+    EXPECT_TRUE(WinPostQueueMsg(sessionHmq(), WM_USER + 9, nullptr, nullptr));
+    QMSG q;
+    ASSERT_TRUE(WinPeekMsg(sessionHab(), &q, 0, WM_USER + 9, WM_USER + 9, PM_REMOVE));
+    EXPECT_FALSE(WinPeekMsg(sessionHab(), &q, 0, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// Closed 0.4 s into its 12 s of flashing, Pump returns within a flash and
+// its thread has ended: what is drawn on the desktop afterwards stays.
+TEST_F(MonitorHost, PumpClosedWhileFlashingStopsAtOnce)
+{
+    Clock::time_point keyAt{};
+    std::thread user([&] {
+        if (!waitForPicture(0xFFFFFF))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        keyAt = Clock::now();
+        WinPostMsg(hwndMonitor, WM_CHAR, MPFROMSH2CH(KC_KEYUP, 1, 0), 0);
+    });
+    monitor_TestPump();
+    const Clock::time_point back = Clock::now();
+    user.join();
+    ASSERT_NE(keyAt, Clock::time_point{}) << "Pump never flashed white";
+    EXPECT_LT(back - keyAt, std::chrono::milliseconds(PUMP_PAUSE_MS * 2));
+    TID tid = tidMonitor;
+    EXPECT_NE(DosWaitThread(&tid, DCWW_NOWAIT), ERROR_THREAD_NOT_TERMINATED);
+
+    HPS hps = WinGetScreenPS(HWND_DESKTOP);
+    RECTL all;
+    WinQueryWindowRect(HWND_DESKTOP, &all);
+    WinFillRect(hps, &all, CLR_RED);
+    WinReleasePS(hps);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * PUMP_PAUSE_MS));
+    EXPECT_EQ(desktopPel(all.xRight / 2, all.yTop / 2), 0xFF0000u);
+    EXPECT_EQ(desktopPel(5, 5), 0xFF0000u);
+}
+
+// The program's own WM_QUIT (its window closed) while a picture shows ends
+// the picture and is passed on to the program's loop.
+TEST_F(MonitorHost, AnotherQuitClosesThePictureAndIsPassedOn)
+{
+    std::thread user([&] {
+        if (waitForPicture(0xFFFFFF))
+            WinPostQueueMsg(sessionHmq(), WM_QUIT, nullptr, nullptr);
+    });
+    monitor_TestWhite();
+    user.join();
+    EXPECT_EQ(hwndMonitorFrame, 0u);
+    QMSG q;
+    EXPECT_TRUE(WinPeekMsg(sessionHab(), &q, 0, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// The wheel at (50, 50) of a window, 200 x 200, control data (16, 3, 3, V):
+// a disc of radius 84 round (88, 100), rim at 85, value bar x 180..195.
+struct WheelPel {
+    double degrees, radius;
+    uint32_t v100, v50;  // expected 0xRRGGBB at value 100 and 50
+};
+
+class ColorWheel : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        startPm();
+        WinRegisterClass(sessionHab(), "ClrWheel", ClrWheelWndProc,
+                         CS_SIZEREDRAW | CS_SYNCPAINT | CS_CLIPCHILDREN, 16);
+    }
+    HWND parent = 0, wheel = 0;
+    void make(ULONG value)
+    {
+        parent = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE, 100, 100, 300, 300, 0,
+                                 HWND_TOP, 7, nullptr, nullptr);
+        ULONG data[4] = {16, 3, 3, value};
+        wheel = WinCreateWindow(parent, "ClrWheel", "", WS_VISIBLE | 0x0038, 50, 50, 200, 200,
+                                parent, HWND_TOP, 1, data, nullptr);
+        ASSERT_NE(wheel, 0u);
+        WinUpdateWindow(parent);
+        pump();
+    }
+    void TearDown() override
+    {
+        if (parent)
+            WinDestroyWindow(parent);
+    }
+    uint32_t at(double degrees, double radius)
+    {
+        const double a = degrees * M_PI / 180.0;
+        return desktopPel(150 + 88 + LONG(std::lround(radius * std::cos(a))),
+                          150 + 100 + LONG(std::lround(radius * std::sin(a))));
+    }
+};
+
+bool near(uint32_t got, uint32_t want)
+{
+    for (int shift = 0; shift <= 16; shift += 8)
+        if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 3)
+            return false;
+    return true;
+}
+
+TEST_F(ColorWheel, HueByAngleSaturationByRadiusValueFromTheControlData)
+{
+    // radius 80 is a saturation of 80 / 84 = 0.952: 255 x 0.048 = 12;
+    // the middle of a sector (hue 90, 270) has 255 x (1 - 0.952 / 2) = 134
+    const WheelPel cases[] = {
+        {0, 0, 0xFFFFFF, 0x808080},   {0, 80, 0xFF0C0C, 0x800606},
+        {90, 80, 0x86FF0C, 0x438006}, {120, 80, 0x0CFF0C, 0x068006},
+        {180, 80, 0x0CFFFF, 0x068080}, {240, 80, 0x0C0CFF, 0x060680},
+        {270, 80, 0x860CFF, 0x430680}, {0, 42, 0xFF8080, 0x804040},
+        {60, 42, 0xFFFF80, 0x808040},
+    };
+    for (ULONG value : {100u, 50u}) {
+        SCOPED_TRACE(value);
+        make(value);
+        EXPECT_EQ(WinQueryWindowULong(wheel, 0), 16u);
+        EXPECT_EQ(WinQueryWindowULong(wheel, 12), value);
+        for (const WheelPel &c : cases) {
+            const uint32_t want = value == 100 ? c.v100 : c.v50;
+            EXPECT_TRUE(near(at(c.degrees, c.radius), want))
+                << c.degrees << " deg r " << c.radius << ": " << std::hex << at(c.degrees, c.radius)
+                << " not " << want;
+        }
+        // the rim, and the page's colour beyond it
+        EXPECT_EQ(at(0, 85), 0x404040u);
+        EXPECT_EQ(at(180, 85), 0x404040u);
+        const uint32_t page = at(45, 95);
+        EXPECT_NE(page, at(45, 80));
+        EXPECT_EQ(page, desktopPel(150 + 2, 150 + 2));
+        // the value bar: black at the bottom, white at the top
+        EXPECT_EQ(desktopPel(150 + 187, 150 + 16), 0x000000u);
+        EXPECT_EQ(desktopPel(150 + 187, 150 + 184), 0xFFFFFFu);
+        EXPECT_TRUE(near(desktopPel(150 + 187, 150 + 100), 0x808080));
+        WinDestroyWindow(parent);
+        parent = 0;
+    }
+}
+
+}  // namespace
