@@ -149,20 +149,26 @@ void checkTestCard(const Card& k, const Picture& p) {
         EXPECT_GE(ring, 3 * r);
     }
     // the colour ramps, pel x = rampX + i in colour i; blue where no fan crosses
-    for (long i = 0; i < 256; i++) {
-        const long x = k.rampX + i;
-        EXPECT_EQ(p.pel(x, 2 * r + 1), uint32_t(i) << 16) << i;
-        EXPECT_EQ(p.pel(x, 3 * r - 1), uint32_t(i) << 8) << i;
-        if (x < W / 2) {
-            EXPECT_EQ(p.pel(x, 3 * r + 1), uint32_t(i)) << i;
+    {
+        long wrong = 0;
+        for (long i = 0; i < 256; i++) {
+            const long x = k.rampX + i;
+            wrong += p.pel(x, 2 * r + 1) != uint32_t(i) << 16;
+            wrong += p.pel(x, 3 * r - 1) != uint32_t(i) << 8;
+            wrong += x < W / 2 && p.pel(x, 3 * r + 1) != uint32_t(i);
         }
+        EXPECT_EQ(wrong, 0);
     }
     EXPECT_EQ(p.pel(k.rampX + 255 + k.s, 2 * r + 1), 0xFF0000u);
     EXPECT_EQ(p.pel(k.rampX + 256 + k.s, 2 * r + 1), kBlack);
     EXPECT_EQ(p.pel(k.rampX - 1, 2 * r + 1), gridX(k, k.rampX - 1) ? kWhite : kBlack);
     // the grey ramp, upward from black
-    for (long i = 0; i < 256; i++)
-        EXPECT_EQ(p.pel(12 * c + c / 2, 4 * r + k.sGrey + i), uint32_t(i) * 0x010101u) << i;
+    {
+        long wrong = 0;
+        for (long i = 0; i < 256; i++)
+            wrong += p.pel(12 * c + c / 2, 4 * r + k.sGrey + i) != uint32_t(i) * 0x010101u;
+        EXPECT_EQ(wrong, 0);
+    }
     // the pattern chart: 18 boxes in two rows; the lower row is looked at
     // near its top, where the fans do not reach
     for (long i = 0; i < 18; i++) {
@@ -237,6 +243,8 @@ void checkTestCard(const Card& k, const Picture& p) {
         }
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(ends, k.fans);
+        // no line ends at 8r: the pel before such an end is black
+        EXPECT_EQ(p.pel(x + (x > W / 2 ? -1 : 1), 8 * r - 1), kBlack);
     }
 }
 
