@@ -22,7 +22,7 @@ constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
 // The sizes of the test card, worked out by hand for a desktop size.
 struct Card {
     long W, H;
-    long c, r, h;  // W / 15, H / 11, r / 2
+    long c, r, h;   // W / 15, H / 11, r / 2
     long s, sGrey;  // ramp box widths (4c) / 256 and (4r) / 256
     long rampX;     // first pixel of the colour ramps, 6c + s
     long grating;   // lines of the fine grating
@@ -206,12 +206,18 @@ void checkTestCard(const Card& k, const Picture& p) {
         uint32_t color;
     };
     const Mark marks[] = {
-        {r / 2, H - r, 0x00FF00},         {r, H - r, 0xFF0000},
-        {h, H - (3 * r) / 2, 0x0000FF},   {r / 2, h, 0x00FF00},
-        {r, h, 0xFF0000},                 {h, r, 0x0000FF},
-        {W - r, H - r, 0x00FF00},         {W - (3 * r) / 2, H - r, 0xFF0000},
-        {W - r, H - (3 * r) / 2, 0x0000FF}, {W - r, h, 0x00FF00},
-        {W - (3 * r) / 2, h, 0xFF0000},   {W - r, r, 0x0000FF},
+        {r / 2, H - r, 0x00FF00},
+        {r, H - r, 0xFF0000},
+        {h, H - (3 * r) / 2, 0x0000FF},
+        {r / 2, h, 0x00FF00},
+        {r, h, 0xFF0000},
+        {h, r, 0x0000FF},
+        {W - r, H - r, 0x00FF00},
+        {W - (3 * r) / 2, H - r, 0xFF0000},
+        {W - r, H - (3 * r) / 2, 0x0000FF},
+        {W - r, h, 0x00FF00},
+        {W - (3 * r) / 2, h, 0xFF0000},
+        {W - r, r, 0x0000FF},
     };
     for (const Mark& m : marks)
         EXPECT_EQ(p.pel(m.x + h / 2, m.y + h / 2), m.color) << m.x << "," << m.y;
@@ -302,8 +308,8 @@ TEST_P(MonitorPictures, EachCoversTheDesktopAndShowsItsPicture) {
         EXPECT_EQ(pictureFrame(parseTree(run.reply("tree", 2 * i + 1))), nullptr)
             << "the key left the picture";
         Picture p;
-        ASSERT_TRUE(readPng(s.root() + (i < 4 ? "/pic" + std::to_string(i) : "/pump") + ".png",
-                            p.img));
+        ASSERT_TRUE(
+            readPng(s.root() + (i < 4 ? "/pic" + std::to_string(i) : "/pump") + ".png", p.img));
         ASSERT_EQ(p.img.width, k.W);
         std::optional<Window> client = pictureClient(during);
         ASSERT_TRUE(client);
@@ -339,10 +345,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MonitorPictures, ::testing::ValuesIn(kCards),
 // closes it, and its release presses nothing.
 TEST(MonitorPageE2E, ByKeysAlone) {
     Scratch s;
-    RunResult run = drive(s, {"expect-window \"KorvEX 1.31\" 20000", "wait-idle", "key Tab",
-                              "key r", "key r", "wait-idle", "key Enter", "wait-idle", "key Tab",
-                              "wait-idle", "key Space", "wait-idle", "tree", "key Space",
-                              "wait-idle", "sleep 300", "tree"});
+    RunResult run =
+        drive(s, {"expect-window \"KorvEX 1.31\" 20000", "wait-idle", "key Tab", "key r", "key r",
+                  "wait-idle", "key Enter", "wait-idle", "key Tab", "wait-idle", "key Space",
+                  "wait-idle", "tree", "key Space", "wait-idle", "sleep 300", "tree"});
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<Window> during = parseTree(run.reply("tree", 0));
     ASSERT_NE(pictureFrame(during), nullptr) << run.output;
@@ -368,12 +374,12 @@ TEST(MonitorPageE2E, APictureFillsTheSdlWindow) {
         p.presenter = "desktop";
         p.env = {"DISPLAY=" + x.display(), "KORVEX_DESKTOP=800x600"};
         const std::string shot = s.root() + "/white.png";
-        RunResult run = drive(s,
-                              {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000",
-                               "click-text \"Monito~r\"", "wait-idle 20000", "click-text White",
-                               "wait-idle 20000", "screenshot-window " + shot, "key Space",
-                               "wait-idle 20000"},
-                              p);
+        RunResult run =
+            drive(s,
+                  {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000",
+                   "click-text \"Monito~r\"", "wait-idle 20000", "click-text White",
+                   "wait-idle 20000", "screenshot-window " + shot, "key Space", "wait-idle 20000"},
+                  p);
         ASSERT_EQ(run.status, 0) << run.output;
         Image img;
         ASSERT_TRUE(readPng(shot, img));

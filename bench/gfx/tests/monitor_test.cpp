@@ -29,19 +29,21 @@ uint32_t desktopPel(LONG x, LONG y)
     return d.pixels()[size_t(d.height() - 1 - y) * d.stride() + size_t(x)] & 0xFFFFFF;
 }
 
-// Waits on another thread until the picture is up and its centre shows
-// the colour, then does what the test asks.
-bool waitForPicture(uint32_t centre)
+// On another thread: the picture's frame once it is shown and its centre
+// has the colour, found through the window manager (the module's handles
+// belong to the host's thread); 0 when it does not come.
+HWND waitForPicture(uint32_t centre)
 {
     RECTL desk;
     WinQueryWindowRect(HWND_DESKTOP, &desk);
     for (int i = 0; i < 5000; i++) {
-        if (hwndMonitorFrame && WinIsWindowVisible(hwndMonitorFrame) &&
-            desktopPel(desk.xRight / 2 + 1, desk.yTop / 2 + 1) == centre)
-            return true;
+        for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT))
+            if (WinQueryWindowUShort(w, QWS_ID) == MONITOR_ID_WINDOW && WinIsWindowVisible(w) &&
+                desktopPel(desk.xRight / 2 + 1, desk.yTop / 2 + 1) == centre)
+                return w;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return false;
+    return 0;
 }
 
 class MonitorHost : public ::testing::Test {
@@ -62,13 +64,14 @@ TEST_F(MonitorHost, CoversTheDesktopAMouseClickLeavesItAKeyClosesIt)
         HWND hwndFrame = 0;
     } seen;
     std::thread user([&] {
-        seen.up = waitForPicture(0xFFFFFF);
+        seen.hwndFrame = waitForPicture(0xFFFFFF);
+        seen.up = seen.hwndFrame != 0;
         if (!seen.up)
             return;
-        seen.hwndFrame = hwndMonitorFrame;
-        WinQueryWindowPos(hwndMonitorFrame, &seen.frame);
-        WinQueryWindowPos(hwndMonitor, &seen.client);
-        seen.focus = WinQueryFocus(HWND_DESKTOP) == hwndMonitor;
+        const HWND client = WinWindowFromID(seen.hwndFrame, FID_CLIENT);
+        WinQueryWindowPos(seen.hwndFrame, &seen.frame);
+        WinQueryWindowPos(client, &seen.client);
+        seen.focus = client && WinQueryFocus(HWND_DESKTOP) == client;
         // every client pixel is white: sample a lattice and the corners
         seen.white = true;
         for (LONG y = 1; y < desk.yTop - 1; y += 37)
@@ -76,12 +79,12 @@ TEST_F(MonitorHost, CoversTheDesktopAMouseClickLeavesItAKeyClosesIt)
                 seen.white = seen.white && desktopPel(x, y) == 0xFFFFFF;
         seen.white = seen.white && desktopPel(1, 1) == 0xFFFFFF &&
                      desktopPel(desk.xRight - 2, desk.yTop - 2) == 0xFFFFFF;
-        WinPostMsg(hwndMonitor, WM_BUTTON1DOWN, MPFROM2SHORT(10, 10), 0);
-        WinPostMsg(hwndMonitor, WM_BUTTON1UP, MPFROM2SHORT(10, 10), 0);
-        WinPostMsg(hwndMonitor, WM_BUTTON1DBLCLK, MPFROM2SHORT(10, 10), 0);
+        WinPostMsg(client, WM_BUTTON1DOWN, MPFROM2SHORT(10, 10), 0);
+        WinPostMsg(client, WM_BUTTON1UP, MPFROM2SHORT(10, 10), 0);
+        WinPostMsg(client, WM_BUTTON1DBLCLK, MPFROM2SHORT(10, 10), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        seen.stayedAfterClick = hwndMonitorFrame && WinIsWindowVisible(hwndMonitorFrame);
-        WinPostMsg(hwndMonitor, WM_CHAR, MPFROMSH2CH(KC_CHAR, 1, 0), MPFROM2SHORT('x', 0));
+        seen.stayedAfterClick = WinIsWindowVisible(seen.hwndFrame);
+        WinPostMsg(client, WM_CHAR, MPFROMSH2CH(KC_CHAR, 1, 0), MPFROM2SHORT('x', 0));
     });
     monitor_TestWhite();
     user.join();
@@ -111,11 +114,12 @@ TEST_F(MonitorHost, PumpClosedWhileFlashingStopsAtOnce)
 {
     Clock::time_point keyAt{};
     std::thread user([&] {
-        if (!waitForPicture(0xFFFFFF))
+        const HWND frame = waitForPicture(0xFFFFFF);
+        if (!frame)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         keyAt = Clock::now();
-        WinPostMsg(hwndMonitor, WM_CHAR, MPFROMSH2CH(KC_KEYUP, 1, 0), 0);
+        WinPostMsg(WinWindowFromID(frame, FID_CLIENT), WM_CHAR, MPFROMSH2CH(KC_KEYUP, 1, 0), 0);
     });
     monitor_TestPump();
     const Clock::time_point back = Clock::now();
@@ -203,11 +207,9 @@ TEST_F(ColorWheel, HueByAngleSaturationByRadiusValueFromTheControlData)
     // radius 80 is a saturation of 80 / 84 = 0.952: 255 x 0.048 = 12;
     // the middle of a sector (hue 90, 270) has 255 x (1 - 0.952 / 2) = 134
     const WheelPel cases[] = {
-        {0, 0, 0xFFFFFF, 0x808080},   {0, 80, 0xFF0C0C, 0x800606},
-        {90, 80, 0x86FF0C, 0x438006}, {120, 80, 0x0CFF0C, 0x068006},
-        {180, 80, 0x0CFFFF, 0x068080}, {240, 80, 0x0C0CFF, 0x060680},
-        {270, 80, 0x860CFF, 0x430680}, {0, 42, 0xFF8080, 0x804040},
-        {60, 42, 0xFFFF80, 0x808040},
+        {0, 0, 0xFFFFFF, 0x808080},    {0, 80, 0xFF0C0C, 0x800606},   {90, 80, 0x86FF0C, 0x438006},
+        {120, 80, 0x0CFF0C, 0x068006}, {180, 80, 0x0CFFFF, 0x068080}, {240, 80, 0x0C0CFF, 0x060680},
+        {270, 80, 0x860CFF, 0x430680}, {0, 42, 0xFF8080, 0x804040},   {60, 42, 0xFFFF80, 0x808040},
     };
     for (ULONG value : {100u, 50u}) {
         SCOPED_TRACE(value);

@@ -288,7 +288,8 @@ TEST_F(RasterTest, FullArcOutlineOfEachRadiusIsAClosedRingOfThatRadius) {
             const LONG y = c.y + LONG(std::lround(radius * std::sin(t)));
             bool near = false;
             for (LONG dy = -1; dy <= 1; ++dy)
-                for (LONG dx = -1; dx <= 1; ++dx) near = near || win.pel(x + dx, y + dy) == 0x00FF00u;
+                for (LONG dx = -1; dx <= 1; ++dx)
+                    near = near || win.pel(x + dx, y + dy) == 0x00FF00u;
             gaps += !near;
         }
         EXPECT_EQ(gaps, 0);
