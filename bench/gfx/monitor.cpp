@@ -48,7 +48,7 @@ void monitor_RunWindow(PFNTHREAD pfnPicture)
 {
     ULONG flFrame = FCF_BORDER;
     RECTL rcl;
-    QMSG qmsg;
+    QMSG qmsg = {};
     BOOL fDrawing = FALSE;
 
     hwndMonitor = NULLHANDLE;
@@ -91,7 +91,7 @@ void monitor_RunWindow(PFNTHREAD pfnPicture)
     hevMonitorClosed = NULLHANDLE;
 
     /* a WM_QUIT that was not the picture's ends the program's own loop */
-    if (qmsg.hwnd != hwndMonitor)
+    if (qmsg.msg == WM_QUIT && qmsg.hwnd != hwndMonitor)
         WinPostMsg(NULLHANDLE, WM_QUIT, qmsg.mp1, qmsg.mp2);
 }
 
