@@ -95,8 +95,15 @@ void monitor_RunWindow(PFNTHREAD pfnPicture)
         WinPostMsg(NULLHANDLE, WM_QUIT, qmsg.mp1, qmsg.mp2);
 }
 
+/* Only one picture at a time: a press that reaches the page while one is
+ * shown (its nested loop serves the page too) is ignored. */
+static BOOL fMonitorShowing;
+
 static void MonitorRun(PFNTHREAD pfnPicture)
 {
+    if (fMonitorShowing)
+        return;
+    fMonitorShowing = TRUE;
     monitor_RunWindow(pfnPicture);
     if (hwndMonitorFrame)
         WinDestroyWindow(hwndMonitorFrame);
@@ -105,6 +112,7 @@ static void MonitorRun(PFNTHREAD pfnPicture)
     if (habMonitor)
         WinTerminate(habMonitor);
     habMonitor = NULLHANDLE;
+    fMonitorShowing = FALSE;
 }
 
 void monitor_TestPicture(void)

@@ -136,6 +136,56 @@ TEST_F(MonitorHost, PumpClosedWhileFlashingStopsAtOnce)
     EXPECT_EQ(desktopPel(5, 5), 0xFF0000u);
 }
 
+// A second press while a picture shows (the nested loop serves the page
+// too) opens nothing: the first picture stays on top until its key.
+std::atomic<bool> pressed{false};
+
+MRESULT EXPENTRY pressAgain(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_USER) {
+        monitor_TestLines();
+        pressed = true;
+        return 0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(MonitorHost, APressWhileAPictureShowsOpensNoOther)
+{
+    ASSERT_TRUE(WinRegisterClass(sessionHab(), "PressAgain", pressAgain, 0, 0));
+    HWND page = WinCreateWindow(HWND_DESKTOP, "PressAgain", "", 0, 0, 0, 10, 10, 0, HWND_BOTTOM, 3,
+                                nullptr, nullptr);
+    ASSERT_NE(page, 0u);
+    bool stayed = false;
+    std::thread user([&] {
+        const HWND frame = waitForPicture(0xFFFFFF);
+        if (!frame)
+            return;
+        WinPostMsg(page, WM_USER, nullptr, nullptr);
+        for (int i = 0; i < 1000 && !pressed; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        stayed = pressed && WinQueryWindow(HWND_DESKTOP, QW_TOP) == frame;
+        // a key to every picture there is, until none is left
+        for (int i = 0; i < 100; i++) {
+            HWND shown = 0;
+            for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT))
+                if (WinQueryWindowUShort(w, QWS_ID) == MONITOR_ID_WINDOW && WinIsWindowVisible(w))
+                    shown = w;
+            if (!shown)
+                break;
+            WinPostMsg(WinWindowFromID(shown, FID_CLIENT), WM_CHAR, MPFROMSH2CH(KC_CHAR, 1, 0),
+                       MPFROM2SHORT('x', 0));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    monitor_TestWhite();
+    user.join();
+    pump();
+    WinDestroyWindow(page);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(hwndMonitorFrame, 0u);
+}
+
 // The program's own WM_QUIT (its window closed) while a picture shows ends
 // the picture and is passed on to the program's loop.
 TEST_F(MonitorHost, AnotherQuitClosesThePictureAndIsPassedOn)
