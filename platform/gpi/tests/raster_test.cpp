@@ -4,6 +4,7 @@
 #include "gpi/raster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using gpitest::kBlack;
@@ -255,6 +256,44 @@ TEST_F(RasterTest, FullArcOutlineIsAThinRing) {
     EXPECT_EQ(win.pel(100, 95), kWhite);
     EXPECT_EQ(win.pel(100, 75), kBlack);
     EXPECT_NEAR(win.count(kWhite, 0, 0, kW, kH), 200, 60);  // about the perimeter
+}
+
+// A circle outlined with P = Q = radius and a multiplier of 1, in an RGB
+// colour: every pel it sets lies within one pel of the circle, and it has
+// one at every angle (no gap between two rows).
+TEST_F(RasterTest, FullArcOutlineOfEachRadiusIsAClosedRingOfThatRadius) {
+    ASSERT_TRUE(GpiCreateLogColorTable(win, LCOL_PURECOLOR, LCOLF_RGB, 0, 0, nullptr));
+    for (LONG radius : {1L, 2L, 21L, 43L, 69L}) {
+        SCOPED_TRACE(radius);
+        win.clear(kW, kH, 0x000000);
+        GpiSetColor(win, 0x00FF00);
+        ARCPARAMS ap{radius, radius, 0, 0};
+        ASSERT_TRUE(GpiSetArcParams(win, &ap));
+        POINTL c{100, 75};
+        GpiMove(win, &c);
+        ASSERT_EQ(GpiFullArc(win, DRO_OUTLINE, MAKEFIXED(1, 0)), GPI_OK);
+        long off = 0, set = 0;
+        for (LONG y = 0; y < kH; ++y)
+            for (LONG x = 0; x < kW; ++x) {
+                if (win.pel(x, y) != 0x00FF00u) continue;
+                set++;
+                off += std::abs(std::hypot(double(x - c.x), double(y - c.y)) - radius) > 1.0;
+            }
+        EXPECT_EQ(off, 0);
+        EXPECT_LE(set, long(2 * 3.1416 * radius * 1.5) + 4);
+        long gaps = 0;
+        for (int a = 0; a < 720; ++a) {
+            const double t = a * 3.14159265358979 / 360;
+            const LONG x = c.x + LONG(std::lround(radius * std::cos(t)));
+            const LONG y = c.y + LONG(std::lround(radius * std::sin(t)));
+            bool near = false;
+            for (LONG dy = -1; dy <= 1; ++dy)
+                for (LONG dx = -1; dx <= 1; ++dx)
+                    near = near || win.pel(x + dx, y + dy) == 0x00FF00u;
+            gaps += !near;
+        }
+        EXPECT_EQ(gaps, 0);
+    }
 }
 
 TEST_F(RasterTest, SetAndQueryPel) {

@@ -1,8 +1,0 @@
-/* Dialog procedures of the pages that are not built yet. */
-#include "pages.h"
-
-/* Monitor page: not built yet; its dialog shows the template's controls only. */
-KORVEX_DLGPROC(wpPage30)
-{
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
