@@ -4,13 +4,13 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <future>
 #include <thread>
 
 namespace os2::host {
@@ -43,15 +43,9 @@ void endBySignal(int sig) {
     raise(sig);
 }
 
-// The signals that close the program.
-sigset_t closingSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    return set;
-}
+// The signals that close the program: SIGINT, SIGTERM, and SIGHUP unless the
+// process was started ignoring it (as under nohup). Fixed at the start.
+sigset_t gClosingSignals;
 
 void onSignal(int sig) {
     if (gClosing.load()) {
@@ -64,28 +58,47 @@ void onSignal(int sig) {
     errno = saved;
 }
 
-// The one thread that takes the closing signals, once the threads started
-// after the watch began all block them: the handler then runs here and
-// wakes the wait.
-void watch(int readPipe, std::function<bool()> onClose, std::promise<void>* started) {
-    const sigset_t closing = closingSignals();
-    pthread_sigmask(SIG_UNBLOCK, &closing, nullptr);
-    started->set_value();
+// The next closing signal: from the signal descriptor, which takes those sent
+// while every thread blocks them, or from the pipe, which the handler fills
+// on a thread that does not. 0 when both have gone.
+int nextSignal(int signalFd, int readPipe) {
     while (true) {
-        // Waits in poll rather than in read: poll ends when a handler runs,
-        // where a read would be restarted, and ThreadSanitizer runs a
-        // handler at once only in calls it knows to block, as poll.
-        pollfd ready{readPipe, POLLIN, 0};
-        if (poll(&ready, 1, -1) < 0 && errno == EINTR) continue;
-        unsigned char byte = 0;
-        ssize_t n = read(readPipe, &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        // A byte while closing is a second signal that came before the
+        pollfd ready[2] = {{signalFd, POLLIN, 0}, {readPipe, POLLIN, 0}};
+        if (poll(ready, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return 0;
+        }
+        if (ready[0].revents & POLLIN) {
+            signalfd_siginfo info{};
+            if (read(signalFd, &info, sizeof info) == sizeof info) return int(info.ssi_signo);
+        }
+        if (ready[1].revents & POLLIN) {
+            unsigned char byte = 0;
+            const ssize_t n = read(readPipe, &byte, 1);
+            if (n == 1) return byte;
+            if (n == 0) return 0;
+        }
+        if ((ready[0].revents | ready[1].revents) & (POLLERR | POLLNVAL)) return 0;
+    }
+}
+
+// The watch thread, started with the closing signals blocked. The first one
+// asks to close; while that runs, the thread takes the signals through the
+// handler, so that a second one ends the process even when the close is
+// stuck. Waiting without a handler keeps a signal from being held back by
+// a runtime that delays handlers (ThreadSanitizer does).
+void watch(int signalFd, int readPipe, std::function<bool()> onClose) {
+    while (const int sig = nextSignal(signalFd, readPipe)) {
+        // A signal while closing is a second one that came before the
         // handler knew of the first.
-        if (!gClosing.exchange(true) && onClose()) continue;
-        endBySignal(byte);
-        _exit(128 + byte);
+        if (!gClosing.exchange(true)) {
+            pthread_sigmask(SIG_UNBLOCK, &gClosingSignals, nullptr);
+            const bool closing = onClose();
+            pthread_sigmask(SIG_BLOCK, &gClosingSignals, nullptr);
+            if (closing) continue;
+        }
+        endBySignal(sig);
+        _exit(128 + sig);
     }
 }
 
@@ -93,18 +106,28 @@ void watch(int readPipe, std::function<bool()> onClose, std::promise<void>* star
 
 void watchTerminationSignals(std::function<bool()> onClose) {
     if (gWritePipe >= 0) return;
+    sigemptyset(&gClosingSignals);
+    sigaddset(&gClosingSignals, SIGINT);
+    sigaddset(&gClosingSignals, SIGTERM);
+    struct sigaction hup {};
+    const bool hangUp = sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler != SIG_IGN;
+    if (hangUp) sigaddset(&gClosingSignals, SIGHUP);
+
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     fcntl(fds[1], F_SETFL, O_NONBLOCK);
+    const int signalFd = signalfd(-1, &gClosingSignals, SFD_CLOEXEC);
+    if (signalFd < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return;
+    }
     gWritePipe = fds[1];
     // This thread and those it starts later block the closing signals, so
-    // that they go to the watch thread. Threads started before may still take
-    // one; the handler then runs there, which serves as well.
-    const sigset_t closing = closingSignals();
-    pthread_sigmask(SIG_BLOCK, &closing, nullptr);
-    std::promise<void> started;
-    std::thread(watch, fds[0], std::move(onClose), &started).detach();
-    started.get_future().wait();
+    // that they wait for the signal descriptor. Threads started before may
+    // still take one; the handler then passes it on through the pipe.
+    pthread_sigmask(SIG_BLOCK, &gClosingSignals, nullptr);
+    std::thread(watch, signalFd, fds[0], std::move(onClose)).detach();
 
     struct sigaction sa {};
     sa.sa_handler = onSignal;
@@ -112,10 +135,7 @@ void watchTerminationSignals(std::function<bool()> onClose) {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
-    // A hang-up (the terminal closed) too, unless it is ignored, as under nohup.
-    struct sigaction hup {};
-    if (sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler != SIG_IGN)
-        sigaction(SIGHUP, &sa, nullptr);
+    if (hangUp) sigaction(SIGHUP, &sa, nullptr);
 }
 
 void removeOnSignalExit(const std::string& path, ino_t inode) {
