@@ -140,7 +140,11 @@ void dive_tilt_frame(PBYTE pb, ULONG ulColumns, ULONG ulV, ULONG ulPixel, ULONG 
 
 /* ---- counts ---- */
 
-DIVECOUNT dive_calibrate(PFNDIVERUN pfnRun, double *pdSeconds)
+/* Timed runs from DIVE_FIRST_COUNT frames on until one lasts dFinal
+ * seconds: a run under DIVE_SHORT_SECONDS multiplies the count by
+ * llShortFactor, any other is rescaled to last dAim seconds. */
+static DIVECOUNT DiveGrowCount(PFNDIVERUN pfnRun, double dFinal, DIVECOUNT llShortFactor,
+                               double dAim, double *pdSeconds)
 {
     DIVECOUNT llCount = DIVE_FIRST_COUNT;
     double t0, d;
@@ -149,12 +153,12 @@ DIVECOUNT dive_calibrate(PFNDIVERUN pfnRun, double *pdSeconds)
         t0 = dtime();
         pfnRun(llCount);
         d = dtime() - t0;
-        if (d >= DIVE_FINAL_SECONDS)
+        if (d >= dFinal)
             break;
         if (d < DIVE_SHORT_SECONDS)
-            llCount *= 100;
+            llCount *= llShortFactor;
         else
-            llCount = (DIVECOUNT)((DIVE_AIM_SECONDS / d) * (double)llCount);
+            llCount = (DIVECOUNT)((dAim / d) * (double)llCount);
         if (llCount < 1)
             llCount = 1;
     }
@@ -162,26 +166,14 @@ DIVECOUNT dive_calibrate(PFNDIVERUN pfnRun, double *pdSeconds)
     return llCount;
 }
 
+DIVECOUNT dive_calibrate(PFNDIVERUN pfnRun, double *pdSeconds)
+{
+    return DiveGrowCount(pfnRun, DIVE_FINAL_SECONDS, 100, DIVE_AIM_SECONDS, pdSeconds);
+}
+
 DIVECOUNT dive_warm_up(PFNDIVERUN pfnRun, double *pdSeconds)
 {
-    DIVECOUNT llCount = DIVE_FIRST_COUNT;
-    double t0, d;
-
-    for (;;) {
-        t0 = dtime();
-        pfnRun(llCount);
-        d = dtime() - t0;
-        if (d >= DIVE_WARM_SECONDS)
-            break;
-        if (d < DIVE_SHORT_SECONDS)
-            llCount *= 10;
-        else
-            llCount = (DIVECOUNT)((DIVE_WARM_AIM / d) * (double)llCount);
-        if (llCount < 1)
-            llCount = 1;
-    }
-    *pdSeconds = d;
-    return llCount;
+    return DiveGrowCount(pfnRun, DIVE_WARM_SECONDS, 10, DIVE_WARM_AIM, pdSeconds);
 }
 
 DIVECOUNT dive_rot_rate(DIVECOUNT llFrames, double dSeconds)

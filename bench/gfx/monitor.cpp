@@ -14,29 +14,14 @@ TID tidMonitor;
 /* posted when the picture has been closed; the drawing thread waits on it */
 static HEV hevMonitorClosed;
 
+/* The graphics test window's procedure, and any key closes the picture. */
 MRESULT EXPENTRY MonitorWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    HPS hps;
-
-    switch (msg) {
-    case WM_CREATE:
-    case WM_COMMAND:
-    case WM_ERASEBACKGROUND: return (MRESULT)0;
-
-    case WM_PAINT:
-        hps = WinBeginPaint(hwnd, NULLHANDLE, NULL);
-        GpiSetColor(hps, CLR_BLACK);
-        GpiSetBackColor(hps, CLR_BLACK);
-        GpiSetMix(hps, FM_OVERPAINT);
-        GpiSetBackMix(hps, BM_OVERPAINT);
-        WinEndPaint(hps);
+    if (msg == WM_CHAR) {
+        WinPostMsg(hwndMonitor, WM_QUIT, MPVOID, MPVOID);
         return (MRESULT)0;
-
-    case WM_CHAR: WinPostMsg(hwndMonitor, WM_QUIT, MPVOID, MPVOID); return (MRESULT)0;
-
-    case WM_CLOSE: gfx_end_program(); return (MRESULT)0;
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return test_window_proc(hwnd, msg, mp1, mp2);
 }
 
 BOOL monitor_PauseOrClosed(ULONG ulMs)
