@@ -65,8 +65,11 @@ void addMapping(ProcessSample& p, const FileId& id, std::string_view path, bool 
     f->shared = f->shared || shared;
 }
 
+// A System V segment's mapping is named "/SYSV<key>" and its inode is the
+// segment's id, which is 0 for the first segment of an IPC namespace.
 bool wanted(std::uint64_t inode, std::string_view path, bool exec, bool shared) {
-    return inode != 0 && !path.empty() && path[0] == '/' && (exec || shared);
+    const bool sysv = path.rfind("/SYSV", 0) == 0;
+    return (inode != 0 || sysv) && !path.empty() && path[0] == '/' && (exec || shared);
 }
 
 // The kernel's query of one mapping at a time (Linux 6.11 and later):

@@ -28,6 +28,7 @@ constexpr std::array kVerbs{
     VerbEntry{"key", Verb::Key},
     VerbEntry{"type", Verb::Type},
     VerbEntry{"wait-idle", Verb::WaitIdle},
+    VerbEntry{"wait-workers", Verb::WaitWorkers},
     VerbEntry{"tree", Verb::Tree},
     VerbEntry{"text", Verb::Text},
     VerbEntry{"rows", Verb::Rows},
@@ -144,8 +145,9 @@ bool parseArgs(Command& c, Args& a) {
         if (!a.countBetween(1, 1, "type TEXT (quote text with blanks)")) return false;
         c.text = a.word(0);
         return true;
-    case Verb::WaitIdle: {
-        if (!a.countBetween(0, 1, "wait-idle [timeout-ms]")) return false;
+    case Verb::WaitIdle:
+    case Verb::WaitWorkers: {
+        if (!a.countBetween(0, 1, std::string(verbName(c.verb)) + " [timeout-ms]")) return false;
         if (a.count() == 0) return true;
         long ms = 0;
         if (!a.number(0, ms, "timeout")) return false;

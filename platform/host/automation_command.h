@@ -21,6 +21,7 @@ enum class Verb {
     Key,               // key NAME
     Type,              // type TEXT
     WaitIdle,          // wait-idle [timeout-ms]
+    WaitWorkers,       // wait-workers [timeout-ms]  (every thread with a queue waits for messages)
     Tree,              // tree
     Text,              // text ID [nth]
     Rows,              // rows ID [nth]  (a container's rows, cells tab-separated)

@@ -144,6 +144,25 @@ Reply type(const Command& c) {
     return {};
 }
 
+// Waits until every thread with a message queue has waited for messages at
+// kIdleChecks looks in a row: a worker that has ended has no queue.
+Reply waitWorkers(const Command& c, const std::atomic<bool>& stop) {
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::milliseconds(c.timeoutMs);
+    for (int calm = 0; calm < kIdleChecks;) {
+        calm = pm::threadsWaiting() ? calm + 1 : 0;
+        if (stop.load()) return fail("stopping");
+        if (Clock::now() >= deadline)
+            return fail("a thread still at work after " + std::to_string(c.timeoutMs) + " ms");
+        if (calm < kIdleChecks) std::this_thread::sleep_for(kPollInterval);
+    }
+    Reply r;
+    auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    r.lines.push_back(std::to_string(waited) + " ms");
+    return r;
+}
+
 Reply waitIdle(const Command& c, const std::atomic<bool>& stop) {
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::milliseconds(c.timeoutMs);
@@ -319,6 +338,7 @@ Reply runCommand(const Command& c, const std::atomic<bool>& stop) {
     case Verb::Key: return key(c);
     case Verb::Type: return type(c);
     case Verb::WaitIdle: return waitIdle(c, stop);
+    case Verb::WaitWorkers: return waitWorkers(c, stop);
     case Verb::Tree: return tree();
     case Verb::Text: return text(c, stop);
     case Verb::Rows: return rows(c, stop);

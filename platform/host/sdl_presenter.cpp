@@ -4,6 +4,7 @@
 #include "host/host_window.h"
 #include "host/sdl_keys.h"
 #include "host/window_sync.h"
+#include "host/x11_errors.h"
 
 #include <SDL2/SDL.h>
 #include <os2/pmwin.h>
@@ -107,6 +108,9 @@ bool SdlPresenter::openSdl(SurfaceFor& surfaceFor, const std::string& title, std
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // A full-screen PM window stays when another window gets the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Before SDL opens its display, so that its handler passes failures on
+    // to ours instead of Xlib's, which would end the program.
+    installX11ErrorHandler();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         SDL_Quit();

@@ -1,5 +1,7 @@
 #include "host/x11_facts.h"
 
+#include "host/x11_errors.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
@@ -7,6 +9,7 @@
 namespace os2::host {
 
 std::optional<X11Facts> queryX11Facts(const std::string& display) {
+    installX11ErrorHandler();
     Display* dpy = XOpenDisplay(display.empty() ? nullptr : display.c_str());
     if (!dpy) return std::nullopt;
     X11Facts d;

@@ -61,6 +61,13 @@ bool isIdle() {
     return true;
 }
 
+bool threadsWaiting() {
+    Lock lock(wm().mutex);
+    for (const auto& q : wm().queues())
+        if (q->alive && q->thread->waiting == 0) return false;
+    return true;
+}
+
 std::vector<TopLevelWindow> topLevelWindows() {
     const HWND main = controls::mainFrame();
     std::vector<TopLevelWindow> out;

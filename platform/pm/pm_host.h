@@ -28,6 +28,10 @@ void requestCloseAll();
 // window waits for WM_PAINT, on every thread that has a message queue.
 bool isIdle();
 
+// True when every thread that has a message queue is blocked waiting for a
+// message: no worker thread with a queue is still at work.
+bool threadsWaiting();
+
 struct WindowInfo {
     HWND hwnd = 0;
     HWND parent = 0;

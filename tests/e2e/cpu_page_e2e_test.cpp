@@ -38,8 +38,7 @@ TEST(CpuPageE2E, SieveAddsOneRowWithARealFigure) {
     RunResult r =
         drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
                   "click-text \"~CPU bench\"", "wait-idle", "click-text Sieve", "click-text Calc",
-                  "expect-text 13004 \"calculating SIEVE, stand by...\" 10000",
-                  "expect-text 13004 \"\" 60000", "wait-idle", "click-text Log", "wait-idle"});
+                  "expect-rows 13001 1 60000", "wait-workers 60000", "wait-idle", "click-text Log", "wait-idle"});
     ASSERT_RUN_OK(r);
     std::vector<std::string> lines = logLines(s);
     long at = blockAfter(lines, "CPU benchmark");

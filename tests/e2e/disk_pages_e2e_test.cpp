@@ -88,10 +88,10 @@ TEST(DiskioPageE2E, CalcOneOnAMappedDriveAndCalcAllOnAFileBackedDisk) {
         drive(s,
               commands({turnTo("~Diskbench"),
                         chooseDrive(12005, 'T'),
-                        {"click-text \"Calc One\"", "expect-text 12004 \"latency...\" 120000",
-                         "expect-text 12004 \"\" 120000", "wait-idle", "click-text \"Calc All\"",
-                         "expect-text 12004 \"latency...\" 120000", "expect-text 12004 \"\" 120000",
-                         "wait-idle", "click-text Log", "wait-idle"}}),
+                        {"click-text \"Calc One\"", "expect-rows 12001 1 120000",
+                         "wait-workers 120000", "click-text \"Calc All\"",
+                         "expect-rows 12001 2 120000", "wait-workers 120000", "wait-idle",
+                         "click-text Log", "wait-idle"}}),
               p);
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> rows = blockRows(logLines(s), "Diskio");
@@ -154,8 +154,8 @@ TEST(DiskPagesE2E, FileSystemPageFourteenRows) {
     RunResult r = drive(s,
                         commands({turnTo("Diskbench ~3"),
                                   chooseDrive(12305, 'T'),
-                                  {"click-text Calc", "sleep 3000", "expect-text 12304 \"\" 120000",
-                                   "wait-idle", "click-text Log", "wait-idle"}}),
+                                  {"click-text Calc", "expect-rows 12301 14 120000",
+                                   "wait-workers 120000", "wait-idle", "click-text Log", "wait-idle"}}),
                         p);
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> rows = blockRows(logLines(s), "filesystem performane");

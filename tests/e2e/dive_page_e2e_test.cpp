@@ -54,7 +54,7 @@ void bandwidthRun(bool window) {
         {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
          "click-text \"Dive benc~h\"", "wait-idle", "sleep 500", shot + before, "click-text Calc",
          "expect-window \"KorvEx dive\" 10000", "sleep 1500", "tree", shot + during,
-         "expect-text 17004 \"\" 180000", "wait-idle", "tree", "click-text Log", "wait-idle"},
+         "expect-rows 17001 1 180000", "wait-workers 180000", "wait-idle", "tree", "click-text Log", "wait-idle"},
         p);
     ASSERT_RUN_OK(r);
 

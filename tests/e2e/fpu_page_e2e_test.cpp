@@ -34,9 +34,7 @@ TEST(FpuPageE2E, WhetstonesAddsBothPrecisionsAndLogsThem) {
     RunResult r = drive(
         s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
             "click-text \"~FPU bench\"", "wait-idle", "click-text Whetstones", "click-text Calc",
-            "expect-text 14004 \"calculating whetstones single, stand by...\" 10000",
-            "expect-text 14004 \"calculating whetstones double, stand by...\" 120000",
-            "expect-text 14004 \"\" 120000", "wait-idle", "click-text Log", "wait-idle"});
+            "expect-rows 14001 2 120000", "wait-workers 120000", "wait-idle", "click-text Log", "wait-idle"});
     ASSERT_RUN_OK(r);
     std::vector<std::string> lines = logLines(s);
     long at = blockAfter(lines, "fpu benchmark");

@@ -35,7 +35,8 @@ std::vector<std::string> horizLines(const std::string& shot, bool window) {
             "sleep 1000",
             "tree",
             std::string(window ? "screenshot-window " : "screenshot ") + shot,
-            "expect-text 15004 \"\" 120000",
+            "expect-rows 15001 1 120000",
+            "wait-workers 120000",
             "wait-idle",
             "tree",
             "click-text Log",
@@ -117,15 +118,15 @@ TEST(GfxMemPagesE2E, RowsOnATestClockAndBothLogBlocks) {
     Program p;
     p.env = {"KORVEX_TEST_CLOCK=10000000000"};
     // The runs take a few milliseconds: their status texts come and go too
-    // fast to be seen, so each Log waits a while after its Calc (a Log during
-    // the run would be refused, and the block found missing).
+    // fast to be seen, so each Log waits for the rows and the worker's end (a
+    // Log during the run would be refused, and the block found missing).
     RunResult r = drive(
         s,
         {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-         "click-text \"~Graphic bench\"", "wait-idle", "click-text Calc", "sleep 3000",
-         "expect-text 15004 \"\" 60000", "wait-idle", "click-text Log", "wait-idle",
+         "click-text \"~Graphic bench\"", "wait-idle", "click-text Calc",
+         "expect-rows 15001 1 60000", "wait-workers 60000", "wait-idle", "click-text Log", "wait-idle",
          "click-text \"~Mem bench\"", "wait-idle", "click-text \"Mem Read\"", "click-text Calc",
-         "sleep 3000", "expect-text 16004 \"\" 60000", "wait-idle", "click-text Log", "wait-idle"},
+         "expect-rows 16001 9 60000", "wait-workers 60000", "wait-idle", "click-text Log", "wait-idle"},
         p);
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> lines = logLines(s);

@@ -207,7 +207,7 @@ Driver::Step Driver::failed(const std::string& message) {
 
 Driver::Step Driver::forward(const std::string& line, const std::vector<std::string>& words) {
     int timeout = options_.replyTimeoutMs;
-    if (words[0] == "wait-idle" && words.size() > 1)
+    if ((words[0] == "wait-idle" || words[0] == "wait-workers") && words.size() > 1)
         if (auto ms = automation::parseNumber(words[1]))
             timeout = static_cast<int>(std::max(0L, *ms)) + 10000;
     std::string error;
@@ -259,6 +259,41 @@ Driver::Step Driver::expectText(const std::vector<std::string>& words) {
     }
     return failed("window " + words[1] + ": expected " + automation::quote(words[2]) + ", got " +
                   last);
+}
+
+// Rows stay once a worker has added them, unlike a status text that may
+// come and go between two looks.
+Driver::Step Driver::expectRows(const std::vector<std::string>& words) {
+    if (words.size() < 3 || words.size() > 4)
+        return failed("usage: expect-rows ID COUNT [timeout-ms]");
+    auto want = automation::parseNumber(words[2]);
+    if (!want || *want < 0 || *want > 1000000) return failed("bad row count");
+    auto wait = patience(words, 3);
+    if (!wait) return failed("bad timeout");
+    const std::string query = "rows " + automation::quoteIfNeeded(words[1]);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(*wait);
+    std::string last = "(no container)";
+    while (true) {
+        std::string error;
+        auto reply = client_.call(query, options_.replyTimeoutMs, &error);
+        if (!reply) {
+            anyFailed_ = true;
+            out("ERR " + error);
+            return Step::Stop;
+        }
+        if (reply->ok) {
+            if (static_cast<long>(reply->lines.size()) == *want) {
+                out("OK");
+                return Step::Next;
+            }
+            last = std::to_string(reply->lines.size()) + " rows";
+        } else {
+            last = reply->status;
+        }
+        if (Clock::now() >= deadline) break;
+        std::this_thread::sleep_for(kRetryInterval);
+    }
+    return failed("container " + words[1] + ": expected " + words[2] + " rows, got " + last);
 }
 
 Driver::Step Driver::expectWindow(const std::vector<std::string>& words) {
@@ -320,6 +355,7 @@ Driver::Step Driver::runLine(const ScriptLine& line) {
     }
     if (verb == "expect-text") return expectText(*words);
     if (verb == "expect-window") return expectWindow(*words);
+    if (verb == "expect-rows") return expectRows(*words);
     if (verb == "signal") return sendSignal(*words);
     if (!client_.connected()) return failed("connection to the program lost");
 

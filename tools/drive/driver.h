@@ -47,6 +47,7 @@ private:
     Step forward(const std::string& line, const std::vector<std::string>& words);
     Step expectText(const std::vector<std::string>& words);
     Step expectWindow(const std::vector<std::string>& words);
+    Step expectRows(const std::vector<std::string>& words);
     Step sendSignal(const std::vector<std::string>& words);
     Step failed(const std::string& message);
     void finishProgram();

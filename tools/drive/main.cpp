@@ -26,9 +26,10 @@ constexpr const char* kUsage =
     "Program commands: click X Y [button], dblclick X Y, press/release X Y [button],\n"
     "  move X Y, drag X1 Y1 X2 Y2 [button], click-id ID [nth], dblclick-id ID [nth],\n"
     "  click-text TEXT [nth], dblclick-text TEXT [nth], key NAME, type TEXT,\n"
-    "  wait-idle [ms], tree, text ID [nth], screenshot PATH [X Y CX CY],\n"
+    "  wait-idle [ms], wait-workers [ms], tree, text ID [nth], screenshot PATH [X Y CX CY],\n"
     "  screenshot-window PATH, desktop, ping, close\n"
-    "Driver commands: expect-text ID TEXT [ms], expect-window TEXT [ms], sleep MS,\n"
+    "Driver commands: expect-text ID TEXT [ms], expect-window TEXT [ms],\n"
+    "  expect-rows ID COUNT [ms], sleep MS,\n"
     "  signal TERM|INT|HUP|KILL, quit\n";
 
 [[noreturn]] void usage(const char* problem) {

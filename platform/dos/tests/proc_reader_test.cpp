@@ -60,6 +60,10 @@ protected:
             "cgid      atime      dtime      ctime                   rss                  swap\n"
             "      4660         54   600                  8192   100   100      2     0     0     "
             "0     "
+            "0 1798100290          0 1798100290                     0                     0\n"
+            // the first segment of an IPC namespace has the id 0
+            "      4661          0   600                  4096   100   100      1     0     0     "
+            "0     "
             "0 1798100290          0 1798100290                     0                     0\n");
 
         // 100: this program, two threads, one in a state without a name
@@ -78,6 +82,7 @@ protected:
             ProcFixture::mapsLine(fx.shm() + "/sem.MYSEM", "rw-s", 0x7f0000300000) +
             ProcFixture::mapsLine(fx.shm() + "/mydata", "rw-s", 0x7f0000400000) +
             "7f0000500000-7f0000502000 rw-s 00000000 00:01 54   /SYSV00001234 (deleted)\n"
+            "7f0000580000-7f0000581000 rw-s 00000000 00:01 0   /SYSV00001235 (deleted)\n"
             "7f0000600000-7f0000601000 rw-p 00000000 00:00 0   [heap]\n";
         fx.process(leader, {{leader, "202 0x1 0x2 0x3 0x4 0x5 0x6 0x7ff 0x7f1\n"}, {second, ""}},
                    maps, exe);
@@ -220,7 +225,7 @@ TEST_F(ProcTree, ModulesFromTheMappedElfFiles) {
     EXPECT_EQ(self->hModule, program->handle);
     EXPECT_EQ(self->cLibs, 2u);
     EXPECT_EQ(self->c16Sem, 1u);
-    EXPECT_EQ(self->cShrMem, 2u);  // /mydata and the System V segment
+    EXPECT_EQ(self->cShrMem, 3u);  // /mydata and the System V segments 54 and 0
     EXPECT_EQ(process(s, 4000000)->hModule, program->handle);
     EXPECT_EQ(process(s, 4000000)->cLibs, 0u);
     EXPECT_EQ(process(s, 300)->hModule, 0u);  // its maps name no file
@@ -264,7 +269,7 @@ TEST_F(ProcTree, NamedSemaphoresAndSharedMemory) {
     EXPECT_EQ(s.sems[1].index, 32769u);
     EXPECT_EQ(s.sems[1].requests, 7u);
 
-    ASSERT_EQ(s.shrMems.size(), 2u);
+    ASSERT_EQ(s.shrMems.size(), 3u);
     EXPECT_EQ(s.shrMems[0].name, "/mydata");
     EXPECT_EQ(s.shrMems[0].refs, 1u);
     EXPECT_EQ(s.shrMems[0].selector, 0x0Fu);
@@ -272,6 +277,9 @@ TEST_F(ProcTree, NamedSemaphoresAndSharedMemory) {
     EXPECT_EQ(s.shrMems[1].handle, 54u);
     EXPECT_EQ(s.shrMems[1].refs, 2u);
     EXPECT_EQ(s.shrMems[1].selector, 0x17u);
+    EXPECT_EQ(s.shrMems[2].name, "SYSV00001235");
+    EXPECT_EQ(s.shrMems[2].handle, 0u);
+    EXPECT_EQ(s.shrMems[2].refs, 1u);
 }
 
 // The snapshot of the tree in a buffer below 4 GB, walked as the pages walk it.

@@ -170,6 +170,7 @@ TEST(AutomationCommand, ParsesEveryCommand) {
         {"type \"hello world\"", Want(V::Type).text("hello world")},
         {"wait-idle", Want(V::WaitIdle)},
         {"wait-idle 2500", Want(V::WaitIdle).timeout(2500)},
+        {"wait-workers 2500", Want(V::WaitWorkers).timeout(2500)},
         {"tree", Want(V::Tree)},
         {"text 1004", Want(V::Text).id(1004)},
         {"text 1004 2", Want(V::Text).id(1004).nth(2)},

@@ -5,6 +5,7 @@
 #include "host/host_devices.h"
 #include "host/presenter.h"
 #include "host/sdl_presenter.h"
+#include "host/x11_errors.h"
 #include "host/x11_facts.h"
 #include "pm/host_devices.h"
 #include "run_process.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the others.
 #include <X11/XKBlib.h>
@@ -142,6 +144,29 @@ TEST_F(X11FactsTest, TheWindowsDisplayReachesTheSystemValuesAndDeviceCaps) {
     installDevices(nullptr);
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_FIRSTSCROLLRATE), 500);
     EXPECT_EQ(gpi::deviceCaps(CAPS_HORIZONTAL_RESOLUTION, OD_MEMORY), 3780);
+}
+
+// A request on a window that is gone fails; Xlib's own handler would end
+// the process here. The platform's reports it and goes on.
+TEST_F(X11FactsTest, AFailedRequestIsReportedAndTheProgramGoesOn) {
+    std::vector<std::string> lines;
+    setX11ErrorSink([&](const std::string& l) { lines.push_back(l); });
+    installX11ErrorHandler();
+    const unsigned long before = x11ErrorCount();
+    XMapWindow(dpy_, 0x7fffff);
+    XSync(dpy_, False);
+    XUnmapWindow(dpy_, 0x7ffffe);
+    XSync(dpy_, False);
+    setX11ErrorSink({});
+    EXPECT_EQ(x11ErrorCount(), before + 2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("BadWindow"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("X_MapWindow"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("0x7fffff"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("X_UnmapWindow"), std::string::npos) << lines[1];
+    // the connection is still usable
+    EXPECT_GT(DisplayWidth(dpy_, DefaultScreen(dpy_)), 0);
+    XSync(dpy_, False);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Send and post across threads.
+#include "pm/pm_host.h"
 #include "pm_test_util.h"
 
 #include <gtest/gtest.h>
@@ -258,4 +259,33 @@ TEST(Messages, TimerPostsWmTimerUntilStopped) {
     ASSERT_TRUE(WinStopTimer(pm.hab, w, 3));
     EXPECT_FALSE(WinStopTimer(pm.hab, w, 3));
     EXPECT_EQ(lastError(), PMERR_INVALID_TIMER);
+}
+
+// What the automation's wait-workers looks at: a thread that holds a queue
+// and works keeps it false; waiting in WinGetMsg, or giving the queue up,
+// makes it true.
+TEST(Messages, ThreadsWaitingOnlyWhenNoThreadWithAQueueWorks) {
+    std::atomic<int> phase{0};
+    std::atomic<HMQ> queue{0};
+    std::thread worker([&] {
+        HAB hab = WinInitialize(0);
+        HMQ hmq = WinCreateMsgQueue(hab, 0);
+        queue = hmq;
+        phase = 1;
+        while (phase.load() == 1) std::this_thread::yield();  // at work
+        QMSG q;
+        while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+    });
+    while (phase.load() == 0) std::this_thread::yield();
+    EXPECT_FALSE(os2::pm::threadsWaiting());
+    phase = 2;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!os2::pm::threadsWaiting() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(os2::pm::threadsWaiting());
+    WinPostQueueMsg(queue.load(), WM_QUIT, nullptr, nullptr);
+    worker.join();
+    EXPECT_TRUE(os2::pm::threadsWaiting());
 }
