@@ -25,6 +25,7 @@ struct ThreadRecord {
     State state = State::Starting;
     bool released = true;      // false while created suspended
     ULONG stackRequested = 0;  // the stack size its creator asked for (0: not created here)
+    bool startedHere = false;  // by DosCreateThread or _beginthread, not adopted
     TIB tib{};
     TIB2 tib2{};
 };

@@ -71,6 +71,7 @@ APIRET startThread(std::function<void()> body, ULONG cbStack, bool suspended, TI
     ThreadTable& table = ThreadTable::instance();
     auto record = table.reserve(suspended);
     record->stackRequested = cbStack;
+    record->startedHere = true;
     auto* start = new StartBlock{record, std::move(body)};
 
     pthread_attr_t attr;

@@ -41,6 +41,7 @@ std::shared_ptr<ThreadContext> currentThreadShared() {
         static std::atomic<TID> nextTid{1};
         auto ctx = std::make_shared<ThreadContext>();
         ctx->tid = nextTid++;
+        ctx->kernelTid = gettid();
         ctx->stack = stackOfThisThread();
         t_holder.ctx = ctx;
     }

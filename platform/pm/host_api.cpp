@@ -3,7 +3,11 @@
 #include "pm/controls/frame.h"
 #include "pm/window_manager.h"
 
+#include "dos/thread_table.h"
+
 #include <os2/pmwin.h>
+
+#include <set>
 
 namespace os2::pm {
 
@@ -62,9 +66,20 @@ bool isIdle() {
 }
 
 bool threadsWaiting() {
-    Lock lock(wm().mutex);
-    for (const auto& q : wm().queues())
-        if (q->alive && q->thread->waiting == 0) return false;
+    std::set<pid_t> waiting;
+    {
+        Lock lock(wm().mutex);
+        for (const auto& q : wm().queues()) {
+            if (!q->alive) continue;
+            if (q->thread->waiting == 0) return false;
+            waiting.insert(q->thread->kernelTid);
+        }
+    }
+    // A thread the program started is at work until it ends, unless it
+    // waits for messages (its queue is counted above); one that has not
+    // made its queue yet is at work too.
+    for (const auto& t : dos::ThreadTable::instance().liveThreads())
+        if (t->startedHere && !waiting.count(t->kernelTid)) return false;
     return true;
 }
 

@@ -29,7 +29,8 @@ void requestCloseAll();
 bool isIdle();
 
 // True when every thread that has a message queue is blocked waiting for a
-// message: no worker thread with a queue is still at work.
+// message and every thread the program started has ended or is one of
+// those: no worker is at work.
 bool threadsWaiting();
 
 struct WindowInfo {

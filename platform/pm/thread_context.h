@@ -6,6 +6,8 @@
 
 #include "pm/stack_room.h"
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -24,6 +26,7 @@ struct ThreadContext {
     std::atomic<int> waiting{0};      // blocked in WinGetMsg / WinWaitMsg
     std::atomic<int> dispatching{0};  // inside a window procedure
     TID tid = 0;                      // ordinal of the thread within the process
+    pid_t kernelTid = 0;              // the kernel's id of the thread
     StackBounds stack;                // of the thread the context belongs to
 };
 

@@ -40,12 +40,24 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-// Runs the driver; its output goes to SHOT_DIR/<tag>.out and .err.
+// Where a run of this test keeps its screenshots and the driver's output:
+// a directory of its own under SHOT_DIR, so that runs side by side keep
+// apart.
+const std::string& shotDir() {
+    static const std::string dir = [] {
+        mkdir(SHOT_DIR, 0755);
+        std::string d = std::string(SHOT_DIR) + "/" + std::to_string(getpid());
+        mkdir(d.c_str(), 0755);
+        return d;
+    }();
+    return dir;
+}
+
+// Runs the driver; its output goes to shotDir()/<tag>.out and .err.
 DriverRun spawnAndWait(std::vector<std::string> argv, const std::string& tag) {
     DriverRun r;
-    mkdir(SHOT_DIR, 0755);
-    const std::string outPath = std::string(SHOT_DIR) + "/" + tag + ".out";
-    const std::string errPath = std::string(SHOT_DIR) + "/" + tag + ".err";
+    const std::string outPath = shotDir() + "/" + tag + ".out";
+    const std::string errPath = shotDir() + "/" + tag + ".err";
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -199,7 +211,7 @@ long countColour(const Image& img, const Win& w, uint32_t rgb) {
 }
 
 TEST(DemoNotebook, DrivenByTheScript) {
-    const std::string png = std::string(SHOT_DIR) + "/demo_notebook.png";
+    const std::string png = shotDir() + "/demo_notebook.png";
     std::remove(png.c_str());
     DriverRun r = spawnAndWait({DRIVE_BIN, "--script", DEMO_SCRIPT, "-e", "tree", "-e", "desktop",
                                 "-e", "screenshot " + png, "--", DEMO_BIN},
@@ -321,8 +333,8 @@ private:
 TEST(DemoNotebook, ShownInTheSdlWindowUnderXvfb) {
     Xvfb x;
     if (x.display().empty()) GTEST_SKIP() << "no Xvfb";
-    const std::string png = std::string(SHOT_DIR) + "/demo_notebook_xvfb.png";
-    const std::string boxPng = std::string(SHOT_DIR) + "/demo_notebook_xvfb_msgbox.png";
+    const std::string png = shotDir() + "/demo_notebook_xvfb.png";
+    const std::string boxPng = shotDir() + "/demo_notebook_xvfb_msgbox.png";
     std::remove(png.c_str());
     std::remove(boxPng.c_str());
     std::vector<std::string> argv = {DRIVE_BIN, "--presenter", "sdl", "--env",

@@ -18,7 +18,8 @@ TEST(FpuPageE2E, FreshPageWithNothingCheckedAddsNoRow) {
     Scratch s;
     RunResult r = drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
                             "click-text \"~FPU bench\"", "wait-idle", "click-text Calc",
-                            "wait-idle", "expect-text 14004 \"\"", "click-text Log", "wait-idle"});
+                            "wait-idle", "wait-workers", "expect-text 14004 \"\"",
+                            "click-text Log", "wait-idle"});
     ASSERT_RUN_OK(r);
     std::vector<std::string> lines = logLines(s);
     long at = blockAfter(lines, "fpu benchmark");

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -83,6 +84,24 @@ std::string timeText(ULONG seconds) {
 
 }  // namespace
 
+// The queue is closed once, by whichever thread comes first: the signal
+// thread or the end of main. The other waits until that close has given the
+// queue up, so that the process never ends halfway through it.
+namespace {
+
+std::atomic<bool> gStopping{false};
+std::mutex gClosing;
+bool gClosed = false;
+HQUEUE gQueue = 0;
+
+void closeQueue() {
+    std::lock_guard lock(gClosing);
+    if (!gClosed) DosCloseQueue(gQueue);
+    gClosed = true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
@@ -112,12 +131,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::atomic<bool> stopping{false};
-    std::thread signals([&] {
+    gQueue = hq;
+    std::thread signals([stopSignals] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
-        stopping = true;
-        DosCloseQueue(hq);  // wakes the reader
+        gStopping = true;
+        closeQueue();  // wakes the reader
     });
     signals.detach();
 
@@ -130,7 +149,7 @@ int main(int argc, char** argv) {
         BYTE priority = 0;
         rc = DosReadQueue(hq, &request, &length, &data, 0, DCWW_WAIT, &priority, 0);
         if (rc != NO_ERROR) {
-            if (!stopping) {
+            if (!gStopping) {
                 std::fprintf(stderr, "korvex-traceview: reading the queue failed (error %lu)\n",
                              static_cast<unsigned long>(rc));
                 result = 1;
@@ -145,6 +164,6 @@ int main(int argc, char** argv) {
         if (std::fputs(line.c_str(), stdout) < 0 || std::fflush(stdout) != 0) break;
         ++printed;
     }
-    if (!stopping) DosCloseQueue(hq);
+    closeQueue();
     return result;
 }

@@ -69,6 +69,15 @@ std::optional<POINTL> cornerOf(const std::string& out, const std::string& classN
 }
 
 TEST_F(DriveTest, HeadlessClickKeysTreeAndScreenshot) {
+    // The driver's own directory, apart from the program's and from other
+    // runs of this test.
+    const std::filesystem::path beside = file("beside"), before = std::filesystem::current_path();
+    std::filesystem::create_directory(beside);
+    std::filesystem::current_path(beside);
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{before};
     auto r = drive(
         {
             "wait-idle",
@@ -117,7 +126,8 @@ TEST_F(DriveTest, HeadlessClickKeysTreeAndScreenshot) {
     ASSERT_TRUE(client) << r.out;
 
     // The screenshot lands beside the driver, not in the program's directory.
-    auto shot = readPng(std::filesystem::current_path() / "shot.png");
+    EXPECT_FALSE(std::filesystem::exists(file("shot.png")));
+    auto shot = readPng(beside / "shot.png");
     ASSERT_TRUE(shot) << "shot.png";
     EXPECT_EQ(shot->width, 1024);
     EXPECT_EQ(shot->height, kDesktopHeight);
@@ -127,15 +137,13 @@ TEST_F(DriveTest, HeadlessClickKeysTreeAndScreenshot) {
               pmPixel(*shot, client->x + 10, client->y + 10));
     EXPECT_EQ(pmPixel(*shot, client->x + 400, client->y + 30), 0xffffffu);
 
-    auto part = readPng(std::filesystem::current_path() / "part.png");
+    auto part = readPng(beside / "part.png");
     ASSERT_TRUE(part);
     EXPECT_EQ(part->width, 60);
     EXPECT_EQ(part->height, 60);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 60; ++x)
             ASSERT_EQ(part->at(x, y), shot->at(150 + x, kDesktopHeight - 420 + y));
-    std::filesystem::remove(std::filesystem::current_path() / "shot.png");
-    std::filesystem::remove(std::filesystem::current_path() / "part.png");
 }
 
 TEST_F(DriveTest, FailedCommandsGiveStatusOne) {

@@ -261,31 +261,39 @@ TEST(Messages, TimerPostsWmTimerUntilStopped) {
     EXPECT_EQ(lastError(), PMERR_INVALID_TIMER);
 }
 
-// What the automation's wait-workers looks at: a thread that holds a queue
-// and works keeps it false; waiting in WinGetMsg, or giving the queue up,
-// makes it true.
-TEST(Messages, ThreadsWaitingOnlyWhenNoThreadWithAQueueWorks) {
-    std::atomic<int> phase{0};
-    std::atomic<HMQ> queue{0};
-    std::thread worker([&] {
+// What the automation's wait-workers looks at: a thread the program started
+// is at work before it has a queue and while it works with one; it counts as
+// waiting in WinGetMsg, and when it has ended.
+TEST(Messages, ThreadsWaitingOnlyWhenNoThreadTheProgramStartedWorks) {
+    struct Worker {
+        std::atomic<int> go{0}, phase{0};
+        std::atomic<HMQ> queue{0};
+    } w;
+    auto body = [](void* arg) {
+        auto& w = *static_cast<Worker*>(arg);
+        while (w.go.load() == 0) std::this_thread::yield();  // no queue yet
         HAB hab = WinInitialize(0);
         HMQ hmq = WinCreateMsgQueue(hab, 0);
-        queue = hmq;
-        phase = 1;
-        while (phase.load() == 1) std::this_thread::yield();  // at work
+        w.queue = hmq;
+        w.phase = 1;
+        while (w.go.load() == 1) std::this_thread::yield();  // at work
         QMSG q;
         while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
-    });
-    while (phase.load() == 0) std::this_thread::yield();
+    };
+    TID tid = static_cast<TID>(_beginthread(body, nullptr, 65536, &w));
+    ASSERT_GT(tid, 0u);
     EXPECT_FALSE(os2::pm::threadsWaiting());
-    phase = 2;
+    w.go = 1;
+    while (w.phase.load() == 0) std::this_thread::yield();
+    EXPECT_FALSE(os2::pm::threadsWaiting());
+    w.go = 2;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!os2::pm::threadsWaiting() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(os2::pm::threadsWaiting());
-    WinPostQueueMsg(queue.load(), WM_QUIT, nullptr, nullptr);
-    worker.join();
+    WinPostQueueMsg(w.queue.load(), WM_QUIT, nullptr, nullptr);
+    ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
     EXPECT_TRUE(os2::pm::threadsWaiting());
 }
