@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -434,18 +437,29 @@ TEST_F(BenchPage, WorkerRunsInThePriorityClassChosen)
     };
     const Case cases[] = {{1, PRTYC_IDLETIME}, {2, PRTYC_REGULAR}};
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.choice);
         probeA.reset();
         iThreadPriority = c.choice;
         check(pageA, kFirstTest, true);
         check(pageA, kAll, false);
         probeA.open = false;
         press(pageA, BENCH_ID_CALC(kDialog));
-        // the class is set once Calc has returned; the kernel reads it after
+        // the class is set once Calc has returned: seen from outside, since
+        // an idle-class worker need not run at all while every processor is
+        // busy
+        ASSERT_NE(tidA, 0u);
+        std::optional<pid_t> kernelTid = os2::dos::ThreadTable::instance().kernelTid(tidA);
+        ASSERT_TRUE(kernelTid);
+        EXPECT_EQ(sched_getscheduler(*kernelTid),
+                  c.expected == PRTYC_IDLETIME ? SCHED_IDLE : SCHED_OTHER);
+        if (c.expected == PRTYC_IDLETIME)
+            ASSERT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, 0, tidA), NO_ERROR);
         probeA.open = true;
         ASSERT_TRUE(pumpUntil([] { return bRunningA == 0; }));
+        // what the worker itself read of its class
         ASSERT_EQ(probeA.priority.size(), 1u);
-        EXPECT_EQ(probeA.priority[0], c.expected) << "choice " << c.choice;
-        EXPECT_NE(tidA, 0u);
+        if (c.expected == PRTYC_REGULAR)
+            EXPECT_EQ(probeA.priority[0], c.expected);
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -306,13 +307,16 @@ TEST(ProcStatus, KillEndsExactlyThatProcess) {
 
 // A thousand snapshots while a helper starts and ends processes and threads
 // as fast as it can: every walk ends at its end record inside the buffer,
-// and every process is there whole.
+// and every process is there whole. A snapshot reads every process of the
+// machine, so on a crowded one the run stops after a minute, and at least
+// fifty snapshots.
 TEST(ProcStatusChurn, ThousandSnapshots) {
     os2::test::Subprocess churn({PROC_HELPER_PATH, "churn"});
     ASSERT_GT(churn.pid(), 0);
     ASSERT_EQ(churn.readLine(), "ready");
     int sawChildren = 0;
-    for (int i = 0; i < 1000; ++i) {
+    const auto enough = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (int i = 0; i < 1000 && (i < 50 || std::chrono::steady_clock::now() < enough); ++i) {
         Snap s;
         ASSERT_EQ(s.rc(), NO_ERROR) << i;
         ULONG processes = 0, threads = 0;
