@@ -15,6 +15,8 @@ struct Case {
     bool roundTrip;     // the code page side gives the UTF-8 back
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 const Case kCases[] = {
     {"Ascii", "KorvEX 1.31 ~Log", "KorvEX 1.31 ~Log", true},
     {"Empty", "", "", true},
@@ -43,7 +45,9 @@ class CodePage : public testing::TestWithParam<Case> {};
 TEST_P(CodePage, FromLinuxText) { EXPECT_EQ(cp850FromUtf8(GetParam().utf8), GetParam().cp850); }
 
 TEST_P(CodePage, ToLinuxText) {
-    if (GetParam().roundTrip) EXPECT_EQ(utf8FromCp850(GetParam().cp850), GetParam().utf8);
+    if (GetParam().roundTrip) {
+        EXPECT_EQ(utf8FromCp850(GetParam().cp850), GetParam().utf8);
+    }
     EXPECT_TRUE(os2::text::isValidUtf8(utf8FromCp850(GetParam().cp850)));
 }
 
