@@ -2,7 +2,7 @@
 # Installs the Debian packages KorvEX needs to build, run and test, when missing.
 set -euo pipefail
 
-pkgs=(build-essential cmake pkg-config
+pkgs=(build-essential cmake pkg-config pci.ids usb.ids
       libsdl2-dev libx11-dev libxcursor-dev libfreetype-dev libfontconfig1-dev libpng-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-dejavu-core fonts-liberation2

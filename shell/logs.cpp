@@ -1,5 +1,7 @@
 /* The report log, the error log and the error message box. Each log call
- * opens, appends and closes its file, so a line is on disk when it returns. */
+ * opens, appends and closes its file, so a line is on disk when it returns.
+ * The lines are the program's text; the files hold the host's (UTF-8), so
+ * that they read right where they are looked at. */
 #include "shell.h"
 
 #include <atomic>
@@ -7,6 +9,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #define REPORT_LOG    "KorvEx.log"
 #define ERROR_LOG     "error.log"
@@ -24,13 +27,26 @@ static int AppendLine(const char *pszFile, const char *pszText)
 {
     FILE *pf;
     BOOL fWritten;
+    PSZ pszHost;
+    ULONG cbHost;
 
+    /* a character takes at most three bytes in the host's text */
+    cbHost = (ULONG)strlen(pszText) * 3 + 1;
+    pszHost = (PSZ)malloc(cbHost);
+    if (pszHost &&
+        !WinCpTranslateString(NULLHANDLE, CP_PROGRAM, pszText, CP_UTF8, cbHost, pszHost)) {
+        free(pszHost);
+        pszHost = NULL;
+    }
     pf = fopen(pszFile, "a+");
-    if (!pf)
+    if (!pf) {
+        free(pszHost);
         return 1;
-    fWritten = fputs(pszText, pf) >= 0 && fputc('\n', pf) != EOF;
+    }
+    fWritten = fputs(pszHost ? pszHost : pszText, pf) >= 0 && fputc('\n', pf) != EOF;
     if (fclose(pf) != 0)
         fWritten = FALSE;
+    free(pszHost);
     return fWritten ? 0 : 2;
 }
 

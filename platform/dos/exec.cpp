@@ -4,6 +4,7 @@
 // signal state, and the environment it is given.
 #include "dos/exec_blocks.h"
 #include "dos/program_path.h"
+#include "text/codepage.h"
 
 #include <os2/bsedos.h>
 
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -94,6 +96,30 @@ void copyName(PCHAR out, LONG cb, const char* name) {
     out[cb - 1] = '\0';
 }
 
+// The program's texts leave in UTF-8; the platform's programs write theirs
+// back in the program's code page when told so.
+void hostArguments(std::vector<std::string>& argv, const char* os2Name) {
+    for (std::string& a : argv) a = os2::text::utf8FromCp850(a);
+    const std::vector<std::string> options = platformProgramOptions(os2Name);
+    argv.insert(argv.begin() + (argv.empty() ? 0 : 1), options.begin(), options.end());
+}
+
+// A given environment, in UTF-8, with the platform's settings (KORVEX_*) of
+// this process where it does not set them itself: a program of the
+// platform's own reads the same settings as the platform.
+void withPlatformSettings(std::vector<std::string>& env) {
+    for (std::string& e : env) e = os2::text::utf8FromCp850(e);
+    for (char** e = environ; e && *e; ++e) {
+        const std::string_view setting(*e);
+        const size_t eq = setting.find('=');
+        if (setting.rfind("KORVEX_", 0) != 0 || eq == std::string_view::npos) continue;
+        const std::string_view key = setting.substr(0, eq + 1);
+        const bool given = std::any_of(env.begin(), env.end(),
+                                       [&](const std::string& g) { return g.rfind(key, 0) == 0; });
+        if (!given) env.emplace_back(setting);
+    }
+}
+
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> out;
     for (std::string& s : strings) out.push_back(s.data());
@@ -145,6 +171,8 @@ APIRET DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pArg, PCS
         env = environmentOf(pEnv);
         if (!env) return ERROR_BAD_ENVIRONMENT;
     }
+    hostArguments(*argv, pName);
+    if (env) withPlatformSettings(*env);
     pid_t pid = -1;
     if (APIRET rc = spawn(*path, *argv, env ? &*env : nullptr, pid); rc != NO_ERROR) {
         copyName(pObjname, cbObjname, pName);

@@ -3,6 +3,7 @@
 #include "dos/errno_map.h"
 #include "dos/fs_records.h"
 #include "dos/volume.h"
+#include "text/codepage.h"
 
 #include <os2/bsedos.h>
 
@@ -42,14 +43,11 @@ FSALLOCATE allocationFrom(std::uint64_t unitBytes, std::uint64_t units, std::uin
     return a;
 }
 
-APIRET writeVolumeInfo(void* buffer, ULONG size, ULONG serial, std::string label) {
+APIRET writeVolumeInfo(void* buffer, ULONG size, ULONG serial, const std::string& hostLabel) {
     if (size < sizeof(FSINFO)) return ERROR_BUFFER_OVERFLOW;
     std::size_t room = std::min<std::size_t>(size - offsetof(FSINFO, vol.szVolLabel) - 1, 255);
-    if (label.size() > room) {
-        std::size_t cut = room;
-        while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80) --cut;
-        label.resize(cut);
-    }
+    std::string label = text::cp850FromUtf8(hostLabel);
+    if (label.size() > room) label.resize(room);
     FSINFO head{};
     head.ulVSN = serial;
     head.vol.cch = static_cast<BYTE>(label.size());
@@ -88,7 +86,7 @@ APIRET fillAttach(const Drive& d, const DriveTable& table, PFSQBUFFER2 pfsqb, PU
     VolumeInfo v = volumeOf(table, d);
     if (v.fsType.empty()) return ERROR_NOT_READY;
     const char name[3] = {d.letter, ':', 0};
-    const std::string& data = v.source;
+    const std::string data = os2::text::cp850FromUtf8(v.source);
     ULONG need = static_cast<ULONG>(offsetof(FSQBUFFER2, szName) + 2 + 1 + v.fsType.size() + 1 +
                                     data.size() + 1);
     ULONG have = *pcb;

@@ -16,8 +16,8 @@ namespace os2::dos {
 FSALLOCATE allocationFrom(std::uint64_t unitBytes, std::uint64_t units, std::uint64_t available,
                           std::optional<std::uint64_t> freeLimit, ULONG id);
 
-// FSINFO with the label into a buffer of `size` bytes (17 at least): a label
-// longer than the buffer holds is cut at a UTF-8 character boundary.
-APIRET writeVolumeInfo(void* buffer, ULONG size, ULONG serial, std::string label);
+// FSINFO with the label (UTF-8) in code page 850 into a buffer of `size`
+// bytes (17 at least); a label longer than the buffer holds is cut.
+APIRET writeVolumeInfo(void* buffer, ULONG size, ULONG serial, const std::string& hostLabel);
 
 }  // namespace os2::dos

@@ -1,7 +1,11 @@
 #include "dos/host_path.h"
 
 #include "dos/drive_table.h"
+#include "text/codepage.h"
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string_view>
@@ -11,7 +15,7 @@ namespace os2::dos {
 namespace {
 
 // The parts of a name below a drive's root, with "." and ".." applied.
-std::string belowRoot(std::string_view rest) {
+std::vector<std::string_view> belowRoot(std::string_view rest) {
     std::vector<std::string_view> parts;
     while (!rest.empty()) {
         auto at = rest.find_first_of("\\/");
@@ -24,17 +28,47 @@ std::string belowRoot(std::string_view rest) {
         }
         parts.push_back(part);
     }
-    std::string out;
-    for (std::string_view p : parts) {
-        out += '/';
-        out += p;
-    }
-    return out;
+    return parts;
 }
 
-std::string join(const std::string& directory, const std::string& below) {
-    if (below.empty()) return directory;
-    return directory == "/" ? below : directory + below;
+// The host's name of one part (code page 850) in `directory`: its UTF-8
+// form, or, where no entry has that, the entry whose name reads as the part
+// in code page 850: a name that is no UTF-8, or holds characters the code
+// page lacks, so came to the program with stand-ins. Only such parts are
+// looked for; an ASCII part without a stand-in is its own host name.
+std::string hostPart(const std::string& directory, std::string_view part) {
+    std::string utf8 = text::utf8FromCp850(part);
+    const bool mayStandIn = std::any_of(part.begin(), part.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 || c == text::kStandIn;
+    });
+    if (!mayStandIn || part == "." || part == "..") return utf8;
+    const std::string where = directory.empty() ? "." : directory;
+    std::error_code ec;
+    if (std::filesystem::symlink_status(where + "/" + utf8, ec).type() !=
+        std::filesystem::file_type::not_found)
+        return utf8;
+    DIR* d = ::opendir(where.c_str());
+    if (!d) return utf8;
+    std::string found = utf8;
+    while (const dirent* e = ::readdir(d)) {
+        if (text::cp850FromUtf8(e->d_name) == part) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+// directory (a host path, or empty for the current directory) and the parts.
+std::string join(const std::string& directory, const std::vector<std::string_view>& parts) {
+    std::string out = directory == "/" ? std::string() : directory;
+    for (std::string_view p : parts) {
+        const std::string host = hostPart(out.empty() ? "/" : out, p);
+        out += '/';
+        out += host;
+    }
+    return out.empty() ? directory : out;
 }
 
 }  // namespace
@@ -57,9 +91,16 @@ std::optional<HostName> resolveHostName(const char* os2Name) {
         out.path = join(d->directory, belowRoot(name.substr(hasDrive ? 2 : 0)));
         return out;
     }
-    out.path.assign(name);
-    for (char& c : out.path)
-        if (c == '\\') c = '/';
+    // Relative names stay relative, ".." included.
+    std::string relative;
+    while (!name.empty()) {
+        auto at = name.find_first_of("\\/");
+        std::string_view part = name.substr(0, at);
+        name.remove_prefix(at == std::string_view::npos ? name.size() : at + 1);
+        relative += hostPart(relative, part);
+        if (at != std::string_view::npos) relative += '/';
+    }
+    out.path = std::move(relative);
     out.drive = currentDrive(table);
     if (const Drive* d = table.find(out.drive)) out.readOnly = d->readOnly;
     return out;

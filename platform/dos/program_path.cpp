@@ -12,10 +12,11 @@ namespace {
 struct PlatformProgram {
     std::string_view os2Name;  // without ".EXE"
     std::string_view hostName;
+    std::string_view codePageOption;  // makes it write code page 850; empty: none
 };
 
 constexpr PlatformProgram kPrograms[] = {
-    {"RMVIEW", "korvex-rmview"},  // the resource report
+    {"RMVIEW", "korvex-rmview", "--cp850"},  // the resource report
 };
 
 bool equalNoCase(std::string_view a, std::string_view b) {
@@ -27,16 +28,28 @@ bool equalNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-}  // namespace
-
-std::optional<std::string_view> platformProgramName(std::string_view os2Name) {
+const PlatformProgram* platformProgram(std::string_view os2Name) {
     constexpr std::string_view kExe = ".EXE";
     if (os2Name.size() > kExe.size() &&
         equalNoCase(os2Name.substr(os2Name.size() - kExe.size()), kExe))
         os2Name.remove_suffix(kExe.size());
     for (const PlatformProgram& p : kPrograms)
-        if (equalNoCase(os2Name, p.os2Name)) return p.hostName;
-    return std::nullopt;
+        if (equalNoCase(os2Name, p.os2Name)) return &p;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string_view> platformProgramName(std::string_view os2Name) {
+    const PlatformProgram* p = platformProgram(os2Name);
+    if (!p) return std::nullopt;
+    return p->hostName;
+}
+
+std::vector<std::string> platformProgramOptions(std::string_view os2Name) {
+    const PlatformProgram* p = platformProgram(os2Name);
+    if (!p || p->codePageOption.empty()) return {};
+    return {std::string(p->codePageOption)};
 }
 
 std::string executableDirectory() {

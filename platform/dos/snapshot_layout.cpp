@@ -1,5 +1,7 @@
 #include "dos/snapshot_layout.h"
 
+#include "text/codepage.h"
+
 #include <os2/bseerr.h>
 #include <os2/bseqps.h>
 
@@ -145,7 +147,7 @@ void putModules(Image& img, const Snapshot& s, QPSHEADER& header) {
         const size_t cbRefs = m.refs.size() * sizeof(USHORT);
         size_t at = img.put(r, cbRefs);
         if (cbRefs) img.putBytes(at + sizeof(QPSMODULE), m.refs.data(), cbRefs);
-        img.link(at, offsetof(QPSMODULE, pName), img.putString(m.name));
+        img.link(at, offsetof(QPSMODULE, pName), img.putString(text::cp850FromUtf8(m.name)));
         if (i == 0)
             header.pModule = img.addressOf(at);
         else

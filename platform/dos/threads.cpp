@@ -3,6 +3,7 @@
 #include <os2/bsedos.h>
 
 #include "dos/thread_table.h"
+#include "text/codepage.h"
 
 #include <link.h>
 #include <pthread.h>
@@ -100,7 +101,7 @@ std::string commandBlock() {
         raw.size() > program.size() + 1 ? raw.substr(program.size() + 1) : std::string();
     while (!args.empty() && args.back() == '\0') args.pop_back();
     std::replace(args.begin(), args.end(), '\0', ' ');
-    return program + '\0' + args + '\0' + '\0';
+    return text::cp850FromUtf8(program) + '\0' + text::cp850FromUtf8(args) + '\0' + '\0';
 }
 
 std::string environmentBlock() {

@@ -7,6 +7,7 @@
 #include "pm/controls/container.h"
 #include "pm/controls/mle.h"
 #include "pm/pm_host.h"
+#include "text/codepage.h"
 
 #include <chrono>
 #include <cstdio>
@@ -302,9 +303,7 @@ Reply screenshotWindow(const Command& c) {
     return r;
 }
 
-}  // namespace
-
-Reply runCommand(const Command& c, const std::atomic<bool>& stop) {
+Reply runOne(const Command& c, const std::atomic<bool>& stop) {
     switch (c.verb) {
     case Verb::Click:
     case Verb::DblClick:
@@ -361,6 +360,21 @@ Reply runCommand(const Command& c, const std::atomic<bool>& stop) {
     }
     }
     return fail("unknown command");
+}
+
+}  // namespace
+
+// The protocol speaks UTF-8, the windows code page 850: texts of commands
+// change on the way in, replies on the way out. Screenshot paths are host
+// paths and stay as they are.
+Reply runCommand(const Command& c, const std::atomic<bool>& stop) {
+    if (c.verb == Verb::Screenshot || c.verb == Verb::ScreenshotWindow) return runOne(c, stop);
+    Command inProgram = c;
+    inProgram.text = text::cp850FromUtf8(c.text);
+    Reply r = runOne(inProgram, stop);
+    for (std::string& line : r.lines) line = text::utf8FromCp850(line);
+    r.error = text::utf8FromCp850(r.error);
+    return r;
 }
 
 std::string formatReply(const Reply& reply) {

@@ -1,6 +1,6 @@
 #include "host/host.h"
 
-#include "gpi/codepage.h"
+#include "text/codepage.h"
 #include "gpi/desktop_surface.h"
 #include "gpi/unsynced_reads.h"
 #include "host/automation_server.h"
@@ -193,7 +193,7 @@ bool isWindowed() {
 
 void setWindowTitle(const char* text) {
     HostState& s = state();
-    std::string title = text ? text : "";
+    std::string title = text::utf8FromCp850(text ? text : "");
     {
         std::lock_guard lock(s.mutex);
         s.title = title;
@@ -229,24 +229,11 @@ std::string clipboardText() {
 }
 
 std::string clipboardUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        const char32_t c = byte < 0x80 ? char32_t(byte) : gpi::toUnicode(byte, 850);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xc0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3f));
-        } else {
-            out += static_cast<char>(0xe0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (c & 0x3f));
-        }
-    }
-    return out;
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines += text[i];
+    return text::utf8FromCp850(lines);
 }
 
 bool saveDesktopPng(const std::string& path, std::string* error) {

@@ -20,9 +20,9 @@ void notifyDirty();
 // True when an SDL2 presenter shows windows.
 bool isWindowed();
 
-// The host window's title (the program's top frame calls this). Text is
-// UTF-8; bytes that are not valid UTF-8 are taken as Latin-1. Cheap; the
-// presenter applies it on its own thread. Without a window it is only kept.
+// The host window's title (the program's top frame calls this), text in
+// code page 850; windowTitle() gives it back as UTF-8. Cheap; the presenter
+// applies it on its own thread. Without a window it is only kept.
 void setWindowTitle(const char* text);
 std::string windowTitle();
 

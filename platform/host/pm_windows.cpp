@@ -1,8 +1,8 @@
 // The window manager's shown top-level windows, as the integrated presenter
 // takes them.
 #include "host/presenter.h"
-#include "host/sdl_keys.h"
 #include "pm/pm_host.h"
+#include "text/codepage.h"
 
 namespace os2::host {
 
@@ -16,7 +16,7 @@ public:
             ShownWindow w;
             w.id = t.hwnd;
             w.rect = DesktopRect{t.rect.xLeft, t.rect.yBottom, t.rect.xRight, t.rect.yTop};
-            w.title = toUtf8(t.text);
+            w.title = text::utf8FromCp850(t.text);
             w.frame = t.frame;
             w.minimized = t.minimized;
             w.maximized = t.maximized;

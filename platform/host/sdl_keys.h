@@ -19,10 +19,4 @@ USHORT modsFromSdl(uint16_t sdlMods);
 // Ctrl or Alt).
 std::optional<KeyStroke> keyFromSdl(SDL_Keycode sym, uint16_t sdlMods);
 
-// Code points of UTF-8 text (bad sequences are skipped).
-std::vector<uint32_t> decodeUtf8(std::string_view text);
-
-// UTF-8 for text that may be Latin-1 (kept as is when already valid UTF-8).
-std::string toUtf8(std::string_view text);
-
 }  // namespace os2::host

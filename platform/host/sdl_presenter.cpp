@@ -5,6 +5,7 @@
 #include "host/sdl_keys.h"
 #include "host/window_sync.h"
 #include "host/x11_errors.h"
+#include "text/codepage.h"
 
 #include <SDL2/SDL.h>
 #include <os2/pmwin.h>
@@ -156,7 +157,7 @@ bool SdlPresenter::openSdl(SurfaceFor& surfaceFor, const std::string& title, std
     height_ = surface_->height();
 
     if (!source_) {
-        desktopWindow_ = HostWindow::open(HostWindow::Kind::Desktop, toUtf8(title),
+        desktopWindow_ = HostWindow::open(HostWindow::Kind::Desktop, title,
                                           ScreenRect{0, 0, width_, height_}, 0, 0, error);
         if (!desktopWindow_) return false;
     }
@@ -441,10 +442,14 @@ void SdlPresenter::handleText(const char* utf8) {
     const USHORT mods = modsFromSdl(SDL_GetModState());
     // Ctrl and Alt combinations came with the key event already.
     if (mods & (KC_CTRL | KC_ALT)) return;
-    for (uint32_t cp : decodeUtf8(utf8)) {
-        // Space came as VK_SPACE; the window manager's characters are 8-bit.
-        if (cp == ' ' || cp > 0xff || cp < 0x20) continue;
-        USHORT ch = static_cast<USHORT>(cp);
+    const std::string_view typed(utf8);
+    for (size_t i = 0; i < typed.size();) {
+        // Space came as VK_SPACE; the window manager's characters are code
+        // page 850 bytes, and a character the code page lacks is not typed.
+        const std::optional<char32_t> cp = text::nextUtf8(typed, i);
+        const std::optional<unsigned char> byte = cp ? text::toCp850(*cp) : std::nullopt;
+        if (!byte || *byte == ' ' || *byte < 0x20 || *byte == 0x7f) continue;
+        USHORT ch = *byte;
         input_.key(0, ch, mods, true);
         input_.key(0, ch, mods, false);
     }
@@ -499,7 +504,7 @@ void SdlPresenter::notifyWindowsChanged() {
 }
 
 void SdlPresenter::setTitle(const std::string& utf8) {
-    post([this, title = toUtf8(utf8)] {
+    post([this, title = utf8] {
         title_ = title;
         if (desktopWindow_) desktopWindow_->setTitle(title);
     });

@@ -1,9 +1,15 @@
 // korvex-rmview: prints the machine's resource report, the listings named by
 // its arguments in their order: /HW devices and drivers, /IRQ interrupts,
-// /DMA DMA channels. "--root DIR" reads a copy of /sys and /proc below DIR.
+// /DMA DMA channels. "--root DIR" reads a copy of /sys and /proc below DIR
+// (KORVEX_RMVIEW_ROOT without it); vendor and device names come from the
+// pci.ids and usb.ids of KORVEX_IDS_DIR (/usr/share/misc without it).
+// "--cp850" writes the report in code page 850 instead of UTF-8: the
+// platform starts it so for the program.
 #include "report.h"
+#include "text/codepage.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <string>
@@ -12,19 +18,23 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: korvex-rmview [--root DIR] /HW | /IRQ | /DMA ...\n", stderr);
+    std::fputs("usage: korvex-rmview [--root DIR] [--cp850] /HW | /IRQ | /DMA ...\n", stderr);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string root;
+    const char* rootSetting = std::getenv("KORVEX_RMVIEW_ROOT");
+    std::string root = rootSetting ? rootSetting : "";
+    bool cp850 = false;
     std::vector<std::string (*)(const std::string&)> listings;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (std::strcmp(a, "--root") == 0 && i + 1 < argc) {
             root = argv[++i];
+        } else if (std::strcmp(a, "--cp850") == 0) {
+            cp850 = true;
         } else if (strcasecmp(a, "/HW") == 0) {
             listings.push_back(rmview::hardwareReport);
         } else if (strcasecmp(a, "/IRQ") == 0) {
@@ -37,7 +47,8 @@ int main(int argc, char** argv) {
     }
     if (listings.empty()) return usage();
     for (auto listing : listings) {
-        const std::string text = listing(root);
+        const std::string text =
+            cp850 ? os2::text::cp850FromUtf8(listing(root)) : listing(root);
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return 1;
     }
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "ids.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,8 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -78,15 +82,23 @@ std::string line(const char* format, auto... args) {
     return std::string(buf) + "\n";
 }
 
-void pciDevices(const std::string& root, std::string& out) {
+// A second line under a device's numbers: its vendor's and its own name.
+void nameLine(const IdNames& ids, const std::string& vendor, const std::string& device,
+              int indent, std::string& out) {
+    const std::string name = ids.describe(vendor, device);
+    if (!name.empty()) out += line("  %*s%s", indent, "", name.c_str());
+}
+
+void pciDevices(const std::string& root, const IdNames& ids, std::string& out) {
     const std::string dir = root + "/sys/bus/pci/devices";
     out += "PCI devices\n";
     out += line("  %-14s %-11s %-36s %s", "Slot", "ID", "Class", "Driver");
     const auto slots = entries(dir);
     for (const std::string& slot : slots) {
         const std::string dev = dir + "/" + slot;
-        const std::string id = hex4(attributeOr(dev + "/vendor", "????")) + ":" +
-                               hex4(attributeOr(dev + "/device", "????"));
+        const std::string vendor = hex4(attributeOr(dev + "/vendor", "????"));
+        const std::string device = hex4(attributeOr(dev + "/device", "????"));
+        const std::string id = vendor + ":" + device;
         unsigned code = 0;
         const std::string cls = hex4(attributeOr(dev + "/class", ""));
         std::from_chars(cls.data(), cls.data() + cls.size(), code, 16);
@@ -94,11 +106,12 @@ void pciDevices(const std::string& root, std::string& out) {
             std::string(pciClassName(code)) + " (" + (cls.empty() ? "?" : cls) + ")";
         out += line("  %-14s %-11s %-36s %s", slot.c_str(), id.c_str(), klass.c_str(),
                     driverOf(dev).c_str());
+        nameLine(ids, vendor, device, 15, out);
     }
     if (slots.empty()) out += "  none\n";
 }
 
-void usbDevices(const std::string& root, std::string& out) {
+void usbDevices(const std::string& root, const IdNames& ids, std::string& out) {
     const std::string dir = root + "/sys/bus/usb/devices";
     out += "USB devices\n";
     out += line("  %-10s %-11s %-36s %s", "Port", "ID", "Product", "Drivers");
@@ -107,8 +120,9 @@ void usbDevices(const std::string& root, std::string& out) {
     for (const std::string& name : names) {
         if (name.find(':') != std::string::npos) continue;  // an interface, listed with its device
         const std::string dev = dir + "/" + name;
-        const std::string id =
-            attributeOr(dev + "/idVendor", "????") + ":" + attributeOr(dev + "/idProduct", "????");
+        const std::string vendor = attributeOr(dev + "/idVendor", "????");
+        const std::string device = attributeOr(dev + "/idProduct", "????");
+        const std::string id = vendor + ":" + device;
         std::string product = attributeOr(dev + "/manufacturer", "");
         if (auto p = attribute(dev + "/product")) product += (product.empty() ? "" : " ") + *p;
         if (product.empty()) product = "-";
@@ -124,6 +138,7 @@ void usbDevices(const std::string& root, std::string& out) {
         for (const std::string& d : drivers) list += (list.empty() ? "" : ", ") + d;
         out +=
             line("  %-10s %-11s %-36s %s", name.c_str(), id.c_str(), product.c_str(), list.c_str());
+        nameLine(ids, vendor, device, 11, out);
         any = true;
     }
     if (!any) out += "  none\n";
@@ -162,6 +177,93 @@ void networkDevices(const std::string& root, std::string& out) {
                  attributeOr(dev + "/operstate", "-").c_str(), driver.c_str());
     }
     if (names.empty()) out += "  none\n";
+}
+
+bool isCpuName(const std::string& name) {
+    return name.size() > 3 && name.rfind("cpu", 0) == 0 &&
+           std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string trimmedCopy(std::string_view s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+// The processors: models and speed from /proc/cpuinfo, packages, cores,
+// threads, caches and the highest frequency from /sys/devices/system/cpu.
+void processors(const std::string& root, std::string& out) {
+    out += "Processors\n";
+    bool found = false;
+    std::istringstream info(wholeFile(root + "/proc/cpuinfo", &found));
+    std::vector<std::pair<std::string, int>> models;  // in order of first appearance
+    std::string mhz;
+    int logical = 0;
+    for (std::string l; std::getline(info, l);) {
+        const size_t colon = l.find(':');
+        if (colon == std::string::npos) continue;
+        const std::string key = trimmedCopy(std::string_view(l).substr(0, colon));
+        const std::string value = trimmedCopy(std::string_view(l).substr(colon + 1));
+        if (key == "processor") ++logical;
+        if (key == "cpu MHz" && mhz.empty()) mhz = value;
+        if (key == "model name" && !value.empty()) {
+            auto it = std::find_if(models.begin(), models.end(),
+                                   [&](const auto& m) { return m.first == value; });
+            if (it == models.end())
+                models.emplace_back(value, 1);
+            else
+                ++it->second;
+        }
+    }
+    const std::string cpuDir = root + "/sys/devices/system/cpu";
+    std::set<std::string> packages;
+    std::set<std::pair<std::string, std::string>> cores;
+    int threads = 0;
+    // "L2" -> its size and the processor sets that share one.
+    std::map<std::string, std::pair<std::string, std::set<std::string>>> caches;
+    for (const std::string& cpu : entries(cpuDir)) {
+        if (!isCpuName(cpu)) continue;
+        const std::string dir = cpuDir + "/" + cpu;
+        const auto package = attribute(dir + "/topology/physical_package_id");
+        if (!package) continue;  // offline
+        ++threads;
+        packages.insert(*package);
+        cores.emplace(*package, attributeOr(dir + "/topology/core_id", cpu.c_str()));
+        for (const std::string& index : entries(dir + "/cache")) {
+            if (index.rfind("index", 0) != 0) continue;
+            const std::string c = dir + "/cache/" + index;
+            const std::string type = attributeOr(c + "/type", "");
+            std::string name = "L" + attributeOr(c + "/level", "?");
+            if (type == "Data") name += "d";
+            if (type == "Instruction") name += "i";
+            auto& entry = caches[name];
+            entry.first = attributeOr(c + "/size", "?");
+            entry.second.insert(attributeOr(c + "/shared_cpu_list", cpu.c_str()));
+        }
+    }
+    if (models.empty() && logical == 0 && threads == 0) {
+        out += "  none\n";
+        return;
+    }
+    for (const auto& [model, count] : models)
+        out += line("  %-12s %s (%d threads)", "Model", model.c_str(), count);
+    if (threads > 0) {
+        out += line("  %-12s %zu", "Packages", packages.size());
+        out += line("  %-12s %zu", "Cores", cores.size());
+    }
+    out += line("  %-12s %d", "Threads", threads > 0 ? threads : logical);
+    std::string speed = mhz.empty() ? "" : mhz.substr(0, mhz.find('.')) + " MHz";
+    unsigned long long maxKhz = 0;
+    const std::string maxText = attributeOr(cpuDir + "/cpu0/cpufreq/cpuinfo_max_freq", "");
+    std::from_chars(maxText.data(), maxText.data() + maxText.size(), maxKhz);
+    if (maxKhz > 0)
+        speed += (speed.empty() ? "" : ", ") + std::string("at most ") +
+                 std::to_string(maxKhz / 1000) + " MHz";
+    if (!speed.empty()) out += line("  %-12s %s", "Frequency", speed.c_str());
+    for (const auto& [name, entry] : caches)
+        out += line("  %-12s %s x %zu", (name + " cache").c_str(), entry.first.c_str(),
+                    entry.second.size());
 }
 
 bool allDigits(std::string_view s) {
@@ -243,10 +345,13 @@ bool parseInterruptLine(std::string_view l, int cpus, InterruptLine& out) {
     return true;
 }
 
-std::string hardwareReport(const std::string& root) {
+std::string hardwareReport(const std::string& root) { return hardwareReport(root, idsDirectory()); }
+
+std::string hardwareReport(const std::string& root, const std::string& idsDir) {
     std::string out = "Hardware devices\n";
-    pciDevices(root, out);
-    usbDevices(root, out);
+    processors(root, out);
+    pciDevices(root, IdNames::load(idsDir + "/pci.ids"), out);
+    usbDevices(root, IdNames::load(idsDir + "/usb.ids"), out);
     blockDevices(root, out);
     networkDevices(root, out);
     return out;

@@ -10,6 +10,8 @@
 namespace rmview {
 
 std::string hardwareReport(const std::string& root);
+// With the pci.ids and usb.ids of idsDir (hardwareReport: idsDirectory()).
+std::string hardwareReport(const std::string& root, const std::string& idsDir);
 std::string interruptReport(const std::string& root);
 std::string dmaReport(const std::string& root);
 

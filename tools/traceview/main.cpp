@@ -1,7 +1,8 @@
 // korvex-traceview: owns the trace queue "\QUEUES\PRINTF32" and prints every
 // line the program's trace sends, one per line, flushed at once. A line sent
 // with a negative length carried a BEL: it is printed after a bell and the
-// mark "[BEL] ".
+// mark "[BEL] ". The lines are the program's text, code page 850; they are
+// printed in UTF-8.
 //
 //   korvex-traceview [--count N] [--time] [--queue NAME]
 //
@@ -71,7 +72,13 @@ std::string lineText(const void* data, ULONG length) {
         auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) c = '.';
     }
-    return line;
+    // the program's text is code page 850; the terminal's UTF-8
+    std::string host(line.size() * 3 + 1, '\0');
+    if (!WinCpTranslateString(NULLHANDLE, CP_PROGRAM, line.c_str(), CP_UTF8,
+                              static_cast<ULONG>(host.size()), host.data()))
+        return line;
+    host.resize(std::strlen(host.c_str()));
+    return host;
 }
 
 std::string timeText(ULONG seconds) {

@@ -231,6 +231,44 @@ TEST_F(HostPathTest, NamesThroughTheDriveLetters) {
     EXPECT_FALSE(hostPath(""));
 }
 
+// Names are the program's text (code page 850); the files are named in UTF-8.
+// A name the program got with stand-ins for what the code page lacks (or for
+// bytes that are no UTF-8) finds its file again.
+TEST_F(HostPathTest, NamesInTheCodePageFindTheirFiles) {
+    setDrives("E: " + dir_.string());
+    const std::string e = dir_.string();
+    writeFile("Pr\xc3\xbc" "f.txt", "u");
+    writeFile("Gr\xf6\xdf", "latin1");
+    writeFile("5\xe2\x82\xac.txt", "euro");
+    writeFile("a?b", "question");
+    makeDir("Stra\xc3\x9f" "e");
+    struct Case {
+        const char* in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"E:\\Pr\x81" "f.txt", e + "/Pr\xc3\xbc" "f.txt"},
+        {"E:\\PR\x9a" "F.NEU", e + "/PR\xc3\x9c" "F.NEU"},  // not there: named in UTF-8
+        {"E:\\Gr??", e + "/Gr\xf6\xdf"},
+        {"E:\\5?.txt", e + "/5\xe2\x82\xac.txt"},
+        {"E:\\a?b", e + "/a?b"},
+        {"E:\\Stra\xe1" "e\\x", e + "/Stra\xc3\x9f" "e/x"},
+        {"E:\\x?y", e + "/x?y"},
+        {"Stra\xe1" "e\\..\\Gr\x94", "Stra\xc3\x9f" "e/../Gr\xc3\xb6"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hostPath(c.in).value_or("?"), c.out) << c.in;
+
+    HFILE hf = 0;
+    ULONG action = 0, got = 0;
+    char buf[16] = {};
+    ASSERT_EQ(DosOpen("E:\\Gr??", &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr),
+              NO_ERROR);
+    EXPECT_EQ(DosRead(hf, buf, sizeof buf, &got), NO_ERROR);
+    EXPECT_EQ(std::string(buf, got), "latin1");
+    DosClose(hf);
+}
+
 TEST_F(HostPathTest, TheSettingFileAndItsChanges) {
     os2::test::EnvVar noOverride("KORVEX_DRIVES", std::nullopt);
     os2::test::EnvVar config("KORVEX_CONFIG_DIR", dir_.string());
@@ -316,6 +354,7 @@ TEST(FsRecords, AllocationFiguresKeepTheSize) {
     EXPECT_EQ(std::uint64_t{big.cUnit} * big.cSectorUnit * big.cbSector, 1ull << 45);
 }
 
+// Labels come as UTF-8 and go out in code page 850, one byte a character.
 TEST(FsRecords, VolumeLabelsAreCutOnlyWhenTheBufferIsSmall) {
     struct Case {
         ULONG size;
@@ -327,10 +366,11 @@ TEST(FsRecords, VolumeLabelsAreCutOnlyWhenTheBufferIsSmall) {
         {17, "ABCDEFGHIJKLMNOP", "ABCDEFGHIJK", NO_ERROR},
         {40, "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP", NO_ERROR},
         {16, "DATA", "", ERROR_BUFFER_OVERFLOW},
-        {17, "Datent\xC3\xA4ger", "Datent\xC3\xA4ger", NO_ERROR},  // 11 bytes: whole
-        {17, "Datentr\xC3\xA4ger", "Datentr\xC3\xA4ge", NO_ERROR},
-        // The cut would fall inside the two bytes of the last character: it moves before it.
-        {17, "ABCDEFGHIJ\xC3\xA4", "ABCDEFGHIJ", NO_ERROR},
+        {17, "Datent\xC3\xA4ger", "Datent\x84ger", NO_ERROR},
+        {17, "Datentr\xC3\xA4ger", "Datentr\x84ger", NO_ERROR},  // 11 characters: whole
+        {17, "Datentr\xC3\xA4gers", "Datentr\x84ger", NO_ERROR},
+        {17, "ABCDEFGHIJ\xC3\xA4", "ABCDEFGHIJ\x84", NO_ERROR},
+        {17, "Euro \xE2\x82\xAC", "Euro ?", NO_ERROR},
         {17, "", "", NO_ERROR},
     };
     for (const Case& c : cases) {

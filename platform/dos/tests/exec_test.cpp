@@ -207,6 +207,21 @@ TEST(Exec, ChildWritesIntoThePipeThroughStandardOutput) {
               ERROR_INVALID_PROCID);
 }
 
+// The platform's own program gets the platform's settings even with an empty
+// environment, and writes its report in the program's code page.
+TEST(Exec, ThePlatformsProgramTakesItsSettingsAndTheCodePage) {
+    TempDir fixture;
+    fixture.file("proc/dma", " 4: Pr\xc3\xbc" "fger\xc3\xa4t \xe2\x82\xac\n");
+    ASSERT_EQ(setenv("KORVEX_RMVIEW_ROOT", fixture.path().c_str(), 1), 0);
+    Captured c = runCaptured(" /DMA ", EXEC_SYNC);
+    unsetenv("KORVEX_RMVIEW_ROOT");
+    ASSERT_EQ(c.rc, NO_ERROR) << c.failedName;
+    EXPECT_EQ(c.out,
+              "DMA channels\n"
+              "  Channel  Owner\n"
+              "  4        Pr\x81" "fger\x84t ?\n");
+}
+
 TEST(Exec, SynchronousRunsGiveTheExitCode) {
     Captured bad = runCaptured(" /NOSUCH ", EXEC_SYNC);
     ASSERT_EQ(bad.rc, NO_ERROR);

@@ -14,6 +14,9 @@ TEST(HostServices, TheFirstFramesTitleReachesTheHostWindow) {
     HWND client = 0;
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "", 0, 0, 0, &client);
     ASSERT_TRUE(frame);
+    // The frame's text is code page 850; the host window's title UTF-8.
+    WinSetWindowText(frame, "Pr\x81" "fger\x84t \x9a");
+    EXPECT_EQ(os2::host::windowTitle(), "Pr\u00fc" "fger\u00e4t \u00dc");
     WinSetWindowText(frame, "KorvEX 1.31");
     EXPECT_EQ(os2::host::windowTitle(), "KorvEX 1.31");
     // A later top-level frame is not the main window.

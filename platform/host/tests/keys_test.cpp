@@ -123,22 +123,5 @@ TEST(SdlKeys, EventsGiveStrokes) {
     }
 }
 
-TEST(SdlKeys, TextDecoding) {
-    EXPECT_EQ(decodeUtf8("ab"), (std::vector<uint32_t>{'a', 'b'}));
-    EXPECT_EQ(decodeUtf8("\xc3\xa4"), (std::vector<uint32_t>{0xe4}));
-    EXPECT_EQ(decodeUtf8("\xe2\x82\xac!"), (std::vector<uint32_t>{0x20ac, '!'}));
-    EXPECT_EQ(decodeUtf8("\xf0\x9f\x98\x80"), (std::vector<uint32_t>{0x1f600}));
-    EXPECT_EQ(decodeUtf8("\xff"
-                         "a\xc3"),
-              (std::vector<uint32_t>{'a'}));
-
-    EXPECT_EQ(toUtf8("KorvEX 1.31"), "KorvEX 1.31");
-    EXPECT_EQ(toUtf8("\xc3\xa4"), "\xc3\xa4");
-    EXPECT_EQ(toUtf8("Gr\xf6\xdf"
-                     "e"),
-              "Gr\xc3\xb6\xc3\x9f"
-              "e");
-}
-
 }  // namespace
 }  // namespace os2::host

@@ -203,7 +203,7 @@ TEST_F(SdlPresenterTest, PassesInputOnInPmCoordinates) {
     push(ev);
     ev = SDL_Event{};
     ev.type = SDL_TEXTINPUT;
-    std::snprintf(ev.text.text, sizeof ev.text.text, "%s", "a\xc3\xa4");
+    std::snprintf(ev.text.text, sizeof ev.text.text, "%s", "a\xc3\xa4\xe2\x82\xac");
     push(ev);
     ev = SDL_Event{};
     ev.type = SDL_QUIT;
@@ -218,8 +218,8 @@ TEST_F(SdlPresenterTest, PassesInputOnInPmCoordinates) {
         "keyup " + tab + " 9 0",
         "key 0 97 0",
         "keyup 0 97 0",
-        "key 0 228 0",
-        "keyup 0 228 0",
+        "key 0 132 0",  // a with diaeresis in code page 850; the euro sign it lacks is not typed
+        "keyup 0 132 0",
         "close",
     };
     EXPECT_EQ(input.waitFor(want.size()), want);

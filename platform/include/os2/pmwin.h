@@ -782,6 +782,17 @@ BOOL WinQueryMsgPos(HAB hab, PPOINTL pptl);
 BOOL WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
 ULONG WinGetCurrentTime(HAB hab);
 
+/* code pages: 850 (the program's text) and 1208 (UTF-8, the host's text) */
+#define CP_PROGRAM 850
+#define CP_UTF8    1208
+/* Translates the NUL-terminated pszSrc from one code page to the other into
+ * pchDest of cchDestMax bytes, NUL included; a longer result is cut at a
+ * character's end. A character the target lacks, and a byte of the source
+ * that is no character of it, becomes '?'. FALSE for another code page or a
+ * NULL pointer. hab may be NULLHANDLE: any thread may call it. */
+BOOL WinCpTranslateString(HAB hab, ULONG cpSrc, PCSZ pszSrc, ULONG cpDst, ULONG cchDestMax,
+                          PSZ pchDest);
+
 /* positions */
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 BOOL WinSetMultWindowPos(HAB hab, PSWP pswp, ULONG cswp);

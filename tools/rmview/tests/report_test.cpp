@@ -84,6 +84,50 @@ public:
              "LOC:       5000       6000   Local timer interrupts\n"
              "ERR:          0\n");
         file("proc/dma", " 4: cascade\n");
+
+        // Two cores of two threads each in one package, one core offline.
+        std::string cpuinfo;
+        for (int cpu = 0; cpu < 4; ++cpu)
+            cpuinfo += "processor\t: " + std::to_string(cpu) +
+                       "\nvendor_id\t: GenuineIntel\nmodel name\t: Test CPU @ 3.00GHz\n"
+                       "cpu MHz\t\t: " + std::to_string(2400 + cpu) + ".123\n\n";
+        file("proc/cpuinfo", cpuinfo);
+        for (int cpu = 0; cpu < 4; ++cpu) {
+            const std::string d = "sys/devices/system/cpu/cpu" + std::to_string(cpu);
+            file(d + "/topology/physical_package_id", "0\n");
+            file(d + "/topology/core_id", std::to_string(cpu / 2) + "\n");
+            const std::string core = cpu < 2 ? "0-1" : "2-3";
+            const char* caches[][4] = {{"1", "Data", "48K", ""},
+                                       {"1", "Instruction", "32K", ""},
+                                       {"2", "Unified", "1280K", ""},
+                                       {"3", "Unified", "24576K", "0-3"}};
+            for (int i = 0; i < 4; ++i) {
+                const std::string c = d + "/cache/index" + std::to_string(i);
+                file(c + "/level", std::string(caches[i][0]) + "\n");
+                file(c + "/type", std::string(caches[i][1]) + "\n");
+                file(c + "/size", std::string(caches[i][2]) + "\n");
+                file(c + "/shared_cpu_list", (*caches[i][3] ? caches[i][3] : core.c_str()) +
+                                                 std::string("\n"));
+            }
+        }
+        file("sys/devices/system/cpu/cpu4/online", "0\n");  // offline: no topology
+        file("sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", "4700000\n");
+        file("sys/devices/system/cpu/cpufreq/policy0/scaling_driver", "intel_pstate\n");
+
+        // The lists in their own format: comments, subsystems, classes after the vendors.
+        file("ids/pci.ids",
+             "# pci.ids\n"
+             "8086  Intel Corporation\n"
+             "\t1237  440FX - 82441FX PMC [Natoma]\n"
+             "\t100e  82540EM Gigabit Ethernet Controller\n"
+             "\t\t8086 001e  PRO/1000 MT Desktop Adapter\n"
+             "1234  M\xc3\xbcller Ger\xc3\xa4tebau\n"
+             "C 02  Network controller\n"
+             "\t100e  not a device\n");
+        file("ids/usb.ids",
+             "046d  Logitech, Inc.\n"
+             "\tc52b  Unifying Receiver\n"
+             "1d6b  Linux Foundation\n");
     }
 
 private:
@@ -93,16 +137,39 @@ private:
 TEST(RmviewReport, HardwareListsTheDevicesWithTheirDrivers) {
     Fixture f;
     f.machine();
-    EXPECT_EQ(rmview::hardwareReport(f.root()),
+    f.file("sys/bus/pci/devices/0000:00:04.0/vendor", "0x1234\n");
+    f.file("sys/bus/pci/devices/0000:00:04.0/device", "0x0001\n");
+    f.file("sys/bus/pci/devices/0000:00:04.0/class", "0x030000\n");
+    f.file("sys/bus/pci/devices/0000:00:05.0/vendor", "0xabcd\n");
+    f.file("sys/bus/pci/devices/0000:00:05.0/device", "0x0001\n");
+    f.file("sys/bus/pci/devices/0000:00:05.0/class", "0x020000\n");
+    EXPECT_EQ(rmview::hardwareReport(f.root(), f.root() + "/ids"),
               "Hardware devices\n"
+              "Processors\n"
+              "  Model        Test CPU @ 3.00GHz (4 threads)\n"
+              "  Packages     1\n"
+              "  Cores        2\n"
+              "  Threads      4\n"
+              "  Frequency    2400 MHz, at most 4700 MHz\n"
+              "  L1d cache    48K x 2\n"
+              "  L1i cache    32K x 2\n"
+              "  L2 cache     1280K x 2\n"
+              "  L3 cache     24576K x 1\n"
               "PCI devices\n"
               "  Slot           ID          Class                                Driver\n"
               "  0000:00:00.0   8086:1237   Bridge (060000)                      -\n"
+              "                 Intel Corporation 440FX - 82441FX PMC [Natoma]\n"
               "  0000:00:03.0   8086:100e   Network controller (020000)          e1000\n"
+              "                 Intel Corporation 82540EM Gigabit Ethernet Controller\n"
+              "  0000:00:04.0   1234:0001   Display controller (030000)          -\n"
+              "                 M\xc3\xbcller Ger\xc3\xa4tebau\n"
+              "  0000:00:05.0   abcd:0001   Network controller (020000)          -\n"
               "USB devices\n"
               "  Port       ID          Product                              Drivers\n"
               "  1-1        046d:c52b   Logitech USB Receiver                usb, usbhid\n"
+              "             Logitech, Inc. Unifying Receiver\n"
               "  usb1       1d6b:0002   xHCI Host Controller                 usb\n"
+              "             Linux Foundation\n"
               "Block devices\n"
               "  Name               Size (bytes)  Model                    Driver\n"
               "  loop0                         0  -                        -\n"
@@ -143,10 +210,24 @@ TEST(RmviewReport, DmaChannelsMayBeNone) {
     EXPECT_EQ(rmview::dmaReport(f.root()), "DMA channels\n  none (the system has no /proc/dma)\n");
 }
 
+TEST(RmviewReport, WithoutTheListsDevicesAreNumbers) {
+    Fixture f;
+    f.machine();
+    const std::string bare = rmview::hardwareReport(f.root(), f.root() + "/no-lists");
+    EXPECT_NE(bare.find("  0000:00:00.0   8086:1237   Bridge (060000)                      -\n"
+                        "  0000:00:03.0   8086:100e"),
+              std::string::npos)
+        << bare;
+    EXPECT_EQ(bare.find("Intel"), std::string::npos) << bare;
+    EXPECT_EQ(bare.find("Linux Foundation"), std::string::npos) << bare;
+}
+
 TEST(RmviewReport, AnEmptyTreeListsNothing) {
     Fixture f;
-    EXPECT_EQ(rmview::hardwareReport(f.root()),
+    EXPECT_EQ(rmview::hardwareReport(f.root(), f.root() + "/ids"),
               "Hardware devices\n"
+              "Processors\n"
+              "  none\n"
               "PCI devices\n"
               "  Slot           ID          Class                                Driver\n"
               "  none\n"
@@ -246,6 +327,27 @@ TEST(RmviewTool, PrintsTheListingsItIsAskedForInTheirOrder) {
     EXPECT_EQ(r.out, rmview::hardwareReport(f.root()));
     EXPECT_EQ(run({"/XYZ"}).status, 2);
     EXPECT_EQ(run({}).status, 2);
+}
+
+// The root and the lists' directory from the platform's settings, and the
+// report in the program's code page when the platform asks for it.
+TEST(RmviewTool, TakesTheSettingsAndWritesTheCodePageAskedFor) {
+    Fixture f;
+    f.machine();
+    f.file("sys/bus/pci/devices/0000:00:04.0/vendor", "0x1234\n");
+    f.file("sys/bus/pci/devices/0000:00:04.0/device", "0x0001\n");
+    ASSERT_EQ(setenv("KORVEX_RMVIEW_ROOT", f.root().c_str(), 1), 0);
+    ASSERT_EQ(setenv("KORVEX_IDS_DIR", (f.root() + "/ids").c_str(), 1), 0);
+    ToolRun r = run({"/HW"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, rmview::hardwareReport(f.root(), f.root() + "/ids"));
+    EXPECT_NE(r.out.find("M\xc3\xbcller Ger\xc3\xa4tebau\n"), std::string::npos) << r.out;
+    r = run({"--cp850", "/HW"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("                 M\x81ller Ger\x84tebau\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\xc3'), std::string::npos);
+    unsetenv("KORVEX_RMVIEW_ROOT");
+    unsetenv("KORVEX_IDS_DIR");
 }
 
 }  // namespace

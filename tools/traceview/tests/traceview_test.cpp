@@ -47,17 +47,19 @@ APIRET sendLine(HQUEUE hq, PID owner, const char* text, bool bell) {
 using TraceView = QueueDirTest;
 
 TEST_F(TraceView, PrintsEachLineAndMarksTheBell) {
-    Subprocess viewer({TRACEVIEW_PATH, "--count", "3"});
+    Subprocess viewer({TRACEVIEW_PATH, "--count", "4"});
     HQUEUE hq = 0;
     PID owner = openTrace(hq);
     ASSERT_EQ(owner, static_cast<PID>(viewer.pid()));
     ASSERT_EQ(sendLine(hq, owner, "a    b", false), NO_ERROR);
     ASSERT_EQ(sendLine(hq, owner, "1899 primes", true), NO_ERROR);
     ASSERT_EQ(sendLine(hq, owner, "esc\x1b[2Jape", false), NO_ERROR);
+    ASSERT_EQ(sendLine(hq, owner, "Pr\x81" "fzeit", false), NO_ERROR);
     EXPECT_EQ(viewer.readLine().value_or("?"), "a    b");
     EXPECT_EQ(viewer.readLine().value_or("?"), "\a[BEL] 1899 primes");
     EXPECT_EQ(viewer.readLine().value_or("?"), "esc.[2Jape")
         << "no terminal control from the queue";
+    EXPECT_EQ(viewer.readLine().value_or("?"), "Pr\xc3\xbc" "fzeit") << "code page 850 in UTF-8";
     EXPECT_EQ(viewer.wait(), 0);
     DosCloseQueue(hq);
 }
