@@ -5,7 +5,7 @@
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
 #
 # SECONDS: how long each target runs (default 600). TARGET: config_sys, profile,
-# proc, mountinfo, drive_settings, dialog (default all). KORVEX_FUZZ_JOBS: how many
+# proc, mountinfo, drive_settings, dialog, elf (default all). KORVEX_FUZZ_JOBS: how many
 # run at once (default 5). Each starts from its seeds in tests/fuzz/corpus/<target>
 # and keeps the inputs it finds in build-fuzz/corpus/<target>; an input that
 # crashes or fails a check is kept as build-fuzz/crashes/<target>/crash-* (run the
@@ -16,7 +16,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-600}"
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(config_sys profile proc mountinfo drive_settings dialog)
+[ ${#targets[@]} -eq 0 ] && targets=(config_sys profile proc mountinfo drive_settings dialog elf)
 jobs="${KORVEX_FUZZ_JOBS:-5}"
 case "$seconds" in '' | *[!0-9]*) echo "usage: fuzz.sh [SECONDS] [TARGET...]" >&2; exit 2 ;; esac
 
