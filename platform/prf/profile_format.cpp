@@ -102,12 +102,15 @@ std::optional<ProfileData> decodeProfile(std::span<const unsigned char> bytes) {
         std::string app;
         std::uint32_t keys = 0;
         if (!in.text(app) || app.empty() || !in.u32(keys)) return std::nullopt;
-        KeyMap& map = data[app];
+        // Names come in order, each once: the writer's std::map order.
+        if (!data.empty() && app <= data.rbegin()->first) return std::nullopt;
+        KeyMap& map = data.emplace_hint(data.end(), std::move(app), KeyMap())->second;
         for (std::uint32_t k = 0; k < keys; ++k) {
             std::string key;
             Bytes value;
             if (!in.text(key) || key.empty() || !in.block(value)) return std::nullopt;
-            map[key] = std::move(value);
+            if (!map.empty() && key <= map.rbegin()->first) return std::nullopt;
+            map.emplace_hint(map.end(), std::move(key), std::move(value));
         }
     }
     if (in.pos() != body.size()) return std::nullopt;

@@ -4,12 +4,13 @@
 //   u32 application count
 //     u32 length, name bytes        per application, in name order
 //     u32 key count
-//       u32 length, key bytes
+//       u32 length, key bytes       per key, in name order
 //       u32 length, data bytes
 //   u32 CRC-32 of everything before it
 //
 // All numbers little-endian. Anything else - a short file, a wrong magic,
-// a length running past the end, trailing bytes, a CRC mismatch - is damage.
+// a length running past the end, names out of order or given twice, trailing
+// bytes, a CRC mismatch - is damage.
 #pragma once
 
 #include <cstdint>

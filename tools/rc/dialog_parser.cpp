@@ -12,6 +12,8 @@ using os2::controls::TemplateItem;
 using os2::controls::TemplatePresParam;
 
 constexpr int64_t kMaxU32 = 0xffffffffll;
+// The template keeps lengths and counts in 16 bits.
+constexpr size_t kMaxU16 = 0xffff;
 
 void appendU32(std::vector<uint8_t>& v, uint32_t x) {
     for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
@@ -44,6 +46,12 @@ public:
     }
 
 private:
+    void fits(size_t size, int line, const char* what) {
+        if (size > kMaxU16)
+            in_.fail(line, std::string(what) + " is " + std::to_string(size) +
+                               " bytes long, at most " + std::to_string(kMaxU16));
+    }
+
     uint32_t windowId(const char* what) {
         // Window ids are 16 bits wide; -1 stands for 0xffff as in PM.
         return uint32_t(uint16_t(in_.ranged(what, -32768, 65535)));
@@ -57,6 +65,7 @@ private:
         const Token& t = in_.peek();
         if (t.kind == TokenKind::String) {
             if (t.text.empty()) in_.fail("empty class name");
+            fits(t.text.size(), t.line, "the class name");
             in_.next();
             return t.text;
         }
@@ -80,6 +89,7 @@ private:
         int line = in_.peek().line;
         std::string f = in_.string("a font name such as \"8.Helv\"");
         if (f.empty()) in_.fail(line, "empty font name");
+        fits(f.size() + 1, line, "the font name");
         auto id = lookupValue("PP_FONTNAMESIZE");
         if (!id) in_.fail(line, "PP_FONTNAMESIZE is not defined by the platform headers");
         return TemplatePresParam{uint32_t(*id), zeroTerminated(f)};
@@ -99,6 +109,7 @@ private:
         TemplatePresParam pp;
         pp.id = id;
         if (in_.at(TokenKind::String)) {
+            fits(in_.peek().text.size() + 1, in_.peek().line, "the value");
             pp.value = zeroTerminated(in_.next().text);
         } else {
             appendU32(pp.value, uint32_t(in_.ranged("value", -2147483648ll, kMaxU32)));
@@ -117,13 +128,17 @@ private:
             } else if (in_.acceptWord("PRESPARAMS")) {
                 item.presParams.push_back(presParam());
             } else if (isDialog && in_.acceptWord("TITLE")) {
+                int line = in_.peek().line;
                 item.text = in_.string("the title");
+                fits(item.text.size(), line, "the title");
             } else if (isDialog && in_.acceptWord("FCF")) {
                 fcf = uint32_t(in_.ranged("frame creation flags", 0, kMaxU32));
             } else if (isDialog && in_.acceptWord("CLASS")) {
                 item.className = className();
             } else if (!isDialog && in_.acceptWord("CTLDATA")) {
+                int line = in_.peek().line;
                 ctlData(item);
+                fits(item.ctlData.size(), line, "the control data");
             } else {
                 const Token& t = in_.peek();
                 std::string found = t.kind == TokenKind::Word || t.kind == TokenKind::Number ||
@@ -135,6 +150,9 @@ private:
                               ? " (expected FONT, TITLE, FCF, CLASS, PRESPARAMS or a font string)"
                               : " (expected FONT, PRESPARAMS or CTLDATA)"));
             }
+            if (item.presParams.size() > kMaxU16)
+                in_.fail(std::to_string(item.presParams.size()) +
+                         " presentation parameters, at most " + std::to_string(kMaxU16));
         }
     }
 
@@ -200,7 +218,9 @@ private:
         in_.expectComma("the class");
         c.className = className();
         in_.expectComma("the text");
+        int line = in_.peek().line;
         c.text = in_.string("the control text");
+        fits(c.text.size(), line, "the control text");
         in_.expectComma("x");
         c.x = coordinate("x");
         in_.expectComma("y");

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -159,6 +160,71 @@ TEST(DialogTemplate, EncodesAndDecodesEveryField) {
     // A cut template is refused.
     EXPECT_FALSE(os2::controls::decodeTemplate(bytes.data(), bytes.size() - 3).has_value());
     EXPECT_FALSE(os2::controls::decodeTemplate("KDLX", 4).has_value());
+}
+
+// The template keeps every length and count in 16 bits: what is longer is an
+// error at its line, what just fits reads back whole from the template.
+TEST(DialogTemplate, LengthsPastSixteenBitsAreErrorsAndTheLongestThatFitReadsBack) {
+    const std::string head = "DIALOG 1, 0, 0, 1, 1, 0";
+    const std::string control = "\nBEGIN\nCONTROL 2, ";
+    auto text = [](size_t n) { return "\"" + std::string(n, 'x') + "\""; };
+    auto words = [](size_t n) {
+        std::string s = "1";
+        for (size_t i = 1; i < n; ++i) s += ",2";
+        return s;
+    };
+    auto fonts = [](size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += ", FONT \"8.Helv\"";
+        return s;
+    };
+    struct Case {
+        std::string what;  // the error; empty where the dialog just fits
+        std::string before, after;  // the dialog around the length under test
+        std::function<std::string(size_t)> field;
+        size_t fits;  // the longest that fits
+    };
+    const std::string end = "\nEND\n";
+    const Case cases[] = {
+        {"the control text", head + control + "WC_BUTTON, ", ", 0, 0, 1, 1, 0" + end, text, 65535},
+        {"the title", head + ", TITLE ", "\nBEGIN" + end, text, 65535},
+        {"the class name", head + ", CLASS ", "\nBEGIN" + end, text, 65535},
+        {"the font name", head + ", FONT ", "\nBEGIN" + end, text, 65534},  // with its zero
+        {"the value", head + control + "WC_BUTTON, \"\", 0, 0, 1, 1, 0, PRESPARAMS PP_FONTNAMESIZE, ",
+         end, text, 65534},
+        {"the control data", head + control + "WC_BUTTON, \"\", 0, 0, 1, 1, 0, CTLDATA ", end, text,
+         65535},
+        {"the control data", head + control + "WC_BUTTON, \"\", 0, 0, 1, 1, 0, CTLDATA ", end, words,
+         16383},  // four bytes a word
+        {"presentation parameters", head, "\nBEGIN" + end, fonts, 65535},
+    };
+    for (const Case& c : cases) {
+        const std::string fitting = c.before + c.field(c.fits) + c.after;
+        auto dialogs = parseDialogs("long.dlg", fitting);
+        auto bytes = os2::controls::encodeTemplate(dialogs[0].dialog);
+        auto back = os2::controls::decodeTemplate(bytes.data(), bytes.size());
+        ASSERT_TRUE(back.has_value()) << c.what;
+        ASSERT_EQ(back->items.size(), dialogs[0].dialog.items.size()) << c.what;
+        const auto& a = dialogs[0].dialog.items.back();
+        const auto& b = back->items.back();
+        EXPECT_EQ(a.className, b.className) << c.what;
+        EXPECT_EQ(a.text, b.text) << c.what;
+        EXPECT_EQ(a.ctlData, b.ctlData) << c.what;
+        ASSERT_EQ(a.presParams.size(), b.presParams.size()) << c.what;
+        for (size_t i = 0; i < a.presParams.size(); ++i)
+            EXPECT_EQ(a.presParams[i].value, b.presParams[i].value) << c.what;
+
+        const std::string longer = c.before + c.field(c.fits + 1) + c.after;
+        const int line = c.before.find("CONTROL") == std::string::npos ? 1 : 3;
+        try {
+            parseDialogs("long.dlg", longer);
+            ADD_FAILURE() << "no error for a longer " << c.what;
+        } catch (const CompileError& e) {
+            EXPECT_EQ(e.line(), line) << e.what();
+            EXPECT_NE(e.message().find(c.what), std::string::npos) << e.what();
+            EXPECT_NE(e.message().find("at most"), std::string::npos) << e.what();
+        }
+    }
 }
 
 struct ErrorCase {
