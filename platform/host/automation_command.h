@@ -1,6 +1,8 @@
 // The commands the automation server understands, parsed from one line.
 #pragma once
 
+#include "host/automation_text.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +49,7 @@ struct Command {
     unsigned long id = 0;
     int nth = 1;       // 1-based among the visible matches
     std::string text;  // window text, key name, typed text or path
-    int timeoutMs = 10000;
+    int timeoutMs = automation::kWaitDefaultMs;
     long notches = 0;  // wheel
 
     bool operator==(const Command&) const = default;

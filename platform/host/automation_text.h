@@ -27,6 +27,10 @@ std::string quoteIfNeeded(std::string_view text);
 // Reply framing: the first line is "OK" or "ERR <message>", then data lines,
 // then a line ".". Data lines that start with '.' get one more '.'.
 constexpr std::string_view kReplyEnd = ".";
+
+// How long wait-idle and wait-workers wait when no time is given: a page
+// that reads every process of a crowded machine may take many seconds.
+constexpr int kWaitDefaultMs = 60000;
 std::string stuffLine(std::string_view line);
 std::string unstuffLine(std::string_view line);
 

@@ -207,9 +207,12 @@ Driver::Step Driver::failed(const std::string& message) {
 
 Driver::Step Driver::forward(const std::string& line, const std::vector<std::string>& words) {
     int timeout = options_.replyTimeoutMs;
-    if ((words[0] == "wait-idle" || words[0] == "wait-workers") && words.size() > 1)
-        if (auto ms = automation::parseNumber(words[1]))
-            timeout = static_cast<int>(std::max(0L, *ms)) + 10000;
+    if (words[0] == "wait-idle" || words[0] == "wait-workers") {
+        long wait = automation::kWaitDefaultMs;
+        if (words.size() > 1)
+            if (auto ms = automation::parseNumber(words[1])) wait = std::max(0L, *ms);
+        timeout = static_cast<int>(std::min(wait, 3600000L)) + 10000;
+    }
     std::string error;
     auto reply = client_.call(line, timeout, &error);
     if (!reply) {

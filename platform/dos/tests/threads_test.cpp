@@ -51,6 +51,13 @@ void probeStack(void* arg) {
 
 void sleeper(ULONG ms) { DosSleep(ms); }
 
+// Runs until gRelease is set: alive for as long as the test needs it, on a
+// machine however busy.
+std::atomic<bool> gRelease{false};
+void waitForRelease(ULONG) {
+    while (!gRelease.load()) DosSleep(1);
+}
+
 }  // namespace
 
 // Benchmark workers ask for the process block at the same moment.
@@ -108,10 +115,12 @@ TEST(InfoBlocks, MainThreadIsOneAndProcessIdIsReal) {
 
 TEST(Threads, OrdinalsCountFromTwoAndAreReusedAfterWaiting) {
     TID a = 0, b = 0;
-    ASSERT_EQ(DosCreateThread(&a, sleeper, 100, CREATE_READY, 32768), NO_ERROR);
-    ASSERT_EQ(DosCreateThread(&b, sleeper, 100, CREATE_READY, 32768), NO_ERROR);
+    gRelease = false;
+    ASSERT_EQ(DosCreateThread(&a, waitForRelease, 0, CREATE_READY, 32768), NO_ERROR);
+    ASSERT_EQ(DosCreateThread(&b, waitForRelease, 0, CREATE_READY, 32768), NO_ERROR);
     EXPECT_EQ(a, 2u);
     EXPECT_EQ(b, 3u);
+    gRelease = true;
     EXPECT_EQ(DosWaitThread(&a, DCWW_WAIT), NO_ERROR);
     EXPECT_EQ(DosWaitThread(&b, DCWW_WAIT), NO_ERROR);
     TID c = 0;
