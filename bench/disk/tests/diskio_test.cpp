@@ -61,6 +61,10 @@ TEST(DiskIO, TheArithmeticOfTheFigures)
               8001u);  // the low word wrapped
     EXPECT_EQ(ElapsedUnits(0, 1193, 1193182, 1000), 1u);
     EXPECT_EQ(ElapsedUnits(0, 1192, 1193182, 1000), 0u);
+    // ticks a unit are rounded, not truncated: 1999 Hz has 2 ticks a
+    // millisecond, 1193682 Hz 1194
+    EXPECT_EQ(ElapsedUnits(0, 8000, 1999, 1000), 4000u);
+    EXPECT_EQ(ElapsedUnits(0, 1194 * 8000, 1193682, 1000), 8000u);
     EXPECT_EQ(TransferRate(1000000000ull, 8001), 124984376.0);    // 1e9 / 8.001, truncated
     EXPECT_EQ(TransferRate(20000000000ull, 8000), 2500000000.0);  // more than 32 bits hold
     EXPECT_EQ(TransferRate(512, 0), 0.0);
