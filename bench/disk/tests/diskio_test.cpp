@@ -178,13 +178,13 @@ TEST(DiskIO, TheTransferLoopStartsAgainAtCylinderZero)
         ULONG sides, tracks;
         ULONGLONG next;
     } cases[] = {
-        {0, 16, 2, 1},     // head 0 to head 1 of cylinder 0
-        {15, 16, 2, 16},   // the last head of cylinder 0 to head 0 of cylinder 1
-        {30, 16, 2, 31},   // the last track but one
-        {31, 16, 2, 0},    // after the last head of the last cylinder: cylinder 0
-        {0, 1, 1, 0},      // a disk of one track reads it again and again
-        {8, 9, 1, 0},      // one cylinder of 9 heads
-        {0, 2, 0, 0},      // no cylinders: track 0 again
+        {0, 16, 2, 1},    // head 0 to head 1 of cylinder 0
+        {15, 16, 2, 16},  // the last head of cylinder 0 to head 0 of cylinder 1
+        {30, 16, 2, 31},  // the last track but one
+        {31, 16, 2, 0},   // after the last head of the last cylinder: cylinder 0
+        {0, 1, 1, 0},     // a disk of one track reads it again and again
+        {8, 9, 1, 0},     // one cylinder of 9 heads
+        {0, 2, 0, 0},     // no cylinders: track 0 again
         // 255 heads x 2^32 - 1 cylinders do not fit in 32 bits
         {0xFFFFFFFFull, 255, 0xFFFFFFFFu, 0x100000000ull},
         {255ull * 0xFFFFFFFFu - 1, 255, 0xFFFFFFFFu, 0},
