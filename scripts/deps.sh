@@ -10,6 +10,8 @@ pkgs=(build-essential cmake pkg-config pci.ids usb.ids
 [ "${1:-}" = "--test" ] && pkgs+=(procps x11-utils xdotool file desktop-file-utils appstream)
 # the raster benchmark's peer (bench/perf/raster_vs_peers.sh): x11perf and its 8x13 font
 [ "${1:-}" = "--bench" ] && pkgs+=(x11-apps xfonts-base)
+# the disk figures' peers (bench/perf/disk_vs_fio.sh)
+[ "${1:-}" = "--bench" ] && pkgs+=(fio ioping)
 # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer and sanitizer runtimes
 [ "${1:-}" = "--fuzz" ] && pkgs+=(clang libclang-rt-14-dev)
 

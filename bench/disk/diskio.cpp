@@ -40,6 +40,11 @@ ULONG SeekCylinder(int r, ULONG ulTracks)
     return (ULONG)((ULONGLONG)r * ulTracks / 32768);
 }
 
+ULONGLONG NextTrack(ULONGLONG i, ULONG ulSides, ULONG ulTracks)
+{
+    return i + 1 < (ULONGLONG)ulSides * ulTracks ? i + 1 : 0;
+}
+
 double TransferRate(ULONGLONG ullBytes, ULONG ulMs)
 {
     double dRate;
@@ -294,22 +299,25 @@ static ULONG stop_timer(ULONG u)
 
 /* ---- the three loops ---- */
 
-/* bytes per second; the count is 64-bit, an 8-second window of a fast
- * device holds more than 4 GB */
+/* bytes per second of the tracks read; the count is 64-bit, an 8-second
+ * window of a fast device holds more than 4 GB. A device read to its end
+ * inside the window is read again from cylinder 0, and a failed read adds
+ * nothing. */
 static double bench_transfer(void)
 {
-    ULONG i;
-    ULONGLONG ullBytes;
+    ULONGLONG i, ullBytes;
 
     DosSleep(DSK_PAUSE_MS);
     start_timer();
     i = 0;
     ullBytes = 0;
     while (!time_over()) {
-        if (DskRead(nHandle, i % nSides, i / nSides, 1, nSectors, pBuffer) != NO_ERROR)
+        if (DskRead(nHandle, (ULONG)(i % nSides), (ULONG)(i / nSides), 1, nSectors, pBuffer) !=
+            NO_ERROR)
             err("disk IO test error: Disk read error.");
-        ullBytes += (ULONGLONG)nSectors * DSK_SECTOR_SIZE;
-        i++;
+        else
+            ullBytes += (ULONGLONG)nSectors * DSK_SECTOR_SIZE;
+        i = NextTrack(i, nSides, nTracks);
     }
     return TransferRate(ullBytes, stop_timer(1000));
 }

@@ -53,6 +53,10 @@ ULONGLONG FreeMiB(const FSALLOCATE *pfsa);
 /* where the latency and seek loops read for a number r from 0 to 32767 */
 ULONG LatencySector(int r, ULONG nSectors);
 ULONG SeekCylinder(int r, ULONG nTracks);
+/* the transfer loop's track after track i of a disk of nSides heads and
+ * nTracks cylinders: the next in disk order, and after the last head of the
+ * last cylinder the first of cylinder 0 again */
+ULONGLONG NextTrack(ULONGLONG i, ULONG nSides, ULONG nTracks);
 /* bytes / (ms x 0.001), truncated; 0 for no time */
 double TransferRate(ULONGLONG ullBytes, ULONG ulMs);
 /* (ms / n) x 0.001 seconds; 0 for no reads */

@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"REM\n", "REM", "", "", "", 1}, LineCase{"REM x\n", "REM", "", "", "", 1},
         LineCase{"REM hello world\n", "REM", "", "", " HELLO WORLD", 1},
         LineCase{"  REM text\n", "REM", "", "", "  REM TEXT", 1},
+        // REM and SET count from the first five positions, offset 4 the last
+        LineCase{"    REM text\n", "REM", "", "", "    REM TEXT", 1},
+        LineCase{"    SET PATH=X\n", "SET", "   SET PATH", "=", "X", 36},
+        LineCase{"     SET PATH=X\n", "SET PATH", "", "=", "X", 0},
         LineCase{"SET PATH=C:\\OS2\n", "SET", "PATH", "=", "C:\\OS2", 36},
         LineCase{"set dpath=c:\\os2\n", "SET", "DPATH", "=", "C:\\OS2", 36},
         LineCase{"DEVICE = C:\\OS2\\COM.SYS\n", "DEVICE ", "", "=", "C:\\OS2\\COM.SYS", 0},
@@ -107,7 +111,7 @@ TEST(ConfigLines, LinesOfTwoCharactersOrFewerGiveNoRow)
 // "=", gives a row whose texts are all empty, its number too.
 TEST(ConfigLines, LinesWithoutKeywordGiveAnEmptyRow)
 {
-    for (const char *line : {"abc", "PAUSEONERROR\n", "=YES\n", "  = x\n"}) {
+    for (const char *line : {"abc", "PAUSEONERROR\n", "=YES\n", "  = x\n", "     REM text\n"}) {
         Split s = split(line);
         EXPECT_TRUE(s.row) << line;
         for (const char *text :

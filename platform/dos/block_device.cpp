@@ -93,7 +93,6 @@ APIRET BlockDevice::open(const std::string& path, bool allowImage,
 }
 
 APIRET BlockDevice::refresh() {
-    stream_.reset();  // the stream knew the old medium's size
     unsigned heads = 0, sectors = 0;
     if (image_) {
         struct stat st {};
@@ -143,22 +142,6 @@ APIRET BlockDevice::read(std::uint64_t offset, void* buffer, std::size_t length,
     if (offset >= size_) return length ? ERROR_SECTOR_NOT_FOUND : NO_ERROR;
     length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
     return readDirect(offset, static_cast<std::byte*>(buffer), length, got);
-}
-
-APIRET BlockDevice::readTrackRun(std::uint64_t offset, void* buffer, std::size_t length,
-                                 std::size_t& got) {
-    if (test_clock::installed()) monotonicNanos();
-    got = 0;
-    if (offset >= size_) return length ? ERROR_SECTOR_NOT_FOUND : NO_ERROR;
-    length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
-    if (!direct_) return readDirect(offset, static_cast<std::byte*>(buffer), length, got);
-    if (!stream_)
-        stream_ = std::make_unique<TrackStream>(
-            [this](std::uint64_t at, std::byte* out, std::size_t n, std::size_t& done) {
-                return readDirect(at, out, n, done);
-            },
-            size_, alignment_);
-    return stream_->read(offset, static_cast<std::byte*>(buffer), length, got);
 }
 
 APIRET BlockDevice::readDirect(std::uint64_t offset, std::byte* out, std::size_t length,

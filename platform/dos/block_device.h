@@ -6,7 +6,6 @@
 #include <os2/os2def.h>
 
 #include "dos/disk_geometry.h"
-#include "dos/track_stream.h"
 #include "dos/unique_fd.h"
 
 #include <cstddef>
@@ -37,9 +36,6 @@ public:
     // `length` bytes at `offset`; `got` is short only at the end of the device.
     // A read moves a stepping test clock on by one step.
     APIRET read(std::uint64_t offset, void* buffer, std::size_t length, std::size_t& got);
-    // The same for the runs of a track request: requests that go through the
-    // device in order are read ahead in large pieces (TrackStream).
-    APIRET readTrackRun(std::uint64_t offset, void* buffer, std::size_t length, std::size_t& got);
 
     APIRET lock();
     APIRET unlock();
@@ -65,7 +61,6 @@ private:
     std::optional<DiskGeometry> declared_;
     std::unique_ptr<std::byte, FreeAligned> bounce_;
     std::size_t bounceSize_ = 0;
-    std::unique_ptr<TrackStream> stream_;
 };
 
 }  // namespace os2::dos

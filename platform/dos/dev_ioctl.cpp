@@ -77,8 +77,8 @@ APIRET readTrack(BlockDevice& dev, const Request& r) {
             ++run;
         std::size_t got = 0;
         std::size_t bytes = run * kSectorBytes;
-        APIRET rc = dev.readTrackRun((trackStart + number - 1) * kSectorBytes,
-                                     r.data + (i - first) * kSectorBytes, bytes, got);
+        APIRET rc = dev.read((trackStart + number - 1) * kSectorBytes,
+                             r.data + (i - first) * kSectorBytes, bytes, got);
         if (rc != NO_ERROR) return rc;
         if (got < bytes) return ERROR_SECTOR_NOT_FOUND;
         i += run;

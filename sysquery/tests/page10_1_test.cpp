@@ -34,6 +34,112 @@ int rowOf(const char *name)
     return -1;
 }
 
+// The rows as the documentation of the page lists them: the index passed to
+// DevQueryCaps, the name and the description, trailing blanks included,
+// written out here rather than taken from the page's own table.
+struct DocumentedRow {
+    LONG index;
+    const char *name, *comment;
+};
+const DocumentedRow kDocumentedRows[DEVCAPS_ROWS] = {
+    {0, "CAPS_FAMILY", "Device type"},
+    {1, "CAPS_IO_CAPS", "Device input/output capability"},
+    {2, "CAPS_TECHNOLOGY", "Technology"},
+    {3, "CAPS_DRIVER_VERSION ", "Version identifier of the presentation driver"},
+    {5, "CAPS_HEIGHT", "Media depth (for a full screen) in pels"},
+    {4, "CAPS_WIDTH", "Media width (for a full screen) in pels"},
+    {7, "CAPS_HEIGHT_IN_CHARS", "Media depth (for a full screen) in default character rows"},
+    {6, "CAPS_WIDTH_IN_CHARS ", "Media width (for a full screen) in default character columns"},
+    {9, "CAPS_VERTICAL_RESOLUTION", "Vertical resolution of device in pels per meter"},
+    {8, "CAPS_HORIZONTAL_RESOLUTION", "Horizontal resolution of device in pels per meter"},
+    {11, "CAPS_CHAR_HEIGHT", "Default character-box height in pels for VIO"},
+    {10, "CAPS_CHAR_WIDTH", "Default character-box width in pels for VIO"},
+    {13, "CAPS_SMALL_CHAR_HEIGHT", "Default small-character box height in pels for VIO"},
+    {12, "CAPS_SMALL_CHAR_WIDTH", "Default small-character box width in pels for VIO"},
+    {14, "CAPS_COLORS", "Number of distinct colors supported at the same time"},
+    {15, "CAPS_COLOR_PLANES", "Number of color planes"},
+    {16, "CAPS_COLOR_BITCOUNT", "Number of adjacent color bits for each pel (within one plane)"},
+    {17, "CAPS_COLOR_TABLE_SUPPORT", "Loadable color table support"},
+    {1, "CAPS_COLTABL_RGB_8  ",
+     "1 if RGB color table can be loaded, with a minimum support of 8 bits each for red, green, "
+     "and blue"},
+    {2, "CAPS_COLTABL_RGB_8_PLUS ", "1 if color table with other than 8 bits"},
+    {4, "CAPS_COLTABL_TRUE_MIX ",
+     "1 if true mixing occurs when the logical color table has been realized"},
+    {8, "CAPS_COLTABL_REALIZE ", "1 if a loaded color table can be realized"},
+    {18, "CAPS_MOUSE_BUTTONS", "The number of pointing device buttons that are available"},
+    {19, "CAPS_FOREGROUND_MIX_SUPPORT", "Foreground mix support"},
+    {1, "+---CAPS_FM_OR ", "Logical OR"},
+    {2, "+---CAPS_FM_OVERPAINT", "Overpaint"},
+    {8, "+---CAPS_FM_XOR", "Logical XOR"},
+    {16, "+---CAPS_FM_LEAVEALONE ", "Leave alone"},
+    {32, "+---CAPS_FM_AND ", "Logical AND"},
+    {64, "+---CAPS_FM_GENERAL_BOOLEAN", "General Boolean"},
+    {20, "CAPS_BACKGROUND_MIX_SUPPORT", "Background mix support"},
+    {1, "+---CAPS_BM_OR ", "Logical OR"},
+    {2, "+---CAPS_BM_OVERPAINT", "Overpaint"},
+    {8, "+---CAPS_BM_XOR ", "Logical XOR"},
+    {16, "+---CAPS_BM_LEAVEALONE", "Leave alone"},
+    {32, "+---CAPS_BM_AND", "Logical AND"},
+    {64, "+---CAPS_BM_GENERAL_BOOLEAN ", "General Boolean"},
+    {128, "+---CAPS_BM_SRCTRANSPARENT ", "Provides a transparent overlay function"},
+    {256, "+---CAPS_BM_DESTTRANSPARENT ", "Provides a transparent underlay function"},
+    {21, "CAPS_VIO_LOADABLE_FONTS", "Number of fonts that can be loaded for VIO"},
+    {22, "CAPS_WINDOW_BYTE_ALIGNMENT",
+     "Whether or not the client area of VIO windows should be byte-aligned"},
+    {0, "+---CAPS_BYTE_ALIGN_REQUIRED ", "Must be byte-aligned"},
+    {1, "+---CAPS_BYTE_ALIGN_RECOMMENDED ", "More efficient if byte-aligned, but not required"},
+    {2, "+---CAPS_BYTE_ALIGN_NOT_REQUIRED", "Does not matter whether byte-aligned"},
+    {23, "CAPS_BITMAP_FORMATS", "Number of bit-map formats supported by device"},
+    {24, "CAPS_RASTER_CAPS", "Capability for device raster operations"},
+    {1, "+---CAPS_RASTER_BITBLT", "1 if GpiBitBlt and GpiWCBitBlt is supported"},
+    {2, "+---CAPS_RASTER_BANDING ", "1 if banding is supported"},
+    {4, "+---CAPS_RASTER_BITBLT_SCALING ",
+     "1 if GpiBitBlt and GpiWCBitBlt with scaling is supported"},
+    {16, "+---CAPS_RASTER_SET_PEL ", "1 if GpiSetPel is supported"},
+    {32, "+---CAPS_RASTER_FONTS ", "1 if this device can draw raster fonts"},
+    {64, "+---CAPS_RASTER_FLOOD_FILL ", "1 if GpiFloodFill is supported"},
+    {25, "CAPS_MARKER_HEIGHT", "Default marker-box height in pels"},
+    {26, "CAPS_MARKER_WIDTH", "Default marker-box width in pels"},
+    {27, "CAPS_DEVICE_FONTS", "Number of device-specific fonts"},
+    {28, "CAPS_GRAPHICS_SUBSET", "Graphics drawing subset supported. (3 indicates GOCA DR/3)"},
+    {29, "CAPS_GRAPHICS_VERSION",
+     "Graphics architecture version number supported. (1 indicates Version 1)"},
+    {30, "CAPS_GRAPHICS_VECTOR_SUBSET",
+     "Graphics vector drawing subset supported. (2 indicates GOCA VS/2)"},
+    {31, "CAPS_DEVICE_WINDOWING", "Device windowing support"},
+    {1, "+---CAPS_DEV_WINDOWING_SUPPORT ", "1 if device supports windowing"},
+    {32, "CAPS_ADDITIONAL_GRAPHICS", "Additional graphics support"},
+    {2, "+---CAPS_GRAPHICS_KERNING_SUPPORT", "1 if device supports kerning"},
+    {4, "+---CAPS_FONT_OUTLINE_DEFAULT ", "1 if device has a default outline font"},
+    {8, "+---CAPS_FONT_IMAGE_DEFAULT ", "1 if device has a default image font"},
+    {64, "+---CAPS_SCALED_DEFAULT_MARKERS ",
+     "1 if default markers are to be scaled by the marker-box attribute"},
+    {128, "+---CAPS_COLOR_CURSOR_SUPPORT ", "1 if device supports colored cursors"},
+    {256, "+---CAPS_PALETTE_MANAGER ", "1 if device supports palette functions"},
+    {512, "+---CAPS_COSMETIC_WIDELINE_SUPPORT ", "1 if device supports cosmetic thick lines"},
+    {33, "CAPS_PHYS_COLORS", "Maximum number of distinct colors available on the device"},
+    {34, "CAPS_COLOR_INDEX",
+     "Maximum logical color-table index supported for this device. For the EGA and VGA drivers, "
+     "the value is 63"},
+    {35, "CAPS_GRAPHICS_CHAR_WIDTH", "Default graphics character-box width, in pels"},
+    {36, "CAPS_GRAPHICS_CHAR_HEIGHT", "Default graphics character-box height, in pels"},
+    {37, "CAPS_HORIZONTAL_FONT_RES", "Effective horizontal device resolution in pels per inch"},
+    {38, "CAPS_VERTICAL_FONT_RES", "Effective vertical device resolution in pels per inch"},
+    {39, "CAPS_DEVICE_FONT_SIM", "Identifies which simulations are valid on device fonts"},
+    {40, "CAPS_LINEWIDTH_THICK", "Cosmetic thickness of lines and arcs on this device"},
+    {41, "CAPS_DEVICE_POLYSET_POINTS", ""},
+};
+
+TEST(DevCapsRows, IndexesNamesAndDescriptionsAsDocumented)
+{
+    for (int i = 0; i < DEVCAPS_ROWS; i++) {
+        EXPECT_EQ(DevCapsTable[i].lIndex, kDocumentedRows[i].index) << "row " << i;
+        EXPECT_STREQ(DevCapsTable[i].pszName, kDocumentedRows[i].name) << "row " << i;
+        EXPECT_STREQ(DevCapsTable[i].pszComment, kDocumentedRows[i].comment) << "row " << i;
+    }
+}
+
 TEST(DevCapsRows, TheTableInItsOrder)
 {
     struct Case {
@@ -149,6 +255,8 @@ TEST_F(DevCapsPage, SeventySevenRowsFromThePagesDeviceContext)
     for (ULONG i = 0; i < DEVCAPS_ROWS; i++) {
         EXPECT_STREQ(recs[i]->pszCapName, DevCapsTable[i].pszName);
         EXPECT_STREQ(recs[i]->pszCapComment, DevCapsTable[i].pszComment);
+        EXPECT_STREQ(recs[i]->pszCapName, kDocumentedRows[i].name);
+        EXPECT_STREQ(recs[i]->pszCapComment, kDocumentedRows[i].comment);
         EXPECT_EQ(recs[i]->pszCapValue, recs[i]->szCapValue);
         EXPECT_EQ(recs[i]->szCapValue,
                   std::to_string(DevCapsRowValue(i, caps, CAPS_DEVICE_POLYSET_POINTS + 1)))

@@ -3,6 +3,7 @@
 // and the four MFLOPS figures and their mean from module times by hand.
 #include "bench/cpu/fpukernels.h"
 
+#include "bench/common/tests/page_fixture.h"
 #include "bench/cpu/tests/clock_now.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 namespace {
 
 using korvex::fputest::TestClock;
+using korvex::pagetest::BenchTestClock;
 
 class FlopsModules : public ::testing::Test {
 protected:
@@ -207,6 +209,72 @@ TEST(Flops, WholeRunOnAClockThatStepsSixteenSeconds)
     // the modules still computed their answers
     EXPECT_NEAR(adFlopsError[2], 0.0, 1e-9);
     EXPECT_NEAR(adFlopsError[8], 0.0, 1e-8);
+}
+
+TEST(Flops, WholeRunOnAClockWhoseStepsGrow)
+{
+    // Reading k is followed by a step of 16 + 0.001 k s. Readings 0 and 1
+    // start the timer; module 1 with 31250 loops (readings 2, 3) lasts
+    // 16.002 s, over the limit: 32 per million loops; the null loop (4, 5)
+    // 16.004 s, 512.128; module 2's overhead loop (6, 7) and full loop
+    // (8, 9), then modules 3 to 8 one pair of readings each, every section
+    // 2 ms longer than the one before. Per million loops, less the null time:
+    //   module  1       2       3      4      5      6      7      8
+    //   time   -0.064  0.064   0.192  0.256  0.320  0.384  0.448  0.512
+    //   ops     14      7       17     15     29     29     12     30
+    // each module's time per operation is its time / ops, and its MFLOPS
+    // ops / time, 0 for the module whose time is not above 0.
+    BenchTestClock clock(16.0, 0.001);
+    const double r = zel_flops();
+    EXPECT_EQ(lFlopsLoops, 31250);
+    EXPECT_EQ(adFlopsT[1], 32.0);
+    struct Case {
+        int at;
+        double value;
+    };
+    const Case cases[] = {
+        {2, -0.064},
+        {3, -0.064 / 14},
+        {4, 0.0},
+        {5, 512.192},
+        {6, 512.256},
+        {7, 0.064 / 7},
+        {8, 7 / 0.064},
+        {9, 0.192},
+        {10, 0.192 / 17},
+        {11, 17 / 0.192},
+        {12, 0.256},
+        {13, 0.256 / 15},
+        {14, 15 / 0.256},
+        {15, 0.320},
+        {16, 0.320 / 29},
+        {17, 29 / 0.320},
+        {18, 0.384},
+        {19, 0.384 / 29},
+        {20, 29 / 0.384},
+        {21, 0.448},
+        {22, 0.448 / 12},
+        {23, 12 / 0.448},
+        {24, 0.512},
+        {25, 0.512 / 30},
+        {26, 30 / 0.512},
+        // MFLOPS(1) = 52 / (5 x 0.064 + 0.192)
+        {28, 101.5625},
+        // MFLOPS(2) = 152 / (-0.064 + 0.192 + 0.256 + 0.320 + 0.384 + 4 x 0.448)
+        {30, 152 / 2.880},
+        // MFLOPS(3) = 146 / (-0.064 + 0.192 + 0.256 + 0.320 + 0.384 + 0.448 + 0.512)
+        {32, 146 / 2.048},
+        // MFLOPS(4) = 91 / (0.192 + 0.256 + 0.384 + 0.512)
+        {34, 91 / 1.344},
+    };
+    // the clock counts in ticks of 0.84 us: the 2 ms steps are read a few
+    // parts in 10000 off
+    for (const Case &c : cases)
+        EXPECT_NEAR(adFlopsT[c.at], c.value, 1e-3 * std::fabs(c.value)) << "T[" << c.at << "]";
+    EXPECT_NEAR(dFlopsNullTime, 32 * 16.004, 1e-4);
+    // the mean of the four, in FLOPS: 73334418
+    const double mean = (101.5625 + 152 / 2.880 + 146 / 2.048 + 91 / 1.344) / 4 * 1e6;
+    EXPECT_NEAR(r, mean, 1e-3 * mean);
 }
 
 }  // namespace

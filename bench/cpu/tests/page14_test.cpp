@@ -128,6 +128,54 @@ TEST_F(FpuPageDialog, OneButtonRunsItsTestOnly)
     EXPECT_EQ(pusrrec14, nullptr);
 }
 
+TEST_F(FpuPageDialog, FlopsAndLinpackOnTheTestClockShowTheFiguresWorkedOutByHand)
+{
+    struct Case {
+        ULONG button;
+        double step, growth;
+        const char *name, *value;
+        double near;  // how far the value may lie from the one given
+    };
+    const Case cases[] = {
+        // FLOPS on a clock whose reading k is followed by a step of 16 +
+        // 0.001 k s. Readings 0 and 1 start the timer; module 1 with 31250
+        // loops (2, 3) lasts 16.002 s, over the 15-second limit: scale 32 per
+        // million loops; the null loop (4, 5) 16.004 s; then each module's
+        // loop one pair of readings on, 2 ms longer than the one before:
+        //   T2 = 32 x (16.002 - 16.004) = -0.064   T6 - T5 = 32 x 0.002 = 0.064
+        //   T9 = 0.192, T12 = 0.256, T15 = 0.320, T18 = 0.384, T21 = 0.448,
+        //   T24 = 0.512 (32 x 0.006 ... 32 x 0.016)
+        // MFLOPS(1) = 52 / (5 x 0.064 + 0.192) = 101.5625
+        // MFLOPS(2) = 152 / (-0.064 + 0.192 + 0.256 + 0.320 + 0.384 + 4 x 0.448)
+        //           = 152 / 2.880 = 52.7777778
+        // MFLOPS(3) = 146 / (-0.064 + 0.192 + 0.256 + 0.320 + 0.384 + 0.448 + 0.512)
+        //           = 146 / 2.048 = 71.2890625
+        // MFLOPS(4) = 91 / (0.192 + 0.256 + 0.384 + 0.512) = 91 / 1.344 = 67.7083333
+        // the mean, 73.3344184 MFLOPS, is shown in MFLOPS (the clock's ticks
+        // of 0.84 us move the 2 ms differences a little)
+        {14010, 16.0, 0.001, "FLOP's", "73.3344", 0.005},
+        // Linpack on a clock that moves 1 ms at every reading: an averaged
+        // factor and solve of 1.01 ms + 0.01 ms, 686666.67 / 1.02 = 673202.6
+        // KFLOPS, rounded, shown in MFLOPS (the clock counts in ticks of the
+        // high-resolution timer, 0.84 us: a few KFLOPS either way)
+        {14012, 0.001, 0.0, "Linpack", "673.2030", 0.02},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c.button);
+        std::vector<BENCHRECORD> got;
+        {
+            BenchTestClock clock(c.step, c.growth);
+            got = calc();
+        }
+        ASSERT_FALSE(got.empty());
+        const BENCHRECORD &row = got.back();
+        EXPECT_STREQ(row.szName, c.name);
+        EXPECT_NEAR(atof(row.szValue), atof(c.value), c.near) << row.szValue;
+        EXPECT_STREQ(row.szComment, "MFLOPS");
+    }
+}
+
 TEST_F(FpuPageDialog, CalcAndLogRefusedWhileItsWorkerRuns)
 {
     ScratchDir scratch;

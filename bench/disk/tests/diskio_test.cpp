@@ -1,9 +1,10 @@
 // The disk I/O module against file-backed disks and drives: the selectors it
 // takes, the correction for media whose sector 15 cannot be read, sizes
 // beyond 32 bits, the free-space check, the figures' arithmetic, and whole
-// measurements on the test clock - read failures inside a loop logged and
-// counted, the seed-1 positions of the latency loop in every run, and the
-// seek time less the latency.
+// measurements on the test clock - the transfer loop starting again at
+// cylinder 0 and not counting its failed reads, the latency and seek loops
+// logging and counting theirs, the seed-1 positions of the latency loop in
+// every run, and the seek time less the latency.
 #include "bench/disk/diskio.h"
 
 #include "bench/disk/diskrand.h"
@@ -60,6 +61,10 @@ TEST(DiskIO, TheArithmeticOfTheFigures)
               8001u);  // the low word wrapped
     EXPECT_EQ(ElapsedUnits(0, 1193, 1193182, 1000), 1u);
     EXPECT_EQ(ElapsedUnits(0, 1192, 1193182, 1000), 0u);
+    // ticks a unit are rounded, not truncated: 1999 Hz has 2 ticks a
+    // millisecond, 1193682 Hz 1194
+    EXPECT_EQ(ElapsedUnits(0, 8000, 1999, 1000), 4000u);
+    EXPECT_EQ(ElapsedUnits(0, 1194 * 8000, 1193682, 1000), 8000u);
     EXPECT_EQ(TransferRate(1000000000ull, 8001), 124984376.0);    // 1e9 / 8.001, truncated
     EXPECT_EQ(TransferRate(20000000000ull, 8000), 2500000000.0);  // more than 32 bits hold
     EXPECT_EQ(TransferRate(512, 0), 0.0);
@@ -166,21 +171,82 @@ TEST_F(DiskIOTest, TheFreeSpaceCheck)
     EXPECT_TRUE(bCheckFreeSpaceOnDrive("Q:", 1000000));
 }
 
-TEST_F(DiskIOTest, AFailedReadInsideTheTransferLoopIsLoggedAndCounted)
+TEST(DiskIO, TheTransferLoopStartsAgainAtCylinderZero)
+{
+    struct Case {
+        ULONGLONG i;
+        ULONG sides, tracks;
+        ULONGLONG next;
+    } cases[] = {
+        {0, 16, 2, 1},    // head 0 to head 1 of cylinder 0
+        {15, 16, 2, 16},  // the last head of cylinder 0 to head 0 of cylinder 1
+        {30, 16, 2, 31},  // the last track but one
+        {31, 16, 2, 0},   // after the last head of the last cylinder: cylinder 0
+        {0, 1, 1, 0},     // a disk of one track reads it again and again
+        {8, 9, 1, 0},     // one cylinder of 9 heads
+        {0, 2, 0, 0},     // no cylinders: track 0 again
+        // 255 heads x 2^32 - 1 cylinders do not fit in 32 bits
+        {0xFFFFFFFFull, 255, 0xFFFFFFFFu, 0x100000000ull},
+        {255ull * 0xFFFFFFFFu - 1, 255, 0xFFFFFFFFu, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NextTrack(c.i, c.sides, c.tracks), c.next)
+            << c.i << " of " << c.sides << " x " << c.tracks;
+}
+
+TEST_F(DiskIOTest, ADiskReadToItsEndInsideTheWindowIsReadAgainFromCylinderZero)
+{
+    // 2 cylinders of 16 heads and 63 sectors: 32 tracks, each of 32256
+    // bytes; the window holds a thousand reads and more, so the loop comes
+    // to the end of the disk many times and no read fails
+    setDisks(makeImage(path("w.img"), 2880));
+    double transfer = 0.0;
+    WindowedRun run([&] { transfer = zel_diskio_transfer(0); });
+    EXPECT_EQ(run.windows, 1);
+    EXPECT_EQ(countLines(errorLines(), kTransferError), 0u);
+    // whole tracks in 8001 ms, more than the 32 of one pass
+    const double tracks = transfer * 8.001 / 32256;
+    const double whole = std::round(tracks);
+    EXPECT_GT(whole, 32.0 * 10);
+    EXPECT_EQ(transfer, std::floor(whole * 32256 / 8.001)) << tracks << " tracks";
+}
+
+TEST_F(DiskIOTest, AFailedReadInsideTheTransferLoopIsLoggedAndNotCounted)
+{
+    // an image of nothing: every read fails, is logged, and adds no byte
+    setDisks(makeImage(path("e.img"), 0) + " | geometry=64/1/12");
+    double transfer = -1.0;
+    WindowedRun empty([&] { transfer = zel_diskio_transfer(0); });
+    EXPECT_EQ(empty.windows, 1);
+    EXPECT_GT(countLines(errorLines(), kTransferError), 0u);
+    EXPECT_EQ(transfer, 0.0);
+}
+
+TEST_F(DiskIOTest, OnlyTheTracksReadCountWhereADiskClaimsMoreThanItHolds)
 {
     // 40 cylinders of 2 heads and 9 sectors are claimed, an image of 10
-    // tracks holds the first five cylinders: the loop reads past them
-    const std::uint64_t kTracks = 10, kSectors = 9;
+    // tracks holds the first five cylinders: each pass over the 80 tracks
+    // reads 10 and fails on 70, then starts again at cylinder 0
+    const std::uint64_t kTracks = 10, kClaimed = 80, kSectors = 9;
     setDisks(makeImage(path("t.img"), kTracks * kSectors) + " | geometry=40/2/9");
     double transfer = 0.0;
     WindowedRun run([&] { transfer = zel_diskio_transfer(0); });
     EXPECT_EQ(run.windows, 1);
     const size_t failed = countLines(errorLines(), kTransferError);
-    EXPECT_GT(failed, 0u);
-    // every read counts, the failed ones too: (10 + failed) tracks of 4608
-    // bytes in 8001 ms
-    EXPECT_EQ(transfer, std::floor((kTracks + failed) * kSectors * 512 / 8.001))
-        << failed << " failed";
+    ASSERT_GT(failed, 0u);
+    const size_t passes = failed / (kClaimed - kTracks), rest = failed % (kClaimed - kTracks);
+    EXPECT_GT(passes, 0u) << "the loop came to the end of the disk";
+    // the tracks read: 10 a pass begun; a window that ended among the first
+    // 10 tracks of a pass read 0 to 10 of them
+    const double read = transfer * 8.001 / (kSectors * 512);
+    const double whole = std::round(read);
+    EXPECT_EQ(transfer, std::floor(whole * kSectors * 512 / 8.001)) << read << " tracks";
+    if (rest > 0) {
+        EXPECT_EQ(whole, double((passes + 1) * kTracks)) << failed << " failed";
+    } else {
+        EXPECT_GE(whole, double(passes * kTracks)) << failed << " failed";
+        EXPECT_LE(whole, double((passes + 1) * kTracks)) << failed << " failed";
+    }
 }
 
 TEST_F(DiskIOTest, TheLatencyLoopReadsTheSeedOnePositionsInEveryRun)
@@ -235,8 +301,8 @@ TEST_F(DiskIOTest, ADriveMeasuredThroughItsVolume)
     EXPECT_EQ(run.windows, 2);
     EXPECT_GT(transfer, 0.0);
     EXPECT_GT(latency, 0.0);
-    // the 32 tracks are read, then the loop runs past them
-    EXPECT_GT(countLines(errorLines(), kTransferError), 0u);
+    // the 32 tracks are read, then again from cylinder 0: no read fails
+    EXPECT_EQ(countLines(errorLines(), kTransferError), 0u);
     EXPECT_EQ(countLines(errorLines(), kLatencyError), 0u);
 }
 

@@ -130,6 +130,33 @@ protected:
     std::vector<HWND> pages_;
 };
 
+// The Diskio page's cells: bytes a second shown in kB/s (of 1000 bytes),
+// seconds in milliseconds, two decimals each.
+TEST(DiskioPage, CellsOfTheFigures)
+{
+    struct Case {
+        void (*format)(double, PSZ, size_t);
+        double value;
+        const char *cell;
+    };
+    const Case cases[] = {
+        {FormatDiskioTransfer, 677686000.0, "677686.00 kB/s"},
+        {FormatDiskioTransfer, 124984376.0, "124984.38 kB/s"},  // 1e9 bytes in 8.001 s
+        {FormatDiskioTransfer, 1234.0, "    1.23 kB/s"},
+        {FormatDiskioTransfer, 0.0, "    0.00 kB/s"},
+        {FormatDiskioMs, 0.00200025, "    2.00 ms"},  // 8001 ms over 4000 reads
+        {FormatDiskioMs, 0.0083, "    8.30 ms"},
+        {FormatDiskioMs, 0.000041972, "    0.04 ms"},
+        {FormatDiskioMs, 12.5, "12500.00 ms"},
+        {FormatDiskioSize, 822528.0, "  822528 MB"},
+    };
+    for (const Case &c : cases) {
+        CHAR szCell[64];
+        c.format(c.value, szCell, sizeof(szCell));
+        EXPECT_STREQ(szCell, c.cell) << c.value;
+    }
+}
+
 TEST_F(DiskPageTest, TheListHoldsTheDrivesFromC)
 {
     setDrives("T: " + drive_ + ";A: " + drive_ + ";Z: " + drive_);

@@ -316,6 +316,34 @@ TEST_F(DiveWindow, FiguresOfTheFourTestsOnATenSecondClock)
     }
 }
 
+// The page's rows on the same clock: the bandwidth in MB/s, and the FPS row
+// as frames per second, the routine's bytes a second over the bytes of one
+// frame: 10 frames in 10 s.
+TEST_F(DiveWindow, ThePagesBandwidthAndFramesPerSecondRows)
+{
+    os2::gpi::DesktopSurface &d = os2::gpi::desktop();
+    const double frameBytes = double(d.height()) * d.stride() * 4;
+    struct Case {
+        const char *name;
+        double shown;
+    };
+    const Case cases[] = {
+        {"Dive Bandwidth", frameBytes * 10 / 10.0 / 1000000.0},
+        {"Dive FPS", 1.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const BENCHTEST *pbt = nullptr;
+        for (const BENCHTEST &bt : aDiveTests)
+            if (std::strcmp(bt.pszName, c.name) == 0)
+                pbt = &bt;
+        ASSERT_NE(pbt, nullptr);
+        CHAR szComment[64] = "";
+        BenchTestClock clock(10.0);
+        EXPECT_DOUBLE_EQ(pbt->pfnRun(szComment, sizeof(szComment)), c.shown);
+    }
+}
+
 // A bandwidth routine straight on this thread: the frame buffer is the
 // desktop, its last frame (the tenth: k = 10) shows what the screen showed
 // moved down 10 lines.
