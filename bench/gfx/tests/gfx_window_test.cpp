@@ -86,7 +86,7 @@ TEST_F(GfxWindow, PixelsPerSecondOfEachTest)
         SCOPED_TRACE(c.name);
         BenchTestClock clock(10.0);
         // 100 iterations in 10 s
-        EXPECT_EQ(c.run(), 100 * c.pixelsPerIteration / 10.0);
+        EXPECT_DOUBLE_EQ(c.run(), 100 * c.pixelsPerIteration / 10.0);
         // the window is gone, the calling thread's queue still serves it
         EXPECT_EQ(hwndTestFrame, 0u);
         EXPECT_EQ(hwndTest, 0u);
