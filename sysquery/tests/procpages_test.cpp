@@ -44,6 +44,7 @@ struct FxProcess {
     USHORT hModule;
     ULONG c16Sem, cLibs, cShrMem;
     std::vector<FxThread> threads;
+    const char *name = nullptr;  // the command name
 };
 struct FxModule {
     USHORT handle, type;
@@ -113,6 +114,16 @@ public:
             }
         }
         take<QPSPROCESS>()->ulRecType = QPS_END;
+        // the names after the list, as the threads follow each record
+        auto *r = reinterpret_cast<PQPSPROCESS>(QPS_ADDR(header()->pProcess));
+        for (const FxProcess &p : list) {
+            if (p.name) {
+                r->pName = address(at_);
+                name(p.name);
+            }
+            r = reinterpret_cast<PQPSPROCESS>(static_cast<PQPSTHREAD>(QPS_ADDR(r->pThreads)) +
+                                              r->cThreads);
+        }
     }
     // the list's walk ends at the first record with an empty name
     void sems(const std::vector<FxSem> &list)
@@ -204,9 +215,11 @@ void fill(FixtureSnapshot &fx)
          1,
          2,
          3,
-         {{10, 1, 202, 0x20F, 30, 50, QPS_BLOCKED}, {11, 2, 0, 0x300, 10, 0, QPS_RUNNING}}},
-        {20, 0, 4, 0, 0, 9, 0, 0, 0, {}},
+         {{10, 1, 202, 0x20F, 30, 50, QPS_BLOCKED}, {11, 2, 0, 0x300, 10, 0, QPS_RUNNING}},
+         "prog"},
+        {20, 0, 4, 0, 0, 9, 0, 0, 0, {}, "[kthreadd]"},
         {4000000, 10, 4, 128, 4000000, 2, 0, 0, 0, {{4000001, 1, 0, 0x200, 60, 100, 7}}},
+        {30, 1, 4, 0, 0, 0x55, 0, 0, 0, {}},
     });
     fx.sems({{"MYSEM", 5, 2, 3, 0x12},
              {"EM\\X", 0x81, 0, 0, 0x12345678},
@@ -234,8 +247,8 @@ TEST(SnapshotWalks, EveryListOnAFixture)
     }
     // the process without threads is followed directly by the next one; the
     // list ends at the record of type 3
-    EXPECT_EQ(pids, (std::vector<ULONG>{10, 20, 4000000}));
-    EXPECT_EQ(threads, (std::vector<ULONG>{2, 0, 1}));
+    EXPECT_EQ(pids, (std::vector<ULONG>{10, 20, 4000000, 30}));
+    EXPECT_EQ(threads, (std::vector<ULONG>{2, 0, 1, 0}));
 
     std::vector<std::string> sems, shms, mods;
     for (PQPSSEM s = FirstSem(fx.get()); s; s = NextSem(s))
@@ -527,8 +540,8 @@ TEST_F(SnapshotPage, ProcessesRowsAndLog)
     load(wpPage7, 7000);
     fillFrom(FillProcessRows);
     auto recs = records<PROCRECORD>();
-    ASSERT_EQ(recs.size(), 3u);
-    EXPECT_STREQ(recs[0]->pszName, "/usr/bin/prog");
+    ASSERT_EQ(recs.size(), 4u);
+    EXPECT_STREQ(recs[0]->pszName, "/usr/bin/prog");  // the module before the command name
     EXPECT_STREQ(recs[0]->pszHandle, "0001");
     EXPECT_STREQ(recs[0]->pszCpu, "36.00 %");       // (40 + 50) of 250 ticks
     EXPECT_STREQ(recs[0]->pszUserTime, "33.33 %");  // 50 of 150
@@ -536,7 +549,8 @@ TEST_F(SnapshotPage, ProcessesRowsAndLog)
     EXPECT_EQ(recs[0]->cDlls, 2u);
     EXPECT_EQ(recs[0]->c16Sem, 1u);
     EXPECT_EQ(recs[0]->cShrMem, 3u);
-    EXPECT_EQ(recs[1]->pszName, nullptr);  // module 9 is not in the list
+    EXPECT_STREQ(recs[1]->pszName, "[kthreadd]");  // module 9 is not in the list
+    EXPECT_EQ(recs[3]->pszName, nullptr);           // neither a module nor a name
     EXPECT_STREQ(recs[1]->pszHandle, "0009");
     EXPECT_STREQ(recs[1]->pszCpu, "0.00 %");
     EXPECT_EQ(recs[2]->pid, 4000000u);
@@ -552,10 +566,12 @@ TEST_F(SnapshotPage, ProcessesRowsAndLog)
                                         "",
                                         "/usr/bin/prog                           10      1      2  "
                                         "    0     10   0001      2      1      2      3",
-                                        "                                        20      0      4  "
+                                        "[kthreadd]                              20      0      4  "
                                         "    0      0   0009      0      0      0      0",
                                         "/lib/lib16.dll                      4000000     10      4 "
-                                        "   128 4000000   0002      1      0      0      0"}));
+                                        "   128 4000000   0002      1      0      0      0",
+                                        "                                        30      1      4  "
+                                        "    0      0   0055      0      0      0      0"}));
 }
 
 TEST_F(SnapshotPage, ProcessesColumnsAndSplitBar)

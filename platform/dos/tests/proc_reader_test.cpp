@@ -191,6 +191,8 @@ TEST_F(ProcTree, ProcessesAndThreads) {
     ASSERT_NE(kthread, nullptr);
     EXPECT_EQ(kthread->status, (std::uint32_t)QPS_STATUS_KERNEL);
     EXPECT_EQ(kthread->hModule, 0u);
+    EXPECT_EQ(kthread->name, "[kthreadd]");  // as ps shows a kernel thread
+    EXPECT_EQ(self->name, "x");              // the command name, beside its program
     ASSERT_EQ(kthread->threads.size(), 1u);
     EXPECT_EQ(kthread->threads[0].state, QPS_BLOCKED);
 }

@@ -48,6 +48,8 @@ typedef struct _QPSPROCESS {
     ULONG c16Sem;  /* named semaphores it has open */
     ULONG cLibs;   /* shared libraries it has loaded */
     ULONG cShrMem; /* named shared memory objects it has mapped */
+    ULONG pName;   /* -> its command name, as ps shows it: a kernel thread's in
+                      brackets ("[kthreadd]"); 0 when it has none */
 } QPSPROCESS, *PQPSPROCESS;
 
 /* process types */
