@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -213,6 +217,48 @@ TEST_F(DrivePagesTest, DriveInfoTwoListsTheFileBackedDisks)
     WinSendMsg(page, WM_COMMAND, MPFROMSHORT(ID_REFRESH_PAGE11_1),
                MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
     EXPECT_EQ(QueryNextRecord(cnr, nullptr), nullptr);
+}
+
+// A disk of this machine that this process may not open (a sandbox's disk,
+// or any disk for a user outside the disk group): its row still has the size
+// sysfs tells, in 63 sectors a track and the fewest heads of 16, 32, 64, 128
+// that keep 1024 cylinders, else 255.
+TEST_F(DrivePagesTest, DriveInfoTwoShowsTheSizeOfADiskThatCannotBeOpened)
+{
+    std::string name;
+    for (const char *candidate : {"vda", "sda", "nvme0n1", "xvda", "mmcblk0"}) {
+        std::string dev = std::string("/dev/") + candidate;
+        if (std::filesystem::exists(std::string("/sys/block/") + candidate + "/size") &&
+            access(dev.c_str(), F_OK) == 0 && open(dev.c_str(), O_RDONLY | O_CLOEXEC) < 0) {
+            name = candidate;
+            break;
+        }
+    }
+    if (name.empty())
+        GTEST_SKIP() << "every disk of this machine can be opened by this user";
+    std::ifstream in("/sys/block/" + name + "/size");
+    unsigned long long sectors = 0;
+    in >> sectors;
+    ASSERT_GT(sectors, 0u);
+    unsigned long long heads = 255;
+    for (unsigned long long h : {16, 32, 64, 128})
+        if (sectors / (h * 63) <= 1024) {
+            heads = h;
+            break;
+        }
+    const unsigned long long cylinders = sectors / (heads * 63);
+
+    setDisks(name);
+    HWND page = load(wpPage11_1, 11100);
+    HWND cnr = WinWindowFromID(page, ID_CNR_PAGE11_1);
+    auto *r = static_cast<PDISKRECORD>(QueryNextRecord(cnr, nullptr));
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->pszDisk, "HD : 0");
+    EXPECT_EQ(std::string(r->pszDiskSize),
+              std::to_string(cylinders * heads * 63 * 512 / 1000000) + " MB");
+    EXPECT_EQ(std::string(r->pszSides), std::to_string(heads));
+    EXPECT_EQ(std::string(r->pszTracks), std::to_string(cylinders));
+    EXPECT_STREQ(r->pszSectors, "63");
 }
 
 }  // namespace
