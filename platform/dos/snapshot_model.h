@@ -23,7 +23,7 @@ struct ProcessRec {
 
 struct ModuleRec {
     std::uint16_t handle = 0;
-    std::uint16_t type = 1;  // 32 bit
+    std::uint16_t type = 1;  // QPS_MOD32
     std::uint32_t segments = 0;
     std::string name;
     std::vector<std::uint16_t> refs;

@@ -231,7 +231,8 @@ void fill(FixtureSnapshot &fx)
                 {"/after", 7, 0x1F, 1}});
     fx.modules({{1, 1, "/usr/bin/prog", {2, 0x77}, 4},
                 {2, 0, "/lib/lib16.dll", {}, 3},
-                {0x1A, 5, "/lib/other.so", {2}, 0}});
+                {0x1A, 5, "/lib/other.so", {2}, 0},
+                {0x1B, 2, "/lib/libz.so.1", {}, 2}});
 }
 
 // ---- the walks --------------------------------------------------------
@@ -259,7 +260,8 @@ TEST(SnapshotWalks, EveryListOnAFixture)
         mods.push_back(ModuleName(m));
     EXPECT_EQ(sems, (std::vector<std::string>{"MYSEM", "EM\\X"}));
     EXPECT_EQ(shms, (std::vector<std::string>{"/one", "SYSV0000abcd"}));
-    EXPECT_EQ(mods, (std::vector<std::string>{"/usr/bin/prog", "/lib/lib16.dll", "/lib/other.so"}));
+    EXPECT_EQ(mods, (std::vector<std::string>{"/usr/bin/prog", "/lib/lib16.dll", "/lib/other.so",
+                                              "/lib/libz.so.1"}));
     ASSERT_NE(ModuleByHandle(fx.get(), 0x1A), nullptr);
     EXPECT_STREQ(ModuleName(ModuleByHandle(fx.get(), 0x1A)), "/lib/other.so");
     EXPECT_EQ(ModuleByHandle(fx.get(), 0x77), nullptr);
@@ -419,15 +421,16 @@ TEST_F(SnapshotPage, ModulesRowsAndLog)
     load(wpPage3, 3000);
     fillFrom(FillModuleRows);
     auto recs = records<MODULERECORD>();
-    ASSERT_EQ(recs.size(), 3u);
+    ASSERT_EQ(recs.size(), 4u);
     struct Want {
         const char *handle, *name, *type;
         ULONG refs, segs;
     };
     const Want want[] = {{"0001", "/usr/bin/prog", "32 Bit", 2, 4},
                          {"0002", "/lib/lib16.dll", "16 Bit", 0, 3},
-                         {"001A", "/lib/other.so", "", 1, 0}};
-    for (size_t i = 0; i < 3; ++i) {
+                         {"001A", "/lib/other.so", "", 1, 0},
+                         {"001B", "/lib/libz.so.1", "64 Bit", 0, 2}};
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_STREQ(recs[i]->pszHandle, want[i].handle);
         EXPECT_STREQ(recs[i]->pszName, want[i].name);
         EXPECT_STREQ(recs[i]->pszType, want[i].type);
@@ -440,7 +443,8 @@ TEST_F(SnapshotPage, ModulesRowsAndLog)
                   std::string(90, '='), "Modules", "Name \t\t\t\t Handle Type Reference Segments",
                   "", "/usr/bin/prog                            32 Bit      2      4",
                   "/lib/lib16.dll                           16 Bit      0      3",
-                  "/lib/other.so                                        1      0"}));
+                  "/lib/other.so                                        1      0",
+                  "/lib/libz.so.1                           64 Bit      0      2"}));
 }
 
 TEST_F(SnapshotPage, ReferencesRowsAndLog)
@@ -814,7 +818,7 @@ TEST_F(SnapshotPage, ModulesReferencesSemaphoresAndSharedMemoryOfTheRunningSyste
         if (exe == m->szName) {
             program = true;
             EXPECT_GE(m->cSegs, 2u);
-            EXPECT_STREQ(m->szType, "32 Bit");
+            EXPECT_STREQ(m->szType, sizeof(void *) == 8 ? "64 Bit" : "32 Bit");
         }
     EXPECT_TRUE(program);
     WinDestroyWindow(hwndPage);
