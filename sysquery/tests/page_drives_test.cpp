@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,16 @@ std::vector<DRIVERECORD> driveRows(HWND page)
     return out;
 }
 
+// The volume serial of a drive: its file system's id.
+ULONG serialOf(char letter)
+{
+    FSINFO fsi = {};
+    EXPECT_EQ(DosQueryFSInfo((ULONG)(letter - 'A' + 1), FSIL_VOLSER, &fsi, sizeof(fsi)),
+              NO_ERROR)
+        << letter;
+    return fsi.ulVSN;
+}
+
 TEST_F(DrivePagesTest, OneRowADriveAndTheTotalOfTheFixedOnes)
 {
     const std::string gone = path("gone");
@@ -122,6 +133,7 @@ TEST_F(DrivePagesTest, OneRowADriveAndTheTotalOfTheFixedOnes)
     std::vector<DRIVERECORD> rows = driveRows(page);
     ASSERT_GE(rows.size(), 4u);  // C:, T:, U: and the total
     ULONGLONG sumKB = 0, sumMB = 0;
+    std::set<std::pair<ULONG, std::string>> counted;  // serial and size of a file system
     const DRIVERECORD *t = nullptr, *u = nullptr;
     for (size_t i = 0; i + 1 < rows.size(); i++) {
         const DRIVERECORD &r = rows[i];
@@ -130,7 +142,8 @@ TEST_F(DrivePagesTest, OneRowADriveAndTheTotalOfTheFixedOnes)
             t = &rows[i];
         if (std::string(r.szLetter) == "U:")
             u = &rows[i];
-        if (std::string(r.szStatus) == "fixed") {
+        if (std::string(r.szStatus) == "fixed" &&
+            counted.insert({serialOf(r.szLetter[0]), r.szSizeKB}).second) {
             sumKB += std::strtoull(r.szFreeKB, nullptr, 10);
             sumMB += std::strtoull(r.szFreeMB, nullptr, 10);
         }
@@ -179,6 +192,33 @@ TEST_F(DrivePagesTest, OneRowADriveAndTheTotalOfTheFixedOnes)
     EXPECT_EQ(trace.front(), "drive info : container ready ..");
     EXPECT_EQ(countLines(trace, "container remove all records "), 2u);
     EXPECT_EQ(trace.back(), "vor container invalidate");
+}
+
+// Three letters on one file system: its free space counts once.
+TEST_F(DrivePagesTest, AFileSystemOfSeveralLettersCountsOnce)
+{
+    setDrives("T: " + dir_ + ";V: " + dir_ + ";W: " + dir_ + "/.");
+    HWND page = load(wpPage11, 11000);
+    std::vector<DRIVERECORD> rows = driveRows(page);
+    ULONGLONG all = 0, once = 0, t = 0;
+    std::set<ULONG> serials;
+    for (size_t i = 0; i + 1 < rows.size(); i++) {
+        const DRIVERECORD &r = rows[i];
+        if (std::string(r.szStatus) != "fixed")
+            continue;
+        ULONGLONG kb = std::strtoull(r.szFreeKB, nullptr, 10);
+        all += kb;
+        if (serials.insert(serialOf(r.szLetter[0])).second)
+            once += kb;
+        if (r.szLetter[0] == 'T')
+            t = kb;
+    }
+    ASSERT_GT(t, 0u);
+    EXPECT_EQ(serialOf('T'), serialOf('V'));
+    EXPECT_EQ(serialOf('T'), serialOf('W'));
+    const ULONGLONG total = std::strtoull(rows.back().szFreeKB, nullptr, 10);
+    EXPECT_EQ(total, once);
+    EXPECT_LE(total, all - 2 * t);  // V: and W: are not added again
 }
 
 TEST_F(DrivePagesTest, DriveInfoTwoListsTheFileBackedDisks)
