@@ -12,11 +12,11 @@
 #include "bench/disk/tests/disk_fixture.h"
 #include "shell/pages.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
