@@ -466,8 +466,7 @@ int zel_diskio_nrdisks(void)
 
 /* The geometry of a disk that cannot be opened, from its size as the
  * system tells it; FALSE when nothing tells it. */
-static BOOL UnopenedGeometry(PCSZ pszSelector, PULONG pulSides, PULONG pulTracks,
-                             PULONG pulSectors)
+static BOOL UnopenedGeometry(PCSZ pszSelector, PULONG pulSides, PULONG pulTracks, PULONG pulSectors)
 {
     DEVICEPARAMETERBLOCK dpb;
 

@@ -114,8 +114,7 @@ std::vector<DRIVERECORD> driveRows(HWND page)
 ULONG serialOf(char letter)
 {
     FSINFO fsi = {};
-    EXPECT_EQ(DosQueryFSInfo((ULONG)(letter - 'A' + 1), FSIL_VOLSER, &fsi, sizeof(fsi)),
-              NO_ERROR)
+    EXPECT_EQ(DosQueryFSInfo((ULONG)(letter - 'A' + 1), FSIL_VOLSER, &fsi, sizeof(fsi)), NO_ERROR)
         << letter;
     return fsi.ulVSN;
 }

@@ -554,7 +554,7 @@ TEST_F(SnapshotPage, ProcessesRowsAndLog)
     EXPECT_EQ(recs[0]->c16Sem, 1u);
     EXPECT_EQ(recs[0]->cShrMem, 3u);
     EXPECT_STREQ(recs[1]->pszName, "[kthreadd]");  // module 9 is not in the list
-    EXPECT_EQ(recs[3]->pszName, nullptr);           // neither a module nor a name
+    EXPECT_EQ(recs[3]->pszName, nullptr);          // neither a module nor a name
     EXPECT_STREQ(recs[1]->pszHandle, "0009");
     EXPECT_STREQ(recs[1]->pszCpu, "0.00 %");
     EXPECT_EQ(recs[2]->pid, 4000000u);

@@ -42,8 +42,8 @@ std::string firstLine(const std::string& path) {
 std::string machineDisk() {
     for (const char* name : {"vda", "sda", "nvme0n1", "xvda", "mmcblk0"}) {
         const std::string sys = std::string("/sys/block/") + name;
-        if (fs::exists(sys + "/device") && std::strtoull(firstLine(sys + "/size").c_str(), nullptr,
-                                                         10) > 0)
+        if (fs::exists(sys + "/device") &&
+            std::strtoull(firstLine(sys + "/size").c_str(), nullptr, 10) > 0)
             return name;
     }
     return "";
@@ -81,8 +81,8 @@ TEST(UnprivilegedE2E, EveryProcessHasANameAndADiskThatCannotBeOpenedItsSize) {
 
     Program p;
     p.env = {"KORVEX_DISKS=" + disks};
-    std::vector<std::string> argv = {kSetpriv,         "--reuid=65534", "--regid=65534",
-                                     "--clear-groups", "--"};
+    std::vector<std::string> argv = {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups",
+                                     "--"};
     for (const std::string& a :
          driveArgv(s,
                    {"expect-window \"KorvEX 1.31\" 20000", "wait-idle", "click-text Processes",
@@ -144,9 +144,8 @@ TEST(UnprivilegedE2E, EveryProcessHasANameAndADiskThatCannotBeOpenedItsSize) {
     // Drive Info 2: the disks with their sizes, though this user opens neither
     std::vector<std::vector<std::string>> want = {diskRow(0, 16384)};
     if (!disk.empty())
-        want.push_back(
-            diskRow(1, std::strtoull(firstLine("/sys/block/" + disk + "/size").c_str(), nullptr,
-                                     10)));
+        want.push_back(diskRow(
+            1, std::strtoull(firstLine("/sys/block/" + disk + "/size").c_str(), nullptr, 10)));
     std::vector<std::vector<std::string>> shown;
     for (const std::string& row : r.reply("rows", 2)) shown.push_back(cells(row));
     EXPECT_EQ(shown, want) << r.output;

@@ -278,8 +278,8 @@ TEST_F(DiskTest, FileBackedPhysicalDisks) {
 // tells it, in the computed geometry (or the setting's).
 TEST_F(DiskTest, TheSizeOfADiskThatIsNotOpened) {
     auto sys = dir_ / "block";
-    touch(sys / "vdz" / "size", "536870912");  // 256 GiB
-    touch(sys / "sdq" / "size", "0");          // no medium
+    touch(sys / "vdz" / "size", "536870912");                         // 256 GiB
+    touch(sys / "sdq" / "size", "0");                                 // no medium
     auto image = makeSparseImage("big.img", 2097152ull * 512, 0, 0);  // 1 GiB
     struct Case {
         DiskEntry disk;
@@ -292,7 +292,8 @@ TEST_F(DiskTest, TheSizeOfADiskThatIsNotOpened) {
         {{"sdq", "/dev/sdq", {}}, 0, DiskGeometry{1, 0, 0}},
         {{"sdx", "/dev/sdx", {}}, std::nullopt, std::nullopt},  // not in sysfs
         {{image, image, {}}, 2097152, DiskGeometry{64, 63, 520}},
-        {{(dir_ / "none.img").string(), (dir_ / "none.img").string(), {}}, std::nullopt,
+        {{(dir_ / "none.img").string(), (dir_ / "none.img").string(), {}},
+         std::nullopt,
          std::nullopt},
         {{dir_.string(), dir_.string(), {}}, std::nullopt, std::nullopt},  // a directory
     };
