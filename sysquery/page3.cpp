@@ -21,6 +21,8 @@ void FillModuleRows(HWND hwndCnr, PVOID pSnap)
             snprintf(prec->szType, sizeof(prec->szType), "16 Bit");
         else if (pMod->usType == 1)
             snprintf(prec->szType, sizeof(prec->szType), "32 Bit");
+        else if (pMod->usType == QPS_MOD64)
+            snprintf(prec->szType, sizeof(prec->szType), "64 Bit");
         prec->pszHandle = prec->szHandle;
         prec->pszName = prec->szName;
         prec->pszType = prec->szType;

@@ -94,9 +94,14 @@ void FillProcessRows(HWND hwndCnr, PVOID pSnap)
         prec->cThreads = pProc->cThreads;
         prec->type = pProc->ulType;
         snprintf(prec->szHandle, sizeof(prec->szHandle), "%04X", (unsigned)pProc->hModule);
+        /* the program's module; without one (a kernel thread, a program
+         * this user may not look into) the command name */
         pMod = ModuleByHandle(pSnap, pProc->hModule);
         if (pMod) {
             CopyName(prec->szName, sizeof(prec->szName), ModuleName(pMod));
+            prec->pszName = prec->szName;
+        } else if (pProc->pName) {
+            CopyName(prec->szName, sizeof(prec->szName), (PCSZ)QPS_ADDR(pProc->pName));
             prec->pszName = prec->szName;
         }
         prec->pszHandle = prec->szHandle;

@@ -34,6 +34,13 @@ const ColumnDef acdDrives[DRIVE_COLUMNS] = {
 
 static CHAR szLogLine11[LOG_LINE_SIZE];
 
+/* the file systems whose free space the total holds: several letters may
+ * map to one, which counts once */
+static ULONG aulCountedSerial[26];
+static ULONG aulCountedUnits[26];
+static ULONGLONG aullCountedUnitBytes[26];
+static ULONG cCounted;
+
 PCSZ DriveTypeText(USHORT iType)
 {
     switch (iType) {
@@ -119,6 +126,26 @@ static BOOL IsFixed(ULONG ulDrive)
     return rc != NO_ERROR || bRemovable != 0;
 }
 
+/* TRUE the first time a refresh meets this file system: the same serial,
+ * size and allocation unit as none counted before */
+static BOOL FirstOfFileSystem(const FSINFO *pfsi, const FSALLOCATE *pfsa)
+{
+    ULONGLONG ullUnitBytes = (ULONGLONG)pfsa->cSectorUnit * pfsa->cbSector;
+    ULONG i;
+
+    for (i = 0; i < cCounted; i++)
+        if (aulCountedSerial[i] == pfsi->ulVSN && aulCountedUnits[i] == pfsa->cUnit &&
+            aullCountedUnitBytes[i] == ullUnitBytes)
+            return FALSE;
+    if (cCounted < sizeof(aulCountedSerial) / sizeof(aulCountedSerial[0])) {
+        aulCountedSerial[cCounted] = pfsi->ulVSN;
+        aulCountedUnits[cCounted] = pfsa->cUnit;
+        aullCountedUnitBytes[cCounted] = ullUnitBytes;
+        cCounted++;
+    }
+    return TRUE;
+}
+
 /* One drive's row; its free space goes to the sums when it is fixed. */
 static void DriveRow(HWND hwndCnr, ULONG ulDrive, PULONGLONG pullSumKB, PULONGLONG pullSumMB)
 {
@@ -126,7 +153,7 @@ static void DriveRow(HWND hwndCnr, ULONG ulDrive, PULONGLONG pullSumKB, PULONGLO
     FSALLOCATE fsa;
     FSINFO fsi;
     ULONGLONG ullFreeKB, ullFreeMB;
-    APIRET rc;
+    APIRET rc, rcLabel;
 
     prec = (PDRIVERECORD)AllocRecord(hwndCnr, CB_PAGEDATA(DRIVERECORD));
     if (!prec)
@@ -144,16 +171,19 @@ static void DriveRow(HWND hwndCnr, ULONG ulDrive, PULONGLONG pullSumKB, PULONGLO
         FormatDriveSpace(&fsa, prec, &ullFreeKB, &ullFreeMB);
         memset(&fsi, 0, sizeof(fsi));
         DosError(FERR_DISABLEHARDERR);
-        rc = DosQueryFSInfo(ulDrive, FSIL_VOLSER, &fsi, sizeof(fsi));
+        rcLabel = DosQueryFSInfo(ulDrive, FSIL_VOLSER, &fsi, sizeof(fsi));
         DosError(FERR_ENABLEHARDERR);
         err("volume label");
-        if (rc == NO_ERROR)
+        if (rcLabel == NO_ERROR)
             snprintf(prec->szLabel, sizeof(prec->szLabel), "%s", fsi.vol.szVolLabel);
         QueryAttachment(ulDrive, prec);
         if (IsFixed(ulDrive)) {
             strcpy(prec->szStatus, "fixed");
-            *pullSumKB += ullFreeKB;
-            *pullSumMB += ullFreeMB;
+            /* without its serial a drive cannot be matched: it counts */
+            if (rcLabel != NO_ERROR || FirstOfFileSystem(&fsi, &fsa)) {
+                *pullSumKB += ullFreeKB;
+                *pullSumMB += ullFreeMB;
+            }
         } else {
             strcpy(prec->szStatus, "removable");
         }
@@ -176,6 +206,7 @@ void refreshContainerPage11(HWND hwndDialog)
     hwndCnr = WinWindowFromID(hwndDialog, ID_CNR_PAGE11);
     RemoveAllRecords(hwndCnr);
     err("container remove all records ");
+    cCounted = 0;
 
     DosQueryCurrentDisk(&ulCurrent, &ulMap);
     for (ulDrive = 3; ulDrive <= 26; ulDrive++)

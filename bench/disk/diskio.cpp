@@ -472,6 +472,22 @@ int zel_diskio_nrdisks(void)
     return usCount;
 }
 
+/* The geometry of a disk that cannot be opened, from its size as the
+ * system tells it; FALSE when nothing tells it. */
+static BOOL UnopenedGeometry(PCSZ pszSelector, PULONG pulSides, PULONG pulTracks, PULONG pulSectors)
+{
+    DEVICEPARAMETERBLOCK dpb;
+
+    memset(&dpb, 0, sizeof(dpb));
+    if (DosPhysicalDisk(INFO_QUERYUNOPENEDPARAMS, &dpb, sizeof(dpb), (PVOID)(pszSelector + 1),
+                        (ULONG)strlen(pszSelector + 1) + 1) != NO_ERROR)
+        return FALSE;
+    *pulSides = dpb.cHeads;
+    *pulTracks = Cylinders(dpb.cCylinders, dpb.ulCylinders);
+    *pulSectors = dpb.cSectorsPerTrack;
+    return TRUE;
+}
+
 static BOOL DiskGeometry(int hd, PULONG pulSides, PULONG pulTracks, PULONG pulSectors)
 {
     CHAR szSelector[16];
@@ -481,7 +497,9 @@ static BOOL DiskGeometry(int hd, PULONG pulSides, PULONG pulTracks, PULONG pulSe
     nDisk = DskOpen(szSelector, 0, pulSides, pulTracks, pulSectors);
     if (nDisk == -1) {
         err("disk IO test error : cannot access disk.");
-        *pulSides = *pulTracks = *pulSectors = 0;
+        /* a disk this user may not read still has its size */
+        if (!UnopenedGeometry(szSelector, pulSides, pulTracks, pulSectors))
+            *pulSides = *pulTracks = *pulSectors = 0;
         return FALSE;
     }
     DskClose(nDisk);

@@ -87,15 +87,19 @@ APIRET readTrack(BlockDevice& dev, const Request& r) {
     return NO_ERROR;
 }
 
-APIRET physicalParams(const BlockDevice& dev, const Request& r) {
-    if (!r.params || r.paramLength < 1 || r.params[0] != 0) return ERROR_INVALID_PARAMETER;
-    if (!r.data || r.dataMax < sizeof(DEVICEPARAMETERBLOCK)) return ERROR_BUFFER_OVERFLOW;
-    const DiskGeometry& g = dev.geometry();
+DEVICEPARAMETERBLOCK paramsOf(const DiskGeometry& g) {
     DEVICEPARAMETERBLOCK p{};
     p.cCylinders = saturated<USHORT>(g.cylinders);
     p.cHeads = saturated<USHORT>(g.heads);
     p.cSectorsPerTrack = saturated<USHORT>(g.sectorsPerTrack);
     p.ulCylinders = g.cylinders;
+    return p;
+}
+
+APIRET physicalParams(const BlockDevice& dev, const Request& r) {
+    if (!r.params || r.paramLength < 1 || r.params[0] != 0) return ERROR_INVALID_PARAMETER;
+    if (!r.data || r.dataMax < sizeof(DEVICEPARAMETERBLOCK)) return ERROR_BUFFER_OVERFLOW;
+    DEVICEPARAMETERBLOCK p = paramsOf(dev.geometry());
     std::memcpy(r.data, &p, sizeof p);
     if (r.dataLength) *r.dataLength = sizeof p;
     return NO_ERROR;
@@ -229,6 +233,18 @@ APIRET DosPhysicalDisk(ULONG function, PVOID pBuf, ULONG cbBuf, PVOID pParams, U
         if (APIRET rc = HandleTable::instance().add(h, number); rc != NO_ERROR) return rc;
         USHORT handle = static_cast<USHORT>(number);
         std::memcpy(pBuf, &handle, sizeof handle);
+        return NO_ERROR;
+    }
+    case INFO_QUERYUNOPENEDPARAMS: {
+        if (!pBuf || cbBuf < sizeof(DEVICEPARAMETERBLOCK) || !pParams)
+            return ERROR_INVALID_PARAMETER;
+        std::size_t n = diskNumber(static_cast<const char*>(pParams), cbParams);
+        auto disks = currentDisks();
+        if (n == 0 || n > disks.size()) return ERROR_INVALID_PARAMETER;
+        auto g = unopenedGeometry(disks[n - 1]);
+        if (!g) return ERROR_FILE_NOT_FOUND;
+        DEVICEPARAMETERBLOCK p = paramsOf(*g);
+        std::memcpy(pBuf, &p, sizeof p);
         return NO_ERROR;
     }
     case INFO_FREEIOCTLHANDLE: {

@@ -98,6 +98,26 @@ std::vector<DiskEntry> currentDisks() {
     return listDisks("/sys/block", currentDriveSettings().disks);
 }
 
+std::optional<std::uint64_t> unopenedSectors(const DiskEntry& disk, const fs::path& sysBlock) {
+    std::error_code ec;
+    if (!disk.name.starts_with("/")) {
+        const fs::path size = sysBlock / disk.name / "size";
+        if (!fs::exists(size, ec)) return std::nullopt;
+        return numberIn(size);
+    }
+    struct stat st {};
+    if (::stat(disk.path.c_str(), &st) != 0) return std::nullopt;
+    if (S_ISREG(st.st_mode)) return static_cast<std::uint64_t>(st.st_size) / kSectorBytes;
+    if (!S_ISBLK(st.st_mode) || !fs::exists(sysfsOf(st.st_rdev) / "size", ec)) return std::nullopt;
+    return numberIn(sysfsOf(st.st_rdev) / "size");
+}
+
+std::optional<DiskGeometry> unopenedGeometry(const DiskEntry& disk, const fs::path& sysBlock) {
+    auto sectors = unopenedSectors(disk, sysBlock);
+    if (!sectors) return std::nullopt;
+    return disk.geometry ? *disk.geometry : geometryFor(*sectors);
+}
+
 std::optional<std::string> deviceNode(dev_t device) {
     std::ifstream in(sysfsOf(device) / "uevent");
     std::string line;

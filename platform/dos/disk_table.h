@@ -30,6 +30,15 @@ std::vector<DiskEntry> listDisks(const std::filesystem::path& sysBlock,
                                  const std::vector<DiskSetting>& named);
 std::vector<DiskEntry> currentDisks();
 
+// What the system tells of a disk's size without opening it, for a disk
+// this user may not open: a /sys/block disk's size file, the sysfs of a block
+// device node's number, an image file's length; in 512-byte sectors.
+std::optional<std::uint64_t> unopenedSectors(const DiskEntry& disk,
+                                             const std::filesystem::path& sysBlock = "/sys/block");
+// Its geometry from that size: the setting's, else the computed one.
+std::optional<DiskGeometry> unopenedGeometry(const DiskEntry& disk,
+                                             const std::filesystem::path& sysBlock = "/sys/block");
+
 // Orders "sda" < "sdb" < "sdaa" and "nvme2n1" < "nvme10n1".
 bool naturalLess(const std::string& a, const std::string& b);
 

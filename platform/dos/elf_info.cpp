@@ -129,6 +129,7 @@ ElfResult readElf(const ByteSource& src, ElfInfo& out) {
     if ((ident[4] != 1 && ident[4] != 2) || (ident[5] != 1 && ident[5] != 2)) return damaged(out);
     const Shape& shape = ident[4] == 2 ? kElf64 : kElf32;
     const bool big = ident[5] == 2;
+    out.bits = ident[4] == 2 ? 64 : 32;
     Reader r{src};
 
     auto ehdr = r.bytes(0, shape.ehdrSize);

@@ -1,5 +1,5 @@
-// What the process snapshot needs of an ELF file: its count of loadable
-// segments, its DT_NEEDED names and its DT_SONAME. Reads only headers and
+// What the process snapshot needs of an ELF file: its class, its count of
+// loadable segments, its DT_NEEDED names and its DT_SONAME. Reads only headers and
 // the dynamic section; every offset and size is checked against the file.
 #pragma once
 
@@ -16,6 +16,7 @@ struct ElfInfo {
     std::uint32_t loadSegments = 0;   // PT_LOAD program headers
     std::vector<std::string> needed;  // DT_NEEDED, in order
     std::string soname;               // DT_SONAME, or empty
+    std::uint32_t bits = 0;           // its class: 32 or 64; 0 when damaged
 };
 
 // Random access to the bytes of a file.

@@ -2,6 +2,8 @@
 
 #include "dos/unique_fd.h"
 
+#include <os2/bseqps.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -29,10 +31,18 @@ std::string_view baseName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string_view withoutDeleted(std::string_view path) {
-    if (path.size() > kDeleted.size() && path.substr(path.size() - kDeleted.size()) == kDeleted)
-        path.remove_suffix(kDeleted.size());
-    return path;
+// Code mapped from a memfd, or from a file deleted since: no file that a
+// program loads by name.
+bool noModule(std::string_view path) {
+    return path.starts_with("/memfd:") || path.ends_with(kDeleted);
+}
+
+std::uint16_t typeOf(const elf::ElfInfo& info) {
+    switch (info.bits) {
+    case 32: return QPS_MOD32;
+    case 64: return QPS_MOD64;
+    default: return QPS_MODUNKNOWN;
+    }
 }
 
 struct Found {
@@ -47,8 +57,8 @@ std::optional<elf::ElfInfo> ModuleCatalog::inspect(const proc::MappedFile& file,
                                                    const std::string& procRoot) {
     // Only the very file the process has mapped, and only a regular file:
     // no device is ever opened and a replaced file is not read. Failing its
-    // path, the file as the process sees it (another mount namespace, deleted).
-    std::string path(withoutDeleted(file.path));
+    // path, the file as the process sees it (another mount namespace).
+    std::string path(file.path);
     struct stat sb {};
     if (::stat(path.c_str(), &sb) != 0 || !sameFile(sb, file.id)) {
         char range[64];
@@ -130,7 +140,7 @@ bool ModuleCatalog::build(const std::vector<proc::ProcessSample>& samples,
         std::unordered_map<std::string_view, std::uint16_t> byName;
         for (const proc::MappedFile& f : p.files) {
             const bool program = p.exe && *p.exe == f.id;
-            if (!f.exec && !program) continue;
+            if ((!f.exec && !program) || noModule(f.path)) continue;
             auto [it, added] = files.try_emplace(f.id);
             if (added) {
                 auto info = inspect(f, pid, procRoot);
@@ -140,6 +150,7 @@ bool ModuleCatalog::build(const std::vector<proc::ProcessSample>& samples,
                     ModuleRec m;
                     m.handle = *handle;
                     m.segments = info->loadSegments;
+                    m.type = typeOf(*info);
                     m.name = f.path;
                     modules.push_back(std::move(m));
                     it->second = Found{modules.size() - 1, std::move(*info)};
@@ -158,7 +169,7 @@ bool ModuleCatalog::build(const std::vector<proc::ProcessSample>& samples,
         for (const Found* found : mine) {
             const ModuleRec& m = modules[found->index];
             if (!found->info.soname.empty()) byName.try_emplace(found->info.soname, m.handle);
-            byName.try_emplace(baseName(withoutDeleted(m.name)), m.handle);
+            byName.try_emplace(baseName(m.name), m.handle);
         }
         for (Found* found : mine) {
             if (found->complete) continue;

@@ -48,6 +48,7 @@ BuildResult buildSnapshot(const Sources& sources, ModuleCatalog& catalog, Snapsh
         p.type = p.pid == sources.selfPid ? QPS_TYPE_PM : proc::processTypeOf(s.stat.ttyNr, kernel);
         p.status = proc::processStatusOf(s.stat.state, kernel);
         p.hModule = modules[i].hModule;
+        if (!s.stat.comm.empty()) p.name = kernel ? "[" + s.stat.comm + "]" : s.stat.comm;
         p.cLibs = modules[i].cLibs;
         objects.countFor(s, p.c16Sem, p.cShrMem);
         std::uint32_t slot = 0;

@@ -13,7 +13,7 @@ namespace os2::dos::snapshot {
 namespace {
 
 static_assert(sizeof(QPSHEADER) == 24 && sizeof(QPSGLOBAL) == 16 && sizeof(QPSSEMSECTION) == 16);
-static_assert(sizeof(QPSPROCESS) == 48 && offsetof(QPSPROCESS, hModule) == 28 &&
+static_assert(sizeof(QPSPROCESS) == 52 && offsetof(QPSPROCESS, hModule) == 28 &&
               offsetof(QPSPROCESS, cThreads) == 32);
 static_assert(sizeof(QPSTHREAD) == 32 && offsetof(QPSTHREAD, bState) == 28);
 static_assert(sizeof(QPSSEM) == 20 && offsetof(QPSSEM, ulIndex) == 16);
@@ -59,6 +59,8 @@ private:
 
 void putProcesses(Image& img, const Snapshot& s, QPSHEADER& header) {
     header.pProcess = img.addressOf(img.end());
+    std::vector<size_t> records;  // where each process record lies
+    records.reserve(s.processes.size());
     for (const ProcessRec& p : s.processes) {
         QPSPROCESS r{};
         r.ulRecType = QPS_PROCESS;
@@ -73,6 +75,7 @@ void putProcesses(Image& img, const Snapshot& s, QPSHEADER& header) {
         r.cLibs = p.cLibs;
         r.cShrMem = p.cShrMem;
         size_t at = img.put(r);
+        records.push_back(at);
         // the threads follow; so does the next process when there are none
         img.link(at, offsetof(QPSPROCESS, pThreads), img.end());
         for (const ThreadRec& t : p.threads) {
@@ -92,6 +95,10 @@ void putProcesses(Image& img, const Snapshot& s, QPSHEADER& header) {
     end.ulRecType = QPS_END;
     size_t at = img.put(end);
     img.link(at, offsetof(QPSPROCESS, pThreads), img.end());
+    // the names after the list: each process record is followed by its threads
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!s.processes[i].name.empty())
+            img.link(records[i], offsetof(QPSPROCESS, pName), img.putString(s.processes[i].name));
 }
 
 void putSems(Image& img, const Snapshot& s, QPSHEADER& header) {

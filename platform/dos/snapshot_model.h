@@ -17,12 +17,13 @@ struct ProcessRec {
     std::uint32_t pid = 0, ppid = 0, type = 0, status = 0, session = 0;
     std::uint16_t hModule = 0;
     std::uint32_t c16Sem = 0, cLibs = 0, cShrMem = 0;
+    std::string name;  // the command name, a kernel thread's in brackets
     std::vector<ThreadRec> threads;
 };
 
 struct ModuleRec {
     std::uint16_t handle = 0;
-    std::uint16_t type = 1;  // 32 bit
+    std::uint16_t type = 1;  // QPS_MOD32
     std::uint32_t segments = 0;
     std::string name;
     std::vector<std::uint16_t> refs;

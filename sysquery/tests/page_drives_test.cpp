@@ -9,9 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,6 +110,15 @@ std::vector<DRIVERECORD> driveRows(HWND page)
     return out;
 }
 
+// The volume serial of a drive: its file system's id.
+ULONG serialOf(char letter)
+{
+    FSINFO fsi = {};
+    EXPECT_EQ(DosQueryFSInfo((ULONG)(letter - 'A' + 1), FSIL_VOLSER, &fsi, sizeof(fsi)), NO_ERROR)
+        << letter;
+    return fsi.ulVSN;
+}
+
 TEST_F(DrivePagesTest, OneRowADriveAndTheTotalOfTheFixedOnes)
 {
     const std::string gone = path("gone");
@@ -118,6 +132,7 @@ TEST_F(DrivePagesTest, OneRowADriveAndTheTotalOfTheFixedOnes)
     std::vector<DRIVERECORD> rows = driveRows(page);
     ASSERT_GE(rows.size(), 4u);  // C:, T:, U: and the total
     ULONGLONG sumKB = 0, sumMB = 0;
+    std::set<std::pair<ULONG, std::string>> counted;  // serial and size of a file system
     const DRIVERECORD *t = nullptr, *u = nullptr;
     for (size_t i = 0; i + 1 < rows.size(); i++) {
         const DRIVERECORD &r = rows[i];
@@ -126,7 +141,8 @@ TEST_F(DrivePagesTest, OneRowADriveAndTheTotalOfTheFixedOnes)
             t = &rows[i];
         if (std::string(r.szLetter) == "U:")
             u = &rows[i];
-        if (std::string(r.szStatus) == "fixed") {
+        if (std::string(r.szStatus) == "fixed" &&
+            counted.insert({serialOf(r.szLetter[0]), r.szSizeKB}).second) {
             sumKB += std::strtoull(r.szFreeKB, nullptr, 10);
             sumMB += std::strtoull(r.szFreeMB, nullptr, 10);
         }
@@ -177,6 +193,33 @@ TEST_F(DrivePagesTest, OneRowADriveAndTheTotalOfTheFixedOnes)
     EXPECT_EQ(trace.back(), "vor container invalidate");
 }
 
+// Three letters on one file system: its free space counts once.
+TEST_F(DrivePagesTest, AFileSystemOfSeveralLettersCountsOnce)
+{
+    setDrives("T: " + dir_ + ";V: " + dir_ + ";W: " + dir_ + "/.");
+    HWND page = load(wpPage11, 11000);
+    std::vector<DRIVERECORD> rows = driveRows(page);
+    ULONGLONG all = 0, once = 0, t = 0;
+    std::set<ULONG> serials;
+    for (size_t i = 0; i + 1 < rows.size(); i++) {
+        const DRIVERECORD &r = rows[i];
+        if (std::string(r.szStatus) != "fixed")
+            continue;
+        ULONGLONG kb = std::strtoull(r.szFreeKB, nullptr, 10);
+        all += kb;
+        if (serials.insert(serialOf(r.szLetter[0])).second)
+            once += kb;
+        if (r.szLetter[0] == 'T')
+            t = kb;
+    }
+    ASSERT_GT(t, 0u);
+    EXPECT_EQ(serialOf('T'), serialOf('V'));
+    EXPECT_EQ(serialOf('T'), serialOf('W'));
+    const ULONGLONG total = std::strtoull(rows.back().szFreeKB, nullptr, 10);
+    EXPECT_EQ(total, once);
+    EXPECT_LE(total, all - 2 * t);  // V: and W: are not added again
+}
+
 TEST_F(DrivePagesTest, DriveInfoTwoListsTheFileBackedDisks)
 {
     setDisks(makeImage(path("a.img"), 2880) + ";" + makeImage(path("b.img"), 14) +
@@ -213,6 +256,48 @@ TEST_F(DrivePagesTest, DriveInfoTwoListsTheFileBackedDisks)
     WinSendMsg(page, WM_COMMAND, MPFROMSHORT(ID_REFRESH_PAGE11_1),
                MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
     EXPECT_EQ(QueryNextRecord(cnr, nullptr), nullptr);
+}
+
+// A disk of this machine that this process may not open (a sandbox's disk,
+// or any disk for a user outside the disk group): its row still has the size
+// sysfs tells, in 63 sectors a track and the fewest heads of 16, 32, 64, 128
+// that keep 1024 cylinders, else 255.
+TEST_F(DrivePagesTest, DriveInfoTwoShowsTheSizeOfADiskThatCannotBeOpened)
+{
+    std::string name;
+    for (const char *candidate : {"vda", "sda", "nvme0n1", "xvda", "mmcblk0"}) {
+        std::string dev = std::string("/dev/") + candidate;
+        if (std::filesystem::exists(std::string("/sys/block/") + candidate + "/size") &&
+            access(dev.c_str(), F_OK) == 0 && open(dev.c_str(), O_RDONLY | O_CLOEXEC) < 0) {
+            name = candidate;
+            break;
+        }
+    }
+    if (name.empty())
+        GTEST_SKIP() << "every disk of this machine can be opened by this user";
+    std::ifstream in("/sys/block/" + name + "/size");
+    unsigned long long sectors = 0;
+    in >> sectors;
+    ASSERT_GT(sectors, 0u);
+    unsigned long long heads = 255;
+    for (unsigned long long h : {16, 32, 64, 128})
+        if (sectors / (h * 63) <= 1024) {
+            heads = h;
+            break;
+        }
+    const unsigned long long cylinders = sectors / (heads * 63);
+
+    setDisks(name);
+    HWND page = load(wpPage11_1, 11100);
+    HWND cnr = WinWindowFromID(page, ID_CNR_PAGE11_1);
+    auto *r = static_cast<PDISKRECORD>(QueryNextRecord(cnr, nullptr));
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->pszDisk, "HD : 0");
+    EXPECT_EQ(std::string(r->pszDiskSize),
+              std::to_string(cylinders * heads * 63 * 512 / 1000000) + " MB");
+    EXPECT_EQ(std::string(r->pszSides), std::to_string(heads));
+    EXPECT_EQ(std::string(r->pszTracks), std::to_string(cylinders));
+    EXPECT_STREQ(r->pszSectors, "63");
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct FxProcess {
     USHORT hModule;
     ULONG c16Sem, cLibs, cShrMem;
     std::vector<FxThread> threads;
+    const char *name = nullptr;  // the command name
 };
 struct FxModule {
     USHORT handle, type;
@@ -113,6 +114,16 @@ public:
             }
         }
         take<QPSPROCESS>()->ulRecType = QPS_END;
+        // the names after the list, as the threads follow each record
+        auto *r = reinterpret_cast<PQPSPROCESS>(QPS_ADDR(header()->pProcess));
+        for (const FxProcess &p : list) {
+            if (p.name) {
+                r->pName = address(at_);
+                name(p.name);
+            }
+            r = reinterpret_cast<PQPSPROCESS>(static_cast<PQPSTHREAD>(QPS_ADDR(r->pThreads)) +
+                                              r->cThreads);
+        }
     }
     // the list's walk ends at the first record with an empty name
     void sems(const std::vector<FxSem> &list)
@@ -204,9 +215,11 @@ void fill(FixtureSnapshot &fx)
          1,
          2,
          3,
-         {{10, 1, 202, 0x20F, 30, 50, QPS_BLOCKED}, {11, 2, 0, 0x300, 10, 0, QPS_RUNNING}}},
-        {20, 0, 4, 0, 0, 9, 0, 0, 0, {}},
+         {{10, 1, 202, 0x20F, 30, 50, QPS_BLOCKED}, {11, 2, 0, 0x300, 10, 0, QPS_RUNNING}},
+         "prog"},
+        {20, 0, 4, 0, 0, 9, 0, 0, 0, {}, "[kthreadd]"},
         {4000000, 10, 4, 128, 4000000, 2, 0, 0, 0, {{4000001, 1, 0, 0x200, 60, 100, 7}}},
+        {30, 1, 4, 0, 0, 0x55, 0, 0, 0, {}},
     });
     fx.sems({{"MYSEM", 5, 2, 3, 0x12},
              {"EM\\X", 0x81, 0, 0, 0x12345678},
@@ -218,7 +231,8 @@ void fill(FixtureSnapshot &fx)
                 {"/after", 7, 0x1F, 1}});
     fx.modules({{1, 1, "/usr/bin/prog", {2, 0x77}, 4},
                 {2, 0, "/lib/lib16.dll", {}, 3},
-                {0x1A, 5, "/lib/other.so", {2}, 0}});
+                {0x1A, 5, "/lib/other.so", {2}, 0},
+                {0x1B, 2, "/lib/libz.so.1", {}, 2}});
 }
 
 // ---- the walks --------------------------------------------------------
@@ -234,8 +248,8 @@ TEST(SnapshotWalks, EveryListOnAFixture)
     }
     // the process without threads is followed directly by the next one; the
     // list ends at the record of type 3
-    EXPECT_EQ(pids, (std::vector<ULONG>{10, 20, 4000000}));
-    EXPECT_EQ(threads, (std::vector<ULONG>{2, 0, 1}));
+    EXPECT_EQ(pids, (std::vector<ULONG>{10, 20, 4000000, 30}));
+    EXPECT_EQ(threads, (std::vector<ULONG>{2, 0, 1, 0}));
 
     std::vector<std::string> sems, shms, mods;
     for (PQPSSEM s = FirstSem(fx.get()); s; s = NextSem(s))
@@ -246,7 +260,8 @@ TEST(SnapshotWalks, EveryListOnAFixture)
         mods.push_back(ModuleName(m));
     EXPECT_EQ(sems, (std::vector<std::string>{"MYSEM", "EM\\X"}));
     EXPECT_EQ(shms, (std::vector<std::string>{"/one", "SYSV0000abcd"}));
-    EXPECT_EQ(mods, (std::vector<std::string>{"/usr/bin/prog", "/lib/lib16.dll", "/lib/other.so"}));
+    EXPECT_EQ(mods, (std::vector<std::string>{"/usr/bin/prog", "/lib/lib16.dll", "/lib/other.so",
+                                              "/lib/libz.so.1"}));
     ASSERT_NE(ModuleByHandle(fx.get(), 0x1A), nullptr);
     EXPECT_STREQ(ModuleName(ModuleByHandle(fx.get(), 0x1A)), "/lib/other.so");
     EXPECT_EQ(ModuleByHandle(fx.get(), 0x77), nullptr);
@@ -406,15 +421,16 @@ TEST_F(SnapshotPage, ModulesRowsAndLog)
     load(wpPage3, 3000);
     fillFrom(FillModuleRows);
     auto recs = records<MODULERECORD>();
-    ASSERT_EQ(recs.size(), 3u);
+    ASSERT_EQ(recs.size(), 4u);
     struct Want {
         const char *handle, *name, *type;
         ULONG refs, segs;
     };
     const Want want[] = {{"0001", "/usr/bin/prog", "32 Bit", 2, 4},
                          {"0002", "/lib/lib16.dll", "16 Bit", 0, 3},
-                         {"001A", "/lib/other.so", "", 1, 0}};
-    for (size_t i = 0; i < 3; ++i) {
+                         {"001A", "/lib/other.so", "", 1, 0},
+                         {"001B", "/lib/libz.so.1", "64 Bit", 0, 2}};
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_STREQ(recs[i]->pszHandle, want[i].handle);
         EXPECT_STREQ(recs[i]->pszName, want[i].name);
         EXPECT_STREQ(recs[i]->pszType, want[i].type);
@@ -427,7 +443,8 @@ TEST_F(SnapshotPage, ModulesRowsAndLog)
                   std::string(90, '='), "Modules", "Name \t\t\t\t Handle Type Reference Segments",
                   "", "/usr/bin/prog                            32 Bit      2      4",
                   "/lib/lib16.dll                           16 Bit      0      3",
-                  "/lib/other.so                                        1      0"}));
+                  "/lib/other.so                                        1      0",
+                  "/lib/libz.so.1                           64 Bit      0      2"}));
 }
 
 TEST_F(SnapshotPage, ReferencesRowsAndLog)
@@ -527,8 +544,8 @@ TEST_F(SnapshotPage, ProcessesRowsAndLog)
     load(wpPage7, 7000);
     fillFrom(FillProcessRows);
     auto recs = records<PROCRECORD>();
-    ASSERT_EQ(recs.size(), 3u);
-    EXPECT_STREQ(recs[0]->pszName, "/usr/bin/prog");
+    ASSERT_EQ(recs.size(), 4u);
+    EXPECT_STREQ(recs[0]->pszName, "/usr/bin/prog");  // the module before the command name
     EXPECT_STREQ(recs[0]->pszHandle, "0001");
     EXPECT_STREQ(recs[0]->pszCpu, "36.00 %");       // (40 + 50) of 250 ticks
     EXPECT_STREQ(recs[0]->pszUserTime, "33.33 %");  // 50 of 150
@@ -536,7 +553,8 @@ TEST_F(SnapshotPage, ProcessesRowsAndLog)
     EXPECT_EQ(recs[0]->cDlls, 2u);
     EXPECT_EQ(recs[0]->c16Sem, 1u);
     EXPECT_EQ(recs[0]->cShrMem, 3u);
-    EXPECT_EQ(recs[1]->pszName, nullptr);  // module 9 is not in the list
+    EXPECT_STREQ(recs[1]->pszName, "[kthreadd]");  // module 9 is not in the list
+    EXPECT_EQ(recs[3]->pszName, nullptr);          // neither a module nor a name
     EXPECT_STREQ(recs[1]->pszHandle, "0009");
     EXPECT_STREQ(recs[1]->pszCpu, "0.00 %");
     EXPECT_EQ(recs[2]->pid, 4000000u);
@@ -552,10 +570,12 @@ TEST_F(SnapshotPage, ProcessesRowsAndLog)
                                         "",
                                         "/usr/bin/prog                           10      1      2  "
                                         "    0     10   0001      2      1      2      3",
-                                        "                                        20      0      4  "
+                                        "[kthreadd]                              20      0      4  "
                                         "    0      0   0009      0      0      0      0",
                                         "/lib/lib16.dll                      4000000     10      4 "
-                                        "   128 4000000   0002      1      0      0      0"}));
+                                        "   128 4000000   0002      1      0      0      0",
+                                        "                                        30      1      4  "
+                                        "    0      0   0055      0      0      0      0"}));
 }
 
 TEST_F(SnapshotPage, ProcessesColumnsAndSplitBar)
@@ -798,7 +818,7 @@ TEST_F(SnapshotPage, ModulesReferencesSemaphoresAndSharedMemoryOfTheRunningSyste
         if (exe == m->szName) {
             program = true;
             EXPECT_GE(m->cSegs, 2u);
-            EXPECT_STREQ(m->szType, "32 Bit");
+            EXPECT_STREQ(m->szType, sizeof(void *) == 8 ? "64 Bit" : "32 Bit");
         }
     EXPECT_TRUE(program);
     WinDestroyWindow(hwndPage);

@@ -266,7 +266,7 @@ TEST(ModulesPagesE2E, TheProgramAndLibcAndTheirReferences) {
     auto modules = r.reply("rows", 0);
     auto self = rowsWith(modules, 0, program);
     ASSERT_EQ(self.size(), 1u) << r.output;
-    EXPECT_EQ(self[0][2], "32 Bit");
+    EXPECT_EQ(self[0][2], sizeof(void*) == 8 ? "64 Bit" : "32 Bit");  // the ELF class
     EXPECT_GE(std::stoul(self[0][4]), 2u);
     EXPECT_GE(std::stoul(self[0][3]), 1u);
     bool libc = false;

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -290,6 +292,39 @@ TEST_F(DiskPageTest, ADiskThatCannotBeReadShowsNoFigures)
     auto rows = rowsOf<DISKIORECORD, 5>(page, ID_CNR_PAGE12);
     EXPECT_EQ(rows,
               (std::vector<std::vector<std::string>>{{"HD : 0", "0 MB", "n/a", "n/a", "n/a"}}));
+}
+
+// A disk of this machine this process may not open: its size, no figures.
+TEST_F(DiskPageTest, ADiskThatCannotBeOpenedShowsItsSizeAndNoFigures)
+{
+    std::string name;
+    unsigned long long sectors = 0;
+    for (const char *candidate : {"vda", "sda", "nvme0n1", "xvda", "mmcblk0"}) {
+        std::string dev = std::string("/dev/") + candidate;
+        std::ifstream size(std::string("/sys/block/") + candidate + "/size");
+        if (size >> sectors && sectors > 0 && access(dev.c_str(), F_OK) == 0 &&
+            open(dev.c_str(), O_RDONLY | O_CLOEXEC) < 0) {
+            name = candidate;
+            break;
+        }
+    }
+    if (name.empty())
+        GTEST_SKIP() << "every disk of this machine can be opened by this user";
+    unsigned long long heads = 255;
+    for (unsigned long long h : {16, 32, 64, 128})
+        if (sectors / (h * 63) <= 1024) {
+            heads = h;
+            break;
+        }
+    const std::string mb = std::to_string(sectors / (heads * 63) * heads * 63 * 512 / 1000000);
+    setDisks(name);
+    HWND page = load(kPages[0]);
+    WindowClock clock;
+    press(page, ID_CALCALL_PAGE12);
+    clock.endWindows([] { return bThread12Running.load() == 0; }, [] { pump(); });
+    auto rows = rowsOf<DISKIORECORD, 5>(page, ID_CNR_PAGE12);
+    EXPECT_EQ(rows,
+              (std::vector<std::vector<std::string>>{{"HD : 0", mb + " MB", "n/a", "n/a", "n/a"}}));
 }
 
 // The clock of the file pages' runs: a whole second to start, half a second

@@ -274,6 +274,60 @@ TEST_F(DiskTest, FileBackedPhysicalDisks) {
     EXPECT_EQ(DosPhysicalDisk(9, &count, sizeof count, nullptr, 0), ERROR_INVALID_FUNCTION);
 }
 
+// A disk that cannot be opened: its size as sysfs or the image's length
+// tells it, in the computed geometry (or the setting's).
+TEST_F(DiskTest, TheSizeOfADiskThatIsNotOpened) {
+    auto sys = dir_ / "block";
+    touch(sys / "vdz" / "size", "536870912");                         // 256 GiB
+    touch(sys / "sdq" / "size", "0");                                 // no medium
+    auto image = makeSparseImage("big.img", 2097152ull * 512, 0, 0);  // 1 GiB
+    struct Case {
+        DiskEntry disk;
+        std::optional<std::uint64_t> sectors;
+        std::optional<DiskGeometry> geometry;  // heads, sectors per track, cylinders
+    };
+    const Case cases[] = {
+        {{"vdz", "/dev/vdz", {}}, 536870912, DiskGeometry{255, 63, 33418}},
+        {{"vdz", "/dev/vdz", DiskGeometry{2, 18, 80}}, 536870912, DiskGeometry{2, 18, 80}},
+        {{"sdq", "/dev/sdq", {}}, 0, DiskGeometry{1, 0, 0}},
+        {{"sdx", "/dev/sdx", {}}, std::nullopt, std::nullopt},  // not in sysfs
+        {{image, image, {}}, 2097152, DiskGeometry{64, 63, 520}},
+        {{(dir_ / "none.img").string(), (dir_ / "none.img").string(), {}},
+         std::nullopt,
+         std::nullopt},
+        {{dir_.string(), dir_.string(), {}}, std::nullopt, std::nullopt},  // a directory
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disk.name);
+        EXPECT_EQ(unopenedSectors(c.disk, sys), c.sectors);
+        EXPECT_EQ(unopenedGeometry(c.disk, sys), c.geometry);
+    }
+}
+
+TEST_F(DiskTest, ParametersOfDisksThatAreNotOpened) {
+    auto image = makeImage("one.img", 16384);  // 16 cylinders of 16 heads, 63 sectors
+    setDisks(image + ";" + (dir_ / "missing.img").string() + ";" + image +
+             " | geometry=70000/4/60");
+    char one[] = "1:", two[] = "2:", three[] = "3:", four[] = "4:";
+    DEVICEPARAMETERBLOCK p{};
+    ASSERT_EQ(DosPhysicalDisk(INFO_QUERYUNOPENEDPARAMS, &p, sizeof p, one, 3), NO_ERROR);
+    EXPECT_EQ(p.cCylinders, 16);
+    EXPECT_EQ(p.ulCylinders, 16u);
+    EXPECT_EQ(p.cHeads, 16);
+    EXPECT_EQ(p.cSectorsPerTrack, 63);
+    EXPECT_EQ(DosPhysicalDisk(INFO_QUERYUNOPENEDPARAMS, &p, sizeof p, two, 3),
+              ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(DosPhysicalDisk(INFO_QUERYUNOPENEDPARAMS, &p, sizeof p, three, 3), NO_ERROR);
+    EXPECT_EQ(p.cCylinders, 0xFFFF);  // past 16 bits: the whole count beside it
+    EXPECT_EQ(p.ulCylinders, 70000u);
+    EXPECT_EQ(p.cHeads, 4);
+    EXPECT_EQ(p.cSectorsPerTrack, 60);
+    EXPECT_EQ(DosPhysicalDisk(INFO_QUERYUNOPENEDPARAMS, &p, sizeof p, four, 3),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosPhysicalDisk(INFO_QUERYUNOPENEDPARAMS, &p, sizeof p - 1, one, 3),
+              ERROR_INVALID_PARAMETER);
+}
+
 TEST_F(DiskTest, NoDisksAndUnreadableOnes) {
     setDisks("");
     USHORT count = 9;

@@ -154,6 +154,7 @@ TEST(ElfInfo, ReadsBothClassesAndByteOrders) {
         EXPECT_EQ(info.loadSegments, static_cast<std::uint32_t>(1 + c.extraLoads));
         EXPECT_EQ(info.needed, (std::vector<std::string>{"libc.so.6", "libm.so.6"}));
         EXPECT_EQ(info.soname, "libdemo.so.1");
+        EXPECT_EQ(info.bits, c.is64 ? 64u : 32u);
     }
 }
 
@@ -220,6 +221,7 @@ TEST(ElfInfo, DamagedImagesGiveNothing) {
         EXPECT_EQ(info.loadSegments, 0u) << d.what;
         EXPECT_TRUE(info.needed.empty()) << d.what;
         EXPECT_TRUE(info.soname.empty()) << d.what;
+        EXPECT_EQ(info.bits, 0u) << d.what;
     }
 }
 

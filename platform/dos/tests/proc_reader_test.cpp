@@ -44,6 +44,8 @@ protected:
                                                 7) +
                                         std::string(20, '\xff'));
         notElf = fx.path("notelf.bin");
+        oldLib = fx.path("libold.so.6");
+        std::filesystem::copy_file(libc, oldLib);
         ProcFixture::write(notElf, "just text, mapped to run\n");
         ProcFixture::write(fx.shm() + "/sem.MYSEM", std::string(32, '\0'));
         ProcFixture::write(fx.shm() + "/mydata", std::string(4096, '\0'));
@@ -81,6 +83,9 @@ protected:
             ProcFixture::mapsLine(notElf, "r-xp", 0x7f0000200000) +
             ProcFixture::mapsLine(fx.shm() + "/sem.MYSEM", "rw-s", 0x7f0000300000) +
             ProcFixture::mapsLine(fx.shm() + "/mydata", "rw-s", 0x7f0000400000) +
+            // code in a memfd and in a file deleted since: no modules
+            ProcFixture::mapsLine(notElf, "r-xp", 0x7f0000700000, "/memfd:jit (deleted)") +
+            ProcFixture::mapsLine(oldLib, "r-xp", 0x7f0000800000, oldLib + " (deleted)") +
             "7f0000500000-7f0000502000 rw-s 00000000 00:01 54   /SYSV00001234 (deleted)\n"
             "7f0000580000-7f0000581000 rw-s 00000000 00:01 0   /SYSV00001235 (deleted)\n"
             "7f0000600000-7f0000601000 rw-p 00000000 00:00 0   [heap]\n";
@@ -131,7 +136,7 @@ protected:
     }
 
     ProcFixture fx;
-    std::string exe, libc, damaged, notElf;
+    std::string exe, libc, damaged, notElf, oldLib;
     Sources sources;
 };
 
@@ -196,6 +201,8 @@ TEST_F(ProcTree, ProcessesAndThreads) {
     ASSERT_NE(kthread, nullptr);
     EXPECT_EQ(kthread->status, (std::uint32_t)QPS_STATUS_KERNEL);
     EXPECT_EQ(kthread->hModule, 0u);
+    EXPECT_EQ(kthread->name, "[kthreadd]");  // as ps shows a kernel thread
+    EXPECT_EQ(self->name, "x");              // the command name, beside its program
     ASSERT_EQ(kthread->threads.size(), 1u);
     EXPECT_EQ(kthread->threads[0].state, QPS_BLOCKED);
 }
@@ -211,11 +218,14 @@ TEST_F(ProcTree, ModulesFromTheMappedElfFiles) {
     const ModuleRec* bad = module(s, damaged);
     ASSERT_TRUE(program && c && bad);
     EXPECT_EQ(module(s, notElf), nullptr);
+    EXPECT_EQ(module(s, "/memfd:jit (deleted)"), nullptr);
+    EXPECT_EQ(module(s, oldLib + " (deleted)"), nullptr);
     EXPECT_GE(program->segments, 2u);
     EXPECT_GE(c->segments, 1u);
     EXPECT_EQ(bad->segments, 0u);
     EXPECT_TRUE(bad->refs.empty());
-    EXPECT_EQ(program->type, 1u);
+    EXPECT_EQ(program->type, sizeof(void*) == 8 ? QPS_MOD64 : QPS_MOD32);
+    EXPECT_EQ(bad->type, QPS_MODUNKNOWN);  // a damaged file's class is not told
     // of the program's DT_NEEDED names only libc is mapped here
     EXPECT_EQ(program->refs, (std::vector<std::uint16_t>{c->handle}));
     // libc's ld-linux is not mapped in this tree: no reference

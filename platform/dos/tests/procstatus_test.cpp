@@ -118,6 +118,13 @@ private:
     std::vector<std::thread> threads_;
 };
 
+std::string commOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
 TEST(ProcStatus, ThisProcessItsThreadsAndModules) {
     Sleepers sleepers(3);
     Snap s;
@@ -142,7 +149,8 @@ TEST(ProcStatus, ThisProcessItsThreadsAndModules) {
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(QPS_ADDR(program->pName))), selfExe());
     EXPECT_GE(program->cSegs, 2u);
-    EXPECT_EQ(program->usType, 1u);
+    EXPECT_EQ(program->usType, sizeof(void*) == 8 ? QPS_MOD64 : QPS_MOD32);
+    EXPECT_STREQ(static_cast<PCSZ>(QPS_ADDR(me->pName)), commOf(getpid()).c_str());
     bool referencesLibc = false;
     for (ULONG i = 0; i < program->cRefs; ++i) {
         PQPSMODULE r = s.module(QPS_MODREFS(program)[i]);
@@ -155,6 +163,33 @@ TEST(ProcStatus, ThisProcessItsThreadsAndModules) {
     }
     EXPECT_TRUE(referencesLibc);
     EXPECT_GE(me->cLibs, 1u);
+}
+
+// Code mapped from a memfd (as a JIT maps it) is no module.
+TEST(ProcStatus, CodeInAMemfdIsNoModule) {
+    int fd = memfd_create("korvex-jit", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // the start of an ELF file, as generated code would carry
+    std::ifstream self("/proc/self/exe", std::ios::binary);
+    std::string head(4096, '\0');
+    self.read(head.data(), static_cast<std::streamsize>(head.size()));
+    ASSERT_EQ(write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    void* code = mmap(nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE, fd, 0);
+    if (code == MAP_FAILED) {
+        close(fd);
+        GTEST_SKIP() << "no executable memfd mappings here";
+    }
+    std::ifstream maps("/proc/self/maps");
+    std::string line, shown;
+    while (std::getline(maps, line))
+        if (line.find("/memfd:korvex-jit") != std::string::npos) shown = line;
+    EXPECT_NE(shown.find("r-xp"), std::string::npos) << shown;
+    Snap s;
+    ASSERT_EQ(s.rc(), NO_ERROR);
+    EXPECT_EQ(s.moduleNamed("/memfd:korvex-jit (deleted)"), nullptr);
+    EXPECT_EQ(s.moduleNamed("/memfd:korvex-jit"), nullptr);
+    munmap(code, 4096);
+    close(fd);
 }
 
 TEST(ProcStatus, HandlesStayFromOneSnapshotToTheNext) {

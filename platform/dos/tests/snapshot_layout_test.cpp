@@ -21,12 +21,14 @@ Snapshot sample() {
     a.pid = 10;
     a.ppid = 1;
     a.hModule = 1;
+    a.name = "prog";
     a.threads = {ThreadRec{10, 1, 202, 0x020F, 5, 6, QPS_BLOCKED},
                  ThreadRec{11, 2, 0, 0x0200, 0, 1, QPS_RUNNING}};
     ProcessRec b;  // no threads
     b.pid = 20;
     ProcessRec c;
     c.pid = 4000000;
+    c.name = "[kworker/R-kvfree_rcu_reclaim]";
     c.ppid = 20;
     c.threads = {ThreadRec{4000001, 1, 0, 0x0300, 0, 0, 0}};
     s.processes = {a, b, c};
@@ -84,6 +86,11 @@ TEST(SnapshotLayout, ProcessesAndTheirThreads) {
     EXPECT_EQ(static_cast<PQPSTHREAD>(QPS_ADDR(c->pThreads))->tid, 4000001u);
     // the end is a record of type 3, found by its type
     EXPECT_EQ(next(c)->ulRecType, (ULONG)QPS_END);
+    // the command names lie after the list; a process without one has none
+    EXPECT_STREQ(static_cast<PCSZ>(QPS_ADDR(a->pName)), "prog");
+    EXPECT_EQ(b->pName, 0u);
+    EXPECT_STREQ(static_cast<PCSZ>(QPS_ADDR(c->pName)), "[kworker/R-kvfree_rcu_reclaim]");
+    EXPECT_GT(c->pName, h->pProcess + 3 * sizeof(QPSPROCESS));
 
     auto* g = static_cast<PQPSGLOBAL>(QPS_ADDR(h->pGlobal));
     EXPECT_EQ(g->cProcesses, 3u);

@@ -31,6 +31,8 @@
 #define INFO_COUNT_PARTITIONABLE_DISKS 1
 #define INFO_GETIOCTLHANDLE            2
 #define INFO_FREEIOCTLHANDLE           3
+/* The platform's own: the parameters of a disk that cannot be opened. */
+#define INFO_QUERYUNOPENEDPARAMS 0x80
 
 /* Device types of BIOSPARAMETERBLOCK. */
 #define DEVTYPE_FIXED   5
@@ -106,7 +108,11 @@ APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
 /* INFO_COUNT_PARTITIONABLE_DISKS: pBuf a USHORT count, no parameters.
  * INFO_GETIOCTLHANDLE: pParams "n:" and its zero byte (disks counted from 1),
  * pBuf the USHORT handle (below 0x1000); the disk is opened read-only.
- * INFO_FREEIOCTLHANDLE: pParams the USHORT handle, no buffer. */
+ * INFO_FREEIOCTLHANDLE: pParams the USHORT handle, no buffer.
+ * INFO_QUERYUNOPENEDPARAMS: pParams "n:" as above, pBuf a DEVICEPARAMETERBLOCK
+ * filled without opening the disk: its size as the system tells it (/sys/block,
+ * an image file's length) in the computed geometry; for a disk this user may
+ * not read. ERROR_FILE_NOT_FOUND when nothing tells its size. */
 APIRET DosPhysicalDisk(ULONG function, PVOID pBuf, ULONG cbBuf, PVOID pParams, ULONG cbParams);
 
 OS2_END_DECLS

@@ -48,6 +48,8 @@ typedef struct _QPSPROCESS {
     ULONG c16Sem;  /* named semaphores it has open */
     ULONG cLibs;   /* shared libraries it has loaded */
     ULONG cShrMem; /* named shared memory objects it has mapped */
+    ULONG pName;   /* -> its command name, as ps shows it: a kernel thread's in
+                      brackets ("[kthreadd]"); 0 when it has none */
 } QPSPROCESS, *PQPSPROCESS;
 
 /* process types */
@@ -113,12 +115,18 @@ typedef struct _QPSSHRMEM {
 typedef struct _QPSMODULE {
     ULONG pNext;
     USHORT hModule;
-    USHORT usType; /* 0 16-bit, 1 32-bit */
+    USHORT usType; /* QPS_MOD16, QPS_MOD32, QPS_MOD64, QPS_MODUNKNOWN */
     ULONG cRefs;
     ULONG cSegs;
     ULONG ulReserved;
     ULONG pName; /* -> NUL-terminated name */
 } QPSMODULE, *PQPSMODULE;
+
+/* module types */
+#define QPS_MOD16      0
+#define QPS_MOD32      1
+#define QPS_MOD64      2      /* an ELF64 file */
+#define QPS_MODUNKNOWN 0xFFFF /* a file that could not be read */
 
 #define QPS_MODREFS(pmod) ((const USHORT*)((const BYTE*)(pmod) + sizeof(QPSMODULE)))
 
