@@ -332,7 +332,8 @@ private:
 
 TEST(DemoNotebook, ShownInTheSdlWindowUnderXvfb) {
     Xvfb x;
-    if (x.display().empty()) GTEST_SKIP() << "no Xvfb";
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     const std::string png = shotDir() + "/demo_notebook_xvfb.png";
     const std::string boxPng = shotDir() + "/demo_notebook_xvfb_msgbox.png";
     std::remove(png.c_str());

@@ -45,7 +45,7 @@ void bandwidthRun(bool window) {
     p.env = {kNoDrm};
     if (window) {
         static XServer x;
-        if (x.display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
+        ASSERT_XSERVER_UP(x);
         p.presenter = "sdl";
         p.env.push_back("DISPLAY=" + x.display());
     }

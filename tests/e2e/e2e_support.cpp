@@ -141,9 +141,13 @@ RunResult drive(const Scratch& s, const std::vector<std::string>& commands, cons
     return runProcess(driveArgv(s, commands, p));
 }
 
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+
+bool XServer::installed() { return access(kXvfb, X_OK) == 0; }
+
 XServer::XServer() {
-    const char* xvfb = "/usr/bin/Xvfb";
-    if (access(xvfb, X_OK) != 0) return;
+    const char* xvfb = kXvfb;
+    if (!installed()) return;
     int fds[2];
     if (pipe(fds) != 0) return;  // the write end goes to the server
     std::string fd = std::to_string(fds[1]);
@@ -167,11 +171,12 @@ XServer::XServer() {
         return;
     }
     pid_ = pid;
-    // the server writes its display number when it is ready; give it 20 s
+    // the server writes its display number when it is ready; give it two
+    // minutes, a crowded machine starts it slowly
     std::string number;
     char c;
     pollfd pfd{fds[0], POLLIN, 0};
-    while (poll(&pfd, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    while (poll(&pfd, 1, 120000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
     if (!number.empty()) display_ = ":" + number;
 }

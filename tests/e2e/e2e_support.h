@@ -65,11 +65,22 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
     const std::string& display() const { return display_; }
+    // Whether Xvfb is there at all: a server that is there but does not
+    // start is a failure, not a reason to skip.
+    static bool installed();
 
 private:
     int pid_ = -1;
     std::string display_;
 };
+
+// Skips the test where Xvfb is not installed; fails it where the server did
+// not start.
+#define ASSERT_XSERVER_UP(x)                                                           \
+    {                                                                                  \
+        if (!::korvex::e2e::XServer::installed()) GTEST_SKIP() << "Xvfb is not installed"; \
+        ASSERT_FALSE((x).display().empty()) << "Xvfb did not start";                  \
+    }
 
 // A child of the X root window, as xwininfo -root -tree shows it.
 struct XWindow {

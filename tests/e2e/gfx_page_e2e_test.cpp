@@ -103,7 +103,7 @@ TEST(GfxPageE2E, HorizLinesDrawsInItsOwnWindowAndAddsItsRow) {
 
 TEST(GfxPageE2E, TheTestWindowShowsInTheSdlWindow) {
     XServer x;
-    if (x.display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
+    ASSERT_XSERVER_UP(x);
     Scratch s;
     const std::string shot = s.root() + "/window.png";
     Program p;

@@ -98,7 +98,7 @@ std::string describe(const std::vector<std::vector<XWindow>>& seen) {
 class IntegratedPresenter : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (x_.display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
+        ASSERT_XSERVER_UP(x_);
         program_.presenter = "integrated";
         program_.env = {"DISPLAY=" + x_.display()};
     }

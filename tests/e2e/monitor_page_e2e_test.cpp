@@ -367,7 +367,7 @@ TEST(MonitorPageE2E, ByKeysAlone) {
 // whole screen.
 TEST(MonitorPageE2E, APictureFillsTheSdlWindow) {
     XServer x;
-    if (x.display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
+    ASSERT_XSERVER_UP(x);
     {
         Scratch s;
         Program p;

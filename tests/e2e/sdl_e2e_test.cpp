@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 TEST(SdlWindow, HostWindowHasTitleAndIconAndShowsTheDesktop) {
     XServer x;
-    if (x.display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
+    ASSERT_XSERVER_UP(x);
     Scratch s;
     std::string shot = s.root() + "/window.png";
     Program p;

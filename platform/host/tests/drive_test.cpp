@@ -202,7 +202,7 @@ TEST_F(DriveTest, SdlWindowOnXvfbEqualsHeadless) {
     testing::Background server;
     const std::string display = server.startWithReportFd(
         {xvfb, "-noreset", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-        20000);
+        120000);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
     const std::vector<std::string> scene1{"wait-idle", "expect-window \"KorvEX platform demo\"",

@@ -100,7 +100,7 @@ protected:
         xserver_ = new testing::Background;
         display_ = xserver_->startWithReportFd(
             {xvfb, "-noreset", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"},
-            20000);
+            120000);
     }
     static void TearDownTestSuite() {
         delete xserver_;

@@ -46,7 +46,7 @@ protected:
         xserver_ = new testing::Background;
         number_ = xserver_->startWithReportFd({xvfb, "-noreset", "-displayfd", "3", "-screen", "0",
                                                "640x480x16", "-dpi", "120", "-nolisten", "tcp"},
-                                              20000);
+                                              120000);
     }
     static void TearDownTestSuite() {
         delete xserver_;
