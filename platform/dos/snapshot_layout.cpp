@@ -98,7 +98,8 @@ void putProcesses(Image& img, const Snapshot& s, QPSHEADER& header) {
     // the names after the list: each process record is followed by its threads
     for (size_t i = 0; i < records.size(); ++i)
         if (!s.processes[i].name.empty())
-            img.link(records[i], offsetof(QPSPROCESS, pName), img.putString(s.processes[i].name));
+            img.link(records[i], offsetof(QPSPROCESS, pName),
+                     img.putString(text::cp850FromUtf8(s.processes[i].name)));
 }
 
 void putSems(Image& img, const Snapshot& s, QPSHEADER& header) {
@@ -113,8 +114,9 @@ void putSems(Image& img, const Snapshot& s, QPSHEADER& header) {
         r.cRefs = sem.refs;
         r.bFlags = sem.flags;
         r.ulIndex = sem.index;
-        size_t at = img.put(r, sem.name.size() + 1);
-        img.putBytes(at + sizeof(QPSSEM), sem.name.c_str(), sem.name.size() + 1);
+        const std::string name = text::cp850FromUtf8(sem.name);
+        size_t at = img.put(r, name.size() + 1);
+        img.putBytes(at + sizeof(QPSSEM), name.c_str(), name.size() + 1);
         if (!first) img.link(previous, offsetof(QPSSEM, pNext), at);
         previous = at;
         first = false;
@@ -132,8 +134,9 @@ void putShrMems(Image& img, const Snapshot& s, QPSHEADER& header) {
         r.ulHandle = m.handle;
         r.ulSelector = m.selector;
         r.cRefs = m.refs;
-        size_t at = img.put(r, m.name.size() + 1);
-        img.putBytes(at + sizeof(QPSSHRMEM), m.name.c_str(), m.name.size() + 1);
+        const std::string name = text::cp850FromUtf8(m.name);
+        size_t at = img.put(r, name.size() + 1);
+        img.putBytes(at + sizeof(QPSSHRMEM), name.c_str(), name.size() + 1);
         if (i == 0)
             header.pShrMem = img.addressOf(at);
         else

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace os2::controls {
 
@@ -13,10 +15,21 @@ namespace {
 // numbers in pointer fields.
 uintptr_t asCmd(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
+// Records are filled outside the container by the thread that asked for
+// them, a page's worker among them, which may still be writing one when the
+// window is destroyed as the program ends. Their memory is kept until the
+// process ends, never handed back while another thread may hold it.
+void keepUntilExit(std::vector<void*>&& records) {
+    static std::mutex m;
+    static auto* kept = new std::vector<void*>;
+    std::lock_guard lock(m);
+    kept->insert(kept->end(), records.begin(), records.end());
+}
+
 }  // namespace
 
 ContainerModel::~ContainerModel() {
-    for (auto* r : allocated_) std::free(r);
+    keepUntilExit(std::vector<void*>(allocated_.begin(), allocated_.end()));
     for (auto* f : allocatedFields_) std::free(f);
 }
 
