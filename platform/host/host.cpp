@@ -80,8 +80,11 @@ void shutdownAtExit() {
 }
 
 // The first SIGINT/SIGTERM/SIGHUP closes the program as its user would; one that
-// shows no window has nothing to close and ends at once.
+// shows no window has nothing to close and ends at once, and so has one that
+// shows only message boxes before its main window is made (closing a box at
+// the start would only let the start go on to the next).
 bool closeOnSignal() {
+    if (pm::onlyMessageBoxesShown()) return false;
     const auto tree = pm::windowTree();
     const bool shown = std::any_of(tree.begin(), tree.end(), [](const pm::WindowInfo& w) {
         return w.depth == 0 && w.visible;

@@ -1,9 +1,12 @@
 // What the host and the automation driver ask of the window manager.
 #include "pm/pm_host.h"
+#include "pm/controls/dialog.h"
 #include "pm/controls/frame.h"
 #include "pm/window_manager.h"
 
 #include <os2/pmwin.h>
+
+#include <algorithm>
 
 namespace os2::pm {
 
@@ -41,6 +44,18 @@ void requestCloseAll() {
             if ((w->style & WS_VISIBLE) && !w->destroying && isFrame(w)) frames.push_back(w->hwnd);
     }
     for (HWND h : frames) WinPostMsg(h, WM_CLOSE, nullptr, nullptr);
+}
+
+bool onlyMessageBoxesShown() {
+    if (controls::mainFrame()) return false;
+    std::vector<HWND> shown;
+    {
+        Lock lock(wm().mutex);
+        for (const Window* w : wm().desktop()->children)
+            if ((w->style & WS_VISIBLE) && !w->destroying) shown.push_back(w->hwnd);
+    }
+    // the procedure is asked outside the lock: the query takes it itself
+    return !shown.empty() && std::all_of(shown.begin(), shown.end(), controls::isMessageBox);
 }
 
 bool isIdle() {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -228,6 +230,28 @@ TEST(Startup, ReportLogThatCannotBeOpenedShowsABoxAndGoesOn) {
     cmds.push_back("wait-idle");
     RunResult r = drive(s, cmds);
     ASSERT_RUN_OK(r);
+}
+
+// A closing signal while a box shows at the start, before the main window
+// is made, ends the program at once, as the signal does by default: there
+// is nothing to save yet, and closing the box would only show the next.
+TEST(Startup, AClosingSignalWhileABoxShowsAtTheStartEndsTheProgram) {
+    const struct {
+        const char* name;
+        int number;
+    } signals[] = {{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}};
+    for (const auto& sig : signals) {
+        SCOPED_TRACE(sig.name);
+        Scratch s;
+        fs::create_directory(s.file("KorvEx.log"));  // every header line shows a box
+        RunResult r = drive(s, {"expect-window \"Could not open KorvEx.log\" 20000",
+                                std::string("signal ") + sig.name});
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(countOf(r.output, "did not end"), 0) << r.output;
+        EXPECT_EQ(countOf(r.output, "was killed by signal " + std::to_string(sig.number) + " "), 1)
+            << r.output;
+        EXPECT_FALSE(fs::exists(s.config() + "/user.ini"));
+    }
 }
 
 const std::vector<std::string> kTabs = {
