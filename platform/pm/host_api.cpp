@@ -36,14 +36,17 @@ void collect(const Window* w, int depth, std::vector<WindowInfo>& out) {
 
 }  // namespace
 
-void requestCloseAll() {
+int requestCloseAll() {
     std::vector<HWND> frames;
     {
         Lock lock(wm().mutex);
         for (const Window* w : wm().desktop()->children)
             if ((w->style & WS_VISIBLE) && !w->destroying && isFrame(w)) frames.push_back(w->hwnd);
     }
-    for (HWND h : frames) WinPostMsg(h, WM_CLOSE, nullptr, nullptr);
+    int posted = 0;
+    for (HWND h : frames)
+        if (WinPostMsg(h, WM_CLOSE, nullptr, nullptr)) ++posted;
+    return posted;
 }
 
 bool onlyMessageBoxesShown() {
