@@ -90,7 +90,8 @@ void ClearErrorLog(void)
         return;
     }
     bErrorOut = FALSE;
-    fputs("KorvEX: " ERROR_LOG " in the current directory was not written by KorvEX; it is kept "
+    fputs("KorvEX: " ERROR_LOG
+          " in the current directory was not written by KorvEX; it is kept "
           "as it is, and this run writes no error log.\n",
           stderr);
 }

@@ -153,7 +153,8 @@ int createTemporary(int dirFd, const std::string& fileName, std::string& tempNam
         if (!randomDigits(digits)) return -1;
         tempName = fileName + kTempMark + std::to_string(getpid()) + "-" + digits;
         // O_EXCL: a name that is there, a link too, is never opened.
-        const int fd = openat(dirFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | kNoLinks, 0600);
+        const int fd =
+            openat(dirFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | kNoLinks, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;

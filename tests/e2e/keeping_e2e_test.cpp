@@ -199,7 +199,8 @@ TEST(Logs, ALineThatDoesNotFitWholeLeavesTheLogAsItWas) {
         SCOPED_TRACE(c.name);
         Scratch s;
         std::string before;
-        while (before.size() < c.size) before += std::string(63, char('a' + before.size() % 26)) + "\n";
+        while (before.size() < c.size)
+            before += std::string(63, char('a' + before.size() % 26)) + "\n";
         before.resize(c.size - 1);
         before += "\n";
         const std::string log = s.file("KorvEx.log");
@@ -216,10 +217,17 @@ TEST(Logs, ALineThatDoesNotFitWholeLeavesTheLogAsItWas) {
             const std::string kept = s.root() + "/before.log";
             after = s.root() + "/after.log";
             writeFile(kept, before);
-            argv = {"/usr/bin/unshare", "-rm", "/bin/bash", "-c",
-                    mount + " && cp \"$2\" \"$1/KorvEx.log\" || exit 97; w=$1 a=$3; shift 3; "
-                            "\"$@\"; rc=$?; cp \"$w/KorvEx.log\" \"$a\"; exit $rc",
-                    "bash", s.work(), kept, after};
+            argv = {"/usr/bin/unshare",
+                    "-rm",
+                    "/bin/bash",
+                    "-c",
+                    mount +
+                        " && cp \"$2\" \"$1/KorvEx.log\" || exit 97; w=$1 a=$3; shift 3; "
+                        "\"$@\"; rc=$?; cp \"$w/KorvEx.log\" \"$a\"; exit $rc",
+                    "bash",
+                    s.work(),
+                    kept,
+                    after};
         } else {
             writeFile(log, before);
             argv = {"/bin/bash", "-c", "trap '' XFSZ; ulimit -f 4; exec \"$@\"", "bash"};

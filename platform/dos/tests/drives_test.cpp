@@ -202,7 +202,8 @@ TEST(DriveSettings, LinesThatMapNoDriveAreTold) {
     for (const auto& c : cases) {
         auto s = parseDriveSettings(c.setting, true);
         std::vector<std::string> drives;
-        for (const auto& d : s.drives) drives.push_back(std::string(1, d.letter) + " " + d.directory);
+        for (const auto& d : s.drives)
+            drives.push_back(std::string(1, d.letter) + " " + d.directory);
         EXPECT_EQ(drives, c.drives) << c.setting;
         EXPECT_EQ(s.errors, c.errors) << c.setting;
         EXPECT_EQ(s.unlisted, c.unlisted) << c.setting;
