@@ -66,9 +66,9 @@ static int AppendLine(const char *pszFile, const char *pszFirst, const char *psz
     return fWritten ? 0 : 2;
 }
 
-/* The error log of an earlier run goes. A file of that name that the
- * program did not write (a regular file whose first line is the mark) is
- * someone else's: it stays, the user is told, and this run writes none. */
+/* The error log of an earlier run (a regular file whose first line is the
+ * mark) goes. Any other file of that name is someone else's: it stays, the
+ * user is told, and this run writes no error log. */
 void ClearErrorLog(void)
 {
     std::error_code ec;
