@@ -11,8 +11,8 @@ int main(int argc, char *argv[])
     if (argc > 1 && IsErrSwitch(argv[1]))
         bErrorOut = TRUE;
 
-    /* 2. a fresh error log on every start; a missing file is no error */
-    DosDelete("error.log");
+    /* 2. a fresh error log on every start; one of someone else stays */
+    ClearErrorLog();
 
     /* 3. report-log header */
     WriteLogHeader();

@@ -59,6 +59,9 @@ MRESULT EXPENTRY NewBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 /* start-up helpers of main */
 BOOL IsErrSwitch(const char *pszArg);
 void WriteLogHeader(void);
+/* the first line of every error log the program writes */
+#define ERROR_LOG_MARK "KorvEX error log"
+void ClearErrorLog(void);
 
 /* ---- notebook and page table ---- */
 

@@ -8,11 +8,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
 
 namespace os2::dos {
 namespace {
+
+// A: and B: are the diskette letters: mapped, but the pages never list them.
+constexpr char kFirstDriveLetter = 'C';
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -88,20 +92,28 @@ std::string readFile(const std::filesystem::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Each bad line once per run, not at every lookup.
-void reportOnce(const std::vector<std::string>& errors) {
+// Each bad or unlisted line once per run, not at every lookup.
+void reportOnce(const std::vector<std::string>& errors,
+                const std::vector<std::string>& unlisted = {}) {
     static std::mutex mutex;
     static std::set<std::string> reported;
     std::lock_guard lock(mutex);
     for (const std::string& e : errors)
         if (reported.insert(e).second)
             std::fprintf(stderr, "korvex: drive setting not understood: %s\n", e.c_str());
+    for (const std::string& e : unlisted)
+        if (reported.insert(e).second)
+            std::fprintf(stderr,
+                         "korvex: drive setting %s: mapped, but the pages list drives C: to Z: "
+                         "only\n",
+                         e.c_str());
 }
 
 }  // namespace
 
 DriveSettings parseDriveSettings(std::string_view text, bool semicolons) {
     DriveSettings s;
+    std::map<char, std::string> lineOf;  // the entry each mapped letter came from
     for (std::string_view raw : split(text, semicolons ? "\n;" : "\n")) {
         std::string_view entry = trim(raw);
         if (entry.empty() || entry[0] == '#') continue;
@@ -109,8 +121,14 @@ DriveSettings parseDriveSettings(std::string_view text, bool semicolons) {
                         std::isalpha(static_cast<unsigned char>(entry[0]));
         if (isLetter) {
             if (auto d = parseMapping(entry)) {
-                std::erase_if(s.drives,
-                              [&](const DriveMapping& old) { return old.letter == d->letter; });
+                const std::string letter = std::string(1, d->letter) + ":";
+                if (d->letter < kFirstDriveLetter) s.unlisted.emplace_back(entry);
+                if (auto old = lineOf.find(d->letter); old != lineOf.end()) {
+                    s.errors.push_back(old->second + " (a later line gives " + letter + " again)");
+                    std::erase_if(s.drives,
+                                  [&](const DriveMapping& m) { return m.letter == d->letter; });
+                }
+                lineOf[d->letter] = std::string(entry);
                 s.drives.push_back(std::move(*d));
                 continue;
             }
@@ -140,7 +158,7 @@ DriveSettings currentDriveSettings() {
         s = parseDriveSettings(env, true);
     else
         s = parseDriveSettings(readFile(os2::prf::configDirectory() / "drives.conf"), false);
-    reportOnce(s.errors);
+    reportOnce(s.errors, s.unlisted);
     return s;
 }
 

@@ -42,10 +42,13 @@ struct DiskSetting {
 };
 
 struct DriveSettings {
-    std::vector<DriveMapping> drives;  // later lines for a letter replace earlier ones
+    std::vector<DriveMapping> drives;  // a later line for a letter replaces an earlier
+                                       // one, which is reported
     std::vector<DiskSetting> disks;
-    std::optional<char> bootDrive;    // 'A'..'Z'; the last "boot" line wins
-    std::vector<std::string> errors;  // one text per line that was not understood
+    std::optional<char> bootDrive;      // 'A'..'Z'; the last "boot" line wins
+    std::vector<std::string> errors;    // one text per line that was not understood: the
+                                        // line, and why when the line alone does not say
+    std::vector<std::string> unlisted;  // lines that map A: or B:, which pages never list
 };
 
 // Entries are separated by new lines, and by ';' too when `semicolons` is set.

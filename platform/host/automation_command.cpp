@@ -181,7 +181,7 @@ bool parseArgs(Command& c, Args& a) {
             !a.number(1, c.y, "y") || !a.number(2, c.notches, "notches"))
             return false;
         return (c.notches != 0 && c.notches >= -100 && c.notches <= 100) ||
-               a.fail("notches must be -100..100, not 0");
+               a.fail("notches must be -100..-1 or 1..100, not " + a.word(2));
     case Verb::Mle: return a.countBetween(1, 2, "mle ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
     }
     return a.fail("unknown command");

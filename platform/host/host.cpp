@@ -79,15 +79,13 @@ void shutdownAtExit() {
     if (Presenter* p = s.presenter.load()) p->shutdown();
 }
 
-// The first SIGINT/SIGTERM/SIGHUP closes the program as its user would; one that
-// shows no window has nothing to close and ends at once.
+// The first SIGINT/SIGTERM/SIGHUP closes the program as its user would. One
+// that finds nothing to close ends it at once: no frame shows, none took the
+// close (a full queue), or only message boxes show before the main window is
+// made (closing a box at the start would only let the start go on to the next).
 bool closeOnSignal() {
-    const auto tree = pm::windowTree();
-    const bool shown = std::any_of(tree.begin(), tree.end(), [](const pm::WindowInfo& w) {
-        return w.depth == 0 && w.visible;
-    });
-    if (shown) pm::requestCloseAll();
-    return shown;
+    if (pm::onlyMessageBoxesShown()) return false;
+    return pm::requestCloseAll() > 0;
 }
 
 // The integrated presenter makes the desktop the size of the screen.

@@ -17,6 +17,8 @@ namespace os2::host {
 
 namespace {
 
+constexpr int kFallbackPollMs = 50;
+
 int gWritePipe = -1;
 std::atomic<bool> gClosing{false};
 
@@ -86,8 +88,9 @@ int nextSignal(int signalFd, int readPipe) {
 // asks to close; while that runs, the thread takes the signals through the
 // handler, so that a second one ends the process even when the close is
 // stuck. Waiting without a handler keeps a signal from being held back by
-// a runtime that delays handlers (ThreadSanitizer does).
-void watch(int signalFd, int readPipe, std::function<bool()> onClose) {
+// a runtime that delays handlers (ThreadSanitizer does). Returns when the
+// descriptors fail.
+void watchUntilLost(int signalFd, int readPipe, const std::function<bool()>& onClose) {
     while (const int sig = nextSignal(signalFd, readPipe)) {
         // A signal while closing is a second one that came before the
         // handler knew of the first.
@@ -100,6 +103,17 @@ void watch(int signalFd, int readPipe, std::function<bool()> onClose) {
         endBySignal(sig);
         _exit(128 + sig);
     }
+}
+
+void watch(int signalFd, int readPipe, std::function<bool()> onClose) {
+    watchUntilLost(signalFd, readPipe, onClose);
+    // The descriptors are gone (closed by mistake, or poll failed): no close
+    // can be asked for any more, but a closing signal must still end the
+    // process. Every later thread blocks them, so this one takes them, and
+    // the handler ends the process as the signal does by default.
+    gClosing.store(true);
+    pthread_sigmask(SIG_UNBLOCK, &gClosingSignals, nullptr);
+    while (true) poll(nullptr, 0, kFallbackPollMs);  // a handler runs at a watched call
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // What the host and the automation driver ask of the window manager.
 #include "pm/pm_host.h"
+#include "pm/controls/dialog.h"
 #include "pm/controls/frame.h"
 #include "pm/window_manager.h"
 
@@ -7,6 +8,7 @@
 
 #include <os2/pmwin.h>
 
+#include <algorithm>
 #include <set>
 
 namespace os2::pm {
@@ -37,14 +39,29 @@ void collect(const Window* w, int depth, std::vector<WindowInfo>& out) {
 
 }  // namespace
 
-void requestCloseAll() {
+int requestCloseAll() {
     std::vector<HWND> frames;
     {
         Lock lock(wm().mutex);
         for (const Window* w : wm().desktop()->children)
             if ((w->style & WS_VISIBLE) && !w->destroying && isFrame(w)) frames.push_back(w->hwnd);
     }
-    for (HWND h : frames) WinPostMsg(h, WM_CLOSE, nullptr, nullptr);
+    int posted = 0;
+    for (HWND h : frames)
+        if (WinPostMsg(h, WM_CLOSE, nullptr, nullptr)) ++posted;
+    return posted;
+}
+
+bool onlyMessageBoxesShown() {
+    if (controls::mainFrame()) return false;
+    std::vector<HWND> shown;
+    {
+        Lock lock(wm().mutex);
+        for (const Window* w : wm().desktop()->children)
+            if ((w->style & WS_VISIBLE) && !w->destroying) shown.push_back(w->hwnd);
+    }
+    // the procedure is asked outside the lock: the query takes it itself
+    return !shown.empty() && std::all_of(shown.begin(), shown.end(), controls::isMessageBox);
 }
 
 bool isIdle() {

@@ -21,8 +21,13 @@ void injectMouseWheel(LONG x, LONG y, int notches);
 // KC_* modifier bits (KC_SHIFT, KC_CTRL, KC_ALT). Sends the press and release.
 void injectKey(USHORT vk, USHORT ch, USHORT kcModifiers, bool down);
 
-// Posts WM_CLOSE to every visible top-level frame (host window closed, SIGINT, SIGTERM).
-void requestCloseAll();
+// Posts WM_CLOSE to every visible top-level frame (host window closed, SIGINT, SIGTERM);
+// the number of frames it reached (a full queue refuses the post).
+int requestCloseAll();
+
+// True while the program shows message boxes only and has no main frame:
+// before it is made (a box at the start) or after it is gone.
+bool onlyMessageBoxesShown();
 
 // True when no message is queued, none is being dispatched or sent, and no
 // window waits for WM_PAINT, on every thread that has a message queue.

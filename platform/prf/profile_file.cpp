@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,11 @@ namespace {
 constexpr off_t kMaxProfileBytes = 64 << 20;
 constexpr int kMaxLinkHops = 40;  // as the kernel allows before ELOOP
 constexpr const char* kTempMark = ".tmp-";
+constexpr int kTempTries = 16;
+constexpr size_t kTempRandomDigits = 16;
+// Files the program writes beside a profile: never through a link someone
+// planted under the name, and only files of its own.
+constexpr int kNoLinks = O_NOFOLLOW | O_CLOEXEC;
 
 class Fd {
 public:
@@ -87,14 +93,21 @@ std::optional<std::filesystem::path> finalTarget(std::filesystem::path p) {
     return std::nullopt;
 }
 
-// The process id of a temporary file name <file>.tmp-<pid>; 0 for others.
+// The process id of a temporary file name <file>.tmp-<pid>-<random hex>
+// (or <file>.tmp-<pid>, as older saves named them); 0 for others.
 pid_t tempOwner(const std::string& name, const std::string& prefix) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
     pid_t pid = 0;
-    for (size_t i = prefix.size(); i < name.size(); ++i) {
+    size_t i = prefix.size();
+    for (; i < name.size() && name[i] != '-'; ++i) {
         if (name[i] < '0' || name[i] > '9' || pid > 100000000) return 0;
         pid = pid * 10 + (name[i] - '0');
     }
+    if (i == name.size()) return pid;
+    const std::string rest = name.substr(i + 1);
+    if (rest.size() != kTempRandomDigits ||
+        rest.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return 0;
     return pid;
 }
 
@@ -113,29 +126,74 @@ void removeStaleTemporaries(const std::filesystem::path& file) {
     closedir(d);
 }
 
+// Sixteen hex digits nobody can guess; false without a random source.
+bool randomDigits(std::string& out) {
+    unsigned char bytes[kTempRandomDigits / 2];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    static const char kHex[] = "0123456789abcdef";
+    out.clear();
+    for (unsigned char b : bytes) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return true;
+}
+
+}  // namespace
+
+int createTemporary(int dirFd, const std::string& fileName, std::string& tempName) {
+    std::string digits;
+    for (int attempt = 0; attempt < kTempTries; ++attempt) {
+        if (!randomDigits(digits)) return -1;
+        tempName = fileName + kTempMark + std::to_string(getpid()) + "-" + digits;
+        // O_EXCL: a name that is there, a link too, is never opened.
+        const int fd =
+            openat(dirFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | kNoLinks, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+namespace {
+
 // Replaces target with data: a temporary file beside it, synced, renamed
-// over it, and the directory synced.
+// over it, and the directory synced. All through the directory's
+// descriptor, so that the file stays where the target was resolved.
 bool saveAtomically(const std::filesystem::path& target, const ProfileData& data) {
-    std::string tmp = target.string() + kTempMark + std::to_string(getpid());
+    Fd dirFd(open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dirFd.valid()) return false;
+    const std::string name = target.filename().string();
+    std::string tmp;
     Bytes bytes = encodeProfile(data);
     {
-        Fd fd(open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        Fd fd(createTemporary(dirFd.get(), name, tmp));
         if (!fd.valid()) return false;
         if (!writeAll(fd.get(), bytes.data(), bytes.size()) || fsync(fd.get()) != 0) {
-            unlink(tmp.c_str());
+            unlinkat(dirFd.get(), tmp.c_str(), 0);
             return false;
         }
     }
-    if (rename(tmp.c_str(), target.c_str()) != 0) {
-        unlink(tmp.c_str());
+    if (renameat(dirFd.get(), tmp.c_str(), dirFd.get(), name.c_str()) != 0) {
+        unlinkat(dirFd.get(), tmp.c_str(), 0);
         return false;
     }
-    Fd dirFd(open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.valid()) fsync(dirFd.get());
+    fsync(dirFd.get());
     return true;
 }
 
 std::string lockName(const std::filesystem::path& target) { return target.string() + ".lock"; }
+
+bool isRegularFile(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
 
 }  // namespace
 
@@ -143,7 +201,7 @@ ProfileFile::ProfileFile(std::filesystem::path path) : path_(std::move(path)) {
     auto target = finalTarget(path_);
     if (!target) return;
     // Only while no save is under way: the lock is free, or there never was one.
-    Fd lockFd(open(lockName(*target).c_str(), O_RDONLY | O_CLOEXEC));
+    Fd lockFd(open(lockName(*target).c_str(), O_RDONLY | kNoLinks));
     if (lockFd.valid() ? flock(lockFd.get(), LOCK_EX | LOCK_NB) != 0 : errno != ENOENT) return;
     removeStaleTemporaries(*target);
     if (*target != path_) removeStaleTemporaries(path_);
@@ -257,8 +315,11 @@ bool ProfileFile::update(const std::function<void(ProfileData&)>& change) {
         return false;
     }
     // Writers of the same file, in any process, take turns.
-    Fd lockFd(open(lockName(*target).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (!lockFd.valid() || flock(lockFd.get(), LOCK_EX) != 0) return false;
+    // A link planted as the lock file is refused: nothing is created or
+    // locked where it points.
+    Fd lockFd(open(lockName(*target).c_str(), O_RDWR | O_CREAT | O_NONBLOCK | kNoLinks, 0600));
+    if (!lockFd.valid() || !isRegularFile(lockFd.get()) || flock(lockFd.get(), LOCK_EX) != 0)
+        return false;
     removeStaleTemporaries(*target);
     if (*target != path_) removeStaleTemporaries(path_);
 

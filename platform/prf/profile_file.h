@@ -1,6 +1,7 @@
 // One profile file on disk. Reads follow changes other processes make;
 // every change is a locked read-modify-write that replaces the file
-// atomically (temporary file, fsync, rename, fsync of the directory).
+// atomically (a temporary file of a name nobody can guess, created
+// exclusively, fsync, rename, fsync of the directory).
 // A profile that is a symbolic link is written through to the file the
 // link names. A damaged file is never lost: before the first rewrite it is
 // kept as <name>.damaged-<time>, and until then it is read as empty. A file
@@ -16,9 +17,15 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace os2::prf {
+
+// Creates <fileName>.tmp-<pid>-<16 random hex digits> in the directory
+// dirFd for writing, exclusively and never through a link, and names it in
+// tempName; -1 (errno set) when it cannot.
+int createTemporary(int dirFd, const std::string& fileName, std::string& tempName);
 
 class ProfileFile {
 public:

@@ -55,7 +55,7 @@ TEST_F(Logs, ErrorLogOnlyWithTheSwitch)
     bErrorOut = TRUE;
     err("first");
     err("second RC(1F)");
-    EXPECT_EQ(read("error.log"), "first\nsecond RC(1F)\n");
+    EXPECT_EQ(read("error.log"), "KorvEX error log\nfirst\nsecond RC(1F)\n");
 }
 
 TEST_F(Logs, ReportAppendsLineByLine)
@@ -75,7 +75,7 @@ TEST_F(Logs, TextWithPercentIsNotAFormat)
     report("50% %s %n");
     err("%x%x%x");
     EXPECT_EQ(read("KorvEx.log"), "50% %s %n\n");
-    EXPECT_EQ(read("error.log"), "%x%x%x\n");
+    EXPECT_EQ(read("error.log"), "KorvEX error log\n%x%x%x\n");
 }
 
 TEST_F(Logs, HeaderIsThreeLines)

@@ -151,7 +151,7 @@ TEST_F(HardwarePage, LogWritesTheThreeRunsToTheErrorLog)
     EXPECT_EQ(openDescriptors(), fds);  // no pipe or copy left open
 
     const std::string rule(92, '-');
-    const std::string log = ScratchDir::read("error.log");
+    const std::string log = ScratchDir::errorLog();
     const size_t irq = log.find(rule + "\nInterrupts\n");
     const size_t dma = log.find(rule + "\nDMA channels\n");
     ASSERT_EQ(log.rfind(rule + "\nHardware devices\n", 0), 0u) << log;
@@ -171,7 +171,7 @@ TEST_F(HardwarePage, LogWritesTheThreeRunsToTheErrorLog)
 
     // a second press appends three more runs
     command(ID_LOG_PAGE9);
-    const std::string twice = ScratchDir::read("error.log");
+    const std::string twice = ScratchDir::errorLog();
     size_t rules = 0;
     for (size_t at = twice.find(rule); at != std::string::npos; at = twice.find(rule, at + 1))
         rules++;

@@ -180,5 +180,68 @@ TEST(Logs, AFailedAppendIsToldOnceAndLosesNothing) {
     }
 }
 
+// A disk with a few bytes left: a header line that does not fit whole is
+// not written at all, so the log keeps exactly what it held. The room runs
+// out at a file-size limit, and on a small file system of its own.
+TEST(Logs, ALineThatDoesNotFitWholeLeavesTheLogAsItWas) {
+    const std::string box = "Could not write to KorvEx.log";
+    const std::vector<std::string> commands = {"expect-window \"" + box + "\" 20000",
+                                               "click-text OK", kStarted, "wait-idle", "tree"};
+    // 10 bytes left: less than any of the header's three lines
+    struct Case {
+        const char* name;
+        bool fileSystem;  // else a file-size limit
+        size_t size;
+    };
+    std::string skipped;
+    for (const Case& c : {Case{"a file-size limit of 4096 bytes", false, 4086},
+                          Case{"a file system of 8192 bytes", true, 8182}}) {
+        SCOPED_TRACE(c.name);
+        Scratch s;
+        std::string before;
+        while (before.size() < c.size)
+            before += std::string(63, char('a' + before.size() % 26)) + "\n";
+        before.resize(c.size - 1);
+        before += "\n";
+        const std::string log = s.file("KorvEx.log");
+        std::vector<std::string> argv;
+        std::string after = log;
+        if (c.fileSystem) {
+            // a mount namespace of its own, as root or in a user namespace
+            const std::string mount = "mount -t tmpfs -o size=8k tmpfs \"$1\"";
+            if (runProcess({"/usr/bin/unshare", "-rm", "/bin/sh", "-c", mount, "sh", s.work()})
+                    .status != 0) {
+                skipped = "no mount namespace with a tmpfs of its own here";
+                continue;
+            }
+            const std::string kept = s.root() + "/before.log";
+            after = s.root() + "/after.log";
+            writeFile(kept, before);
+            argv = {"/usr/bin/unshare",
+                    "-rm",
+                    "/bin/bash",
+                    "-c",
+                    mount +
+                        " && cp \"$2\" \"$1/KorvEx.log\" || exit 97; w=$1 a=$3; shift 3; "
+                        "\"$@\"; rc=$?; cp \"$w/KorvEx.log\" \"$a\"; exit $rc",
+                    "bash",
+                    s.work(),
+                    kept,
+                    after};
+        } else {
+            writeFile(log, before);
+            argv = {"/bin/bash", "-c", "trap '' XFSZ; ulimit -f 4; exec \"$@\"", "bash"};
+        }
+        for (const std::string& a : driveArgv(s, commands)) argv.push_back(a);
+        RunResult r = runProcess(argv);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(countOf(r.output, "> click-text OK"), 1);
+        for (const Window& w : parseTree(r.reply("tree")))
+            EXPECT_NE(w.text, box) << "told a second time";
+        EXPECT_EQ(readFile(after), before);
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
 }  // namespace
 }  // namespace korvex::e2e

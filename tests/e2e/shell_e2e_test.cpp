@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -27,6 +29,12 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 // The main frame: the shown top-level window with the program's title.
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 const Window* mainFrame(const std::vector<Window>& tree) {
     for (const Window& w : tree)
         if (w.depth == 0 && w.text == kTitle && w.visible) return &w;
@@ -53,20 +61,56 @@ TEST(Startup, HeaderIsAppendedOnEveryStart) {
     }
 }
 
-TEST(Startup, ErrorLogIsDeletedWithOrWithoutTheSwitch) {
-    for (const char* arg : {"", "/ERR"}) {
-        SCOPED_TRACE(arg);
-        Scratch s;
-        writeFile(s.file("error.log"), "old failure\n");
-        Program p;
-        if (*arg) p.args = {arg};
-        RunResult r =
-            drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle"}, p);
-        ASSERT_RUN_OK(r);
-        std::string log = readFile(s.file("error.log"));
-        EXPECT_EQ(log.find("old failure"), std::string::npos);
-        if (!*arg) {
-            EXPECT_FALSE(fs::exists(s.file("error.log")));
+// Every error log the program writes starts with its mark line. An earlier
+// one is deleted at the start, with or without the switch; a file of that
+// name that is not recognisably the program's stays as it was, the user is
+// told once, and that run writes no error log.
+TEST(Startup, OnlyTheProgramsOwnErrorLogIsDeletedAtTheStart) {
+    const std::string mark = "KorvEX error log\n";
+    const std::string told = "error.log in the current directory was not written by KorvEX";
+    struct Case {
+        const char* name;
+        std::string before;  // the file's bytes
+        bool link;           // error.log a link to a file of those bytes
+        bool own;
+    };
+    const Case cases[] = {
+        {"the program's own", mark + "old failure RC(1)\n", false, true},
+        {"a user's own file", "old failure\n", false, false},
+        {"the mark on a later line", "notes\n" + mark, false, false},
+        {"the mark without its line end", "KorvEX error log", false, false},
+        {"an empty file", "", false, false},
+        {"a link to a file the program wrote", mark + "old failure RC(1)\n", true, false},
+    };
+    for (const Case& c : cases) {
+        for (bool errSwitch : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (errSwitch ? " with /ERR" : ""));
+            Scratch s;
+            const std::string file = s.file("error.log");
+            const std::string elsewhere = s.root() + "/kept.log";
+            if (c.link) {
+                writeFile(elsewhere, c.before);
+                fs::create_symlink(elsewhere, file);
+            } else {
+                writeFile(file, c.before);
+            }
+            Program p;
+            p.binary = KORVEX_ERRPROBE_BIN;  // writes an error line at every start with /ERR
+            if (errSwitch) p.args = {"/ERR"};
+            RunResult r =
+                drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle"}, p);
+            ASSERT_RUN_OK(r);
+            EXPECT_EQ(countOf(r.output, told), c.own ? 0 : 1) << r.output;
+            if (!c.own) {
+                EXPECT_EQ(fs::is_symlink(file), c.link);
+                EXPECT_EQ(readFile(c.link ? elsewhere : file), c.before);
+            } else if (!errSwitch) {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+            } else {
+                const std::string log = readFile(file);
+                EXPECT_EQ(log.rfind(mark + "LoadAndAssociate WinLoadDlg RC(", 0), 0u) << log;
+                EXPECT_EQ(log.find("old failure"), std::string::npos) << log;
+            }
         }
     }
 }
@@ -90,7 +134,7 @@ TEST(Startup, SlashErrInAnyCaseAsFirstArgumentEnablesTheErrorLog) {
         ASSERT_RUN_OK(r);
         std::string log = readFile(s.file("error.log"));
         if (c.enabled) {
-            EXPECT_EQ(log.rfind("LoadAndAssociate WinLoadDlg RC(", 0), 0u) << log;
+            EXPECT_EQ(log.rfind("KorvEX error log\nLoadAndAssociate WinLoadDlg RC(", 0), 0u) << log;
             EXPECT_EQ(log.back(), '\n');
         } else {
             EXPECT_FALSE(fs::exists(s.file("error.log"))) << log;
@@ -186,6 +230,28 @@ TEST(Startup, ReportLogThatCannotBeOpenedShowsABoxAndGoesOn) {
     cmds.push_back("wait-idle");
     RunResult r = drive(s, cmds);
     ASSERT_RUN_OK(r);
+}
+
+// A closing signal while a box shows at the start, before the main window
+// is made, ends the program at once, as the signal does by default: there
+// is nothing to save yet, and closing the box would only show the next.
+TEST(Startup, AClosingSignalWhileABoxShowsAtTheStartEndsTheProgram) {
+    const struct {
+        const char* name;
+        int number;
+    } signals[] = {{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}};
+    for (const auto& sig : signals) {
+        SCOPED_TRACE(sig.name);
+        Scratch s;
+        fs::create_directory(s.file("KorvEx.log"));  // every header line shows a box
+        RunResult r = drive(s, {"expect-window \"Could not open KorvEx.log\" 20000",
+                                std::string("signal ") + sig.name});
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(countOf(r.output, "did not end"), 0) << r.output;
+        EXPECT_EQ(countOf(r.output, "was killed by signal " + std::to_string(sig.number) + " "), 1)
+            << r.output;
+        EXPECT_FALSE(fs::exists(s.config() + "/user.ini"));
+    }
 }
 
 const std::vector<std::string> kTabs = {

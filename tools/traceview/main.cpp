@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,13 +40,25 @@ void usage(std::FILE* out) {
         out);
 }
 
+// A number of lines: decimal digits only, within a long.
+bool parseCount(const char* text, long& out) {
+    const char* end = text + std::strlen(text);
+    if (text == end || *text < '0' || *text > '9') return false;
+    auto [stop, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && stop == end;
+}
+
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--count" && i + 1 < argc) {
-            char* end = nullptr;
-            o.count = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || o.count < 0) return false;
+            if (!parseCount(argv[++i], o.count)) {
+                std::fprintf(stderr,
+                             "korvex-traceview: --count takes a number of lines from 0 to %ld, "
+                             "not \"%s\"\n",
+                             LONG_MAX, argv[i]);
+                return false;
+            }
         } else if (arg == "--time") {
             o.time = true;
         } else if (arg == "--queue" && i + 1 < argc) {

@@ -115,15 +115,34 @@ public:
     }
     static std::vector<std::string> lines(const char *name)
     {
+        return linesOf(read(name));
+    }
+    // The error log's lines after its first, which is the program's mark
+    // ("KorvEX error log"); empty when there is no log.
+    static std::string errorLog()
+    {
+        static const std::string mark = "KorvEX error log\n";
+        std::string text = read("error.log");
+        if (text.empty())
+            return text;
+        EXPECT_EQ(text.rfind(mark, 0), 0u) << text;
+        return text.rfind(mark, 0) == 0 ? text.substr(mark.size()) : text;
+    }
+    static std::vector<std::string> errorLogLines()
+    {
+        return linesOf(errorLog());
+    }
+
+private:
+    static std::vector<std::string> linesOf(const std::string &text)
+    {
         std::vector<std::string> out;
-        std::istringstream in(read(name));
+        std::istringstream in(text);
         std::string line;
         while (std::getline(in, line))
             out.push_back(line);
         return out;
     }
-
-private:
     std::string dir_, old_;
 };
 

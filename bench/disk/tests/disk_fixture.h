@@ -107,7 +107,7 @@ protected:
     }
     std::vector<std::string> errorLines() const
     {
-        return korvex::pagetest::ScratchDir::lines("error.log");
+        return korvex::pagetest::ScratchDir::errorLogLines();
     }
 
     std::string dir_;

@@ -165,11 +165,49 @@ TEST(DriveSettings, LinesOfTheSetting) {
     ASSERT_EQ(s.disks.size(), 2u);
     EXPECT_EQ(s.disks[0].name, "loop0");
     EXPECT_EQ(s.disks[1].geometry, (DiskGeometry{2, 18, 80}));
-    // Relative directories, unknown options and 65 sectors per track are refused.
+    // Relative directories, unknown options and 65 sectors per track are
+    // refused; the replaced line is told too.
     EXPECT_EQ(s.errors, (std::vector<std::string>{"G: relative/dir", "H: /x | bogus",
+                                                  "d: /srv/data/ (a later line gives D: again)",
                                                   "disk /tmp/e.img | geometry=1/1/65"}));
     EXPECT_EQ(parseDriveSettings("C: /a;D: /b", true).drives.size(), 2u);
     EXPECT_EQ(parseDriveSettings("C: /a;D: /b", false).drives.size(), 1u);
+}
+
+// Every line that maps no drive is told, each once, with the reason where
+// the line alone does not show it; the lines that map one are kept, and
+// those of A: and B:, which the pages never list, are told as well.
+TEST(DriveSettings, LinesThatMapNoDriveAreTold) {
+    const struct {
+        const char* setting;
+        std::vector<std::string> drives;  // letter and directory
+        std::vector<std::string> errors;
+        std::vector<std::string> unlisted;
+    } cases[] = {
+        {"A: dir", {}, {"A: dir"}, {}},
+        {"A: /srv", {"A /srv"}, {}, {"A: /srv"}},
+        {"b: /srv | readonly", {"B /srv"}, {}, {"b: /srv | readonly"}},
+        {"C: /a", {"C /a"}, {}, {}},
+        {"Z: /z", {"Z /z"}, {}, {}},
+        {"D: /a;D: /b", {"D /b"}, {"D: /a (a later line gives D: again)"}, {}},
+        {"D: /a;d: /b;D: /c",
+         {"D /c"},
+         {"D: /a (a later line gives D: again)", "d: /b (a later line gives D: again)"},
+         {}},
+        {"D: /a;E: /e;D: /a", {"E /e", "D /a"}, {"D: /a (a later line gives D: again)"}, {}},
+        {"D: /a;D: relative", {"D /a"}, {"D: relative"}, {}},
+        {"1: /a", {}, {"1: /a"}, {}},
+        {"D:", {}, {"D:"}, {}},
+    };
+    for (const auto& c : cases) {
+        auto s = parseDriveSettings(c.setting, true);
+        std::vector<std::string> drives;
+        for (const auto& d : s.drives)
+            drives.push_back(std::string(1, d.letter) + " " + d.directory);
+        EXPECT_EQ(drives, c.drives) << c.setting;
+        EXPECT_EQ(s.errors, c.errors) << c.setting;
+        EXPECT_EQ(s.unlisted, c.unlisted) << c.setting;
+    }
 }
 
 // The boot drive: a letter of the setting (mapped there or not), the last line winning.

@@ -2,12 +2,16 @@
 // a fork of the test, whose copied runtime state (a sanitizer's above all)
 // can swallow a signal.
 //   signal_child REPORT_FD [--socket PATH] [--close] [--stuck] [--ignore-hup]
+//                [--lose-descriptor]
 // It binds PATH, watches the closing signals and writes "r" to REPORT_FD
 // when ready and "c" each time it is asked to close. --close: there is
 // something to close (the first signal does not end it); --stuck: the close
-// never returns; --ignore-hup: started ignoring SIGHUP, as under nohup.
+// never returns; --ignore-hup: started ignoring SIGHUP, as under nohup;
+// --lose-descriptor: the watch's signal descriptor is closed under it, as a
+// stray close of a wrong descriptor would.
 #include "host/signal_watch.h"
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -28,13 +32,31 @@ namespace {
     while (true) poll(nullptr, 0, 50);
 }
 
+// Closes every signal descriptor of the process; false when there was none.
+bool closeSignalDescriptors() {
+    DIR* d = opendir("/proc/self/fd");
+    if (!d) return false;
+    bool closed = false;
+    while (const dirent* e = readdir(d)) {
+        char link[64] = {};
+        const std::string path = std::string("/proc/self/fd/") + e->d_name;
+        if (readlink(path.c_str(), link, sizeof link - 1) > 0 &&
+            std::strcmp(link, "anon_inode:[signalfd]") == 0) {
+            close(std::atoi(e->d_name));
+            closed = true;
+        }
+    }
+    closedir(d);
+    return closed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const int fd = std::atoi(argv[1]);
     std::string path;
-    bool close = false, stuck = false;
+    bool close = false, stuck = false, lose = false;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--socket" && i + 1 < argc)
@@ -43,6 +65,8 @@ int main(int argc, char** argv) {
             close = true;
         else if (a == "--stuck")
             stuck = true;
+        else if (a == "--lose-descriptor")
+            lose = true;
         else if (a == "--ignore-hup")
             signal(SIGHUP, SIG_IGN);
         else
@@ -64,6 +88,7 @@ int main(int argc, char** argv) {
         if (stuck) waitForSignals();
         return close;
     });
+    if (lose && !closeSignalDescriptors()) return 4;
     (void)!write(fd, "r", 1);
     waitForSignals();
 }

@@ -157,5 +157,29 @@ TEST(HangupSignal, StaysIgnoredWhenTheProgramWasStartedIgnoringIt) {
     close(report[0]);
 }
 
+// The watch's signal descriptor closed under it (a stray close): no close
+// can be asked for any more, but a closing signal still ends the process,
+// the way that signal does, and takes the socket file with it.
+TEST(LostSignalDescriptor, AClosingSignalStillEndsTheProcess) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        char tmpl[] = "/tmp/korvex-sig-XXXXXX";
+        const std::string dir = mkdtemp(tmpl), socket = dir + "/s";
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        Child child = startChild(report, {"--socket", socket, "--close", "--lose-descriptor"});
+        ASSERT_GT(child.pid, 0);
+        close(report[1]);
+        ASSERT_EQ(readByte(report[0]), 'r');
+        kill(child.pid, sig);
+        int status = 0;
+        ASSERT_TRUE(child.waitEnd(status)) << "the process did not end";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_FALSE(exists(socket));
+        close(report[0]);
+        std::filesystem::remove_all(dir);
+    }
+}
+
 }  // namespace
 }  // namespace os2::host

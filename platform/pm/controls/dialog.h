@@ -33,6 +33,9 @@ bool dialogKey(HWND hwndDlg, MPARAM mp1, MPARAM mp2, bool wrapTab);
 // The dialog item (a direct child of hwndDlg) that holds hwnd, or 0.
 HWND dialogItemOf(HWND hwndDlg, HWND hwnd);
 
+// Whether hwnd is a box WinMessageBox shows.
+bool isMessageBox(HWND hwnd);
+
 // Moves the focus to item; a radio button of a group passes it on to the
 // checked button of its group.
 void focusDialogItem(HWND item, bool intoGroup);

@@ -109,6 +109,10 @@ private:
 
 }  // namespace os2::controls
 
+bool os2::controls::isMessageBox(HWND hwnd) {
+    return reinterpret_cast<PFNWP>(WinQueryWindowPtr(hwnd, QWP_PFNWP)) == messageBoxProc;
+}
+
 using namespace os2::controls;
 
 extern "C" ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption,

@@ -192,6 +192,30 @@ TEST(Input, KeysAndMouseOfAnotherThreadsWindowRunOnThatThread) {
     EXPECT_EQ(down[0].thread, ownerId);
 }
 
+// A close that cannot be posted is not counted: a signal then knows that
+// nothing will close.
+TEST(Input, RequestCloseAllCountsOnlyTheClosesPosted) {
+    PmThread pm;
+    EXPECT_EQ(os2::pm::requestCloseAll(), 0);  // no window
+    ASSERT_TRUE(WinRegisterClass(pm.hab, "FrameLike", recordingProc, CS_FRAME, 0));
+    HWND frame = WinCreateWindow(HWND_DESKTOP, "FrameLike", "", WS_VISIBLE, 0, 0, 10, 10, 0,
+                                 HWND_TOP, 0, nullptr, nullptr);
+    Log::get().setHandler(frame, [](HWND, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+        if (msg == WM_CLOSE) return MRFROMLONG(0);
+        return std::nullopt;
+    });
+    makeWindow(HWND_DESKTOP, 0, 0, 10, 10);  // shown, but no frame
+    int filled = 0;
+    while (filled < (1 << 20) && WinPostMsg(frame, WM_NULL, nullptr, nullptr)) ++filled;
+    ASSERT_LT(filled, 1 << 20) << "the queue takes any number of messages";
+    EXPECT_EQ(os2::pm::requestCloseAll(), 0);
+    settle(pm);
+    EXPECT_EQ(Log::get().count(frame, WM_CLOSE), 0u);
+    EXPECT_EQ(os2::pm::requestCloseAll(), 1);
+    settle(pm);
+    EXPECT_EQ(Log::get().count(frame, WM_CLOSE), 1u);
+}
+
 TEST(Input, RequestCloseAllPostsCloseToVisibleFrames) {
     PmThread pm;
     ASSERT_TRUE(WinRegisterClass(pm.hab, "FrameLike", recordingProc, CS_FRAME, 0));
@@ -204,7 +228,7 @@ TEST(Input, RequestCloseAllPostsCloseToVisibleFrames) {
         if (msg == WM_CLOSE) return MRFROMLONG(0);  // no WM_QUIT for the test's queue
         return std::nullopt;
     });
-    os2::pm::requestCloseAll();
+    EXPECT_EQ(os2::pm::requestCloseAll(), 1);
     settle(pm);
     EXPECT_EQ(Log::get().count(frame, WM_CLOSE), 1u);
     EXPECT_EQ(Log::get().count(plain, WM_CLOSE), 0u);

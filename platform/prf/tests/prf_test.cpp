@@ -456,20 +456,108 @@ TEST_F(ProfileTest, AProfileThatIsASymbolicLinkIsWrittenThroughToItsTarget) {
     setenv("KORVEX_CONFIG_DIR", dir_.c_str(), 1);
 }
 
+// The profile is a link into a directory others may write, and they have
+// planted links of the names a save might use. No planted link is followed:
+// the file it points to stays as it is, nothing is created where it points,
+// and the profile's target stays a file of its own.
+TEST_F(ProfileTest, LinksPlantedBesideTheTargetAreNeverFollowed) {
+    struct Case {
+        const char* name;
+        bool lockLink;  // else links for temporary names
+        bool saved;
+    };
+    const Case cases[] = {{"temporary files of this and the next process ids", false, true},
+                          {"the lock file", true, false}};
+    auto record = settingsRecord();
+    const Bytes victimBytes = {'v', 'i', 'c', 't', 'i', 'm'};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "cfg");
+        fs::create_directories(dir_ / "shared");
+        fs::permissions(dir_ / "shared", fs::perms::all | fs::perms::sticky_bit);
+        setenv("KORVEX_CONFIG_DIR", (dir_ / "cfg").c_str(), 1);
+        fs::create_symlink("../shared/real.ini", dir_ / "cfg" / "user.ini");
+        const fs::path victim = dir_ / "victim";
+        const fs::path notThere = dir_ / "made-through-a-link";
+        writeFile(victim, victimBytes);
+        const fs::path shared = dir_ / "shared";
+        if (c.lockLink) {
+            fs::create_symlink(notThere, shared / "real.ini.lock");
+        } else {
+            for (pid_t pid = getpid(); pid < getpid() + 8; ++pid)
+                fs::create_symlink(victim, shared / ("real.ini.tmp-" + std::to_string(pid)));
+        }
+
+        EXPECT_EQ(PrfWriteProfileData(HINI_USERPROFILE, "KorvEx", "settings", record.data(), 540),
+                  c.saved ? TRUE : FALSE);
+        EXPECT_EQ(fileBytes(victim), victimBytes);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(notThere)));
+        EXPECT_TRUE(fs::is_symlink(dir_ / "cfg" / "user.ini"));
+        if (c.saved) {
+            ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(shared / "real.ini")));
+            auto stored = os2::prf::decodeProfile(fileBytes(shared / "real.ini"));
+            ASSERT_TRUE(stored);
+            EXPECT_EQ((*stored)["KorvEx"]["settings"], Bytes(record.begin(), record.end()));
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(shared / "real.ini")));
+        }
+    }
+    setenv("KORVEX_CONFIG_DIR", dir_.c_str(), 1);
+}
+
+// Temporary names carry the process id and sixteen random hex digits, and
+// each is a new file of its own.
+TEST_F(ProfileTest, TemporaryFilesAreNewFilesUnderNamesNobodyCanGuess) {
+    const int dirFd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    const std::string prefix = "user.ini.tmp-" + std::to_string(getpid()) + "-";
+    std::vector<std::string> names;
+    for (int i = 0; i < 2; ++i) {
+        std::string name;
+        const int fd = os2::prf::createTemporary(dirFd, "user.ini", name);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        struct stat st {};
+        ASSERT_EQ(fstat(fd, &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_size, 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        close(fd);
+        ASSERT_EQ(name.rfind(prefix, 0), 0u) << name;
+        const std::string digits = name.substr(prefix.size());
+        EXPECT_EQ(digits.size(), 16u) << name;
+        EXPECT_EQ(digits.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+        names.push_back(name);
+    }
+    EXPECT_NE(names[0], names[1]);
+    close(dirFd);
+}
+
 // A save that was killed leaves its temporary file; the next process that
 // opens or saves the profile removes those of processes that are gone.
 TEST_F(ProfileTest, TemporaryFilesOfDeadProcessesAreRemoved) {
     const std::string dead = "user.ini.tmp-" + std::to_string(deadPid());
+    const std::string deadRandom =
+        "user.ini.tmp-" + std::to_string(deadPid()) + "-0123456789abcdef";
     const std::string alive = "user.ini.tmp-" + std::to_string(getppid());
-    const std::vector<std::string> kept = {alive, "other.ini.tmp-" + std::to_string(deadPid()),
-                                           "user.ini.tmp-12ab", "user.ini.tmp-"};
+    const std::string aliveRandom = alive + "-fedcba9876543210";
+    const std::vector<std::string> kept = {
+        alive,
+        aliveRandom,
+        "other.ini.tmp-" + std::to_string(deadPid()),
+        "user.ini.tmp-12ab",
+        "user.ini.tmp-",
+        "user.ini.tmp-" + std::to_string(deadPid()) + "-0123456789abcdeg",
+        "user.ini.tmp-" + std::to_string(deadPid()) + "-0123"};
     for (const std::string& name : kept) writeFile(dir_ / name, Bytes{1});
     writeFile(dir_ / dead, Bytes{1});
+    writeFile(dir_ / deadRandom, Bytes{1});
 
     // opened: the first read of this profile
     char text[8];
     EXPECT_EQ(PrfQueryProfileString(HINI_USERPROFILE, "A", "k", nullptr, text, sizeof text), 0u);
     EXPECT_FALSE(fs::exists(dir_ / dead));
+    EXPECT_FALSE(fs::exists(dir_ / deadRandom));
 
     const std::string deadAgain = "user.ini.tmp-" + std::to_string(deadPid());
     writeFile(dir_ / deadAgain, Bytes{1});

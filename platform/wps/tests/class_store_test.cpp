@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -166,6 +168,23 @@ TEST_F(ClassRegistry, AStoreThatCannotBeReadIsNeverWrittenOver) {
     EXPECT_FALSE(WinRegisterObjectClass("WPNew", "NEW"));
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_EQ(readAll(file / "inside"), "x");
+}
+
+// The store is a link into a directory others may write, with links planted
+// under the temporary names of this process: the seeding writes the store's
+// own file and leaves the file they point to alone.
+TEST_F(ClassRegistry, PlantedLinksBesideTheStoreAreNeverFollowed) {
+    const fs::path shared = dir / "shared", victim = dir / "victim";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    std::ofstream(victim) << "victim";
+    fs::create_symlink(shared / "classes.ini", file);
+    for (pid_t pid = getpid(); pid < getpid() + 8; ++pid)
+        fs::create_symlink(victim, shared / ("classes.ini.tmp-" + std::to_string(pid)));
+    EXPECT_EQ(enumerate().size(), 49u);
+    EXPECT_EQ(readAll(victim), "victim");
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(shared / "classes.ini")));
 }
 
 }  // namespace

@@ -90,7 +90,26 @@ TEST_F(TraceView, ASecondViewerIsRefused) {
     DosCloseQueue(hq);
 }
 
+// Refused arguments end with status 2. The queue name is one no queue can
+// have, so that a count taken for good ends with 1 instead of waiting.
 TEST_F(TraceView, BadArgumentsShowTheUsage) {
-    Subprocess viewer({TRACEVIEW_PATH, "--count", "x"});
-    EXPECT_EQ(viewer.wait(), 2);
+    const struct {
+        const char* count;
+        int status;
+    } cases[] = {
+        {"3", 1},  // taken: the queue fails
+        {"0", 1},
+        {"x", 2},
+        {"99999999999999999999", 2},  // past a long
+        {"9223372036854775808", 2},
+        {"-1", 2},
+        {"+3", 2},
+        {" 3", 2},
+        {"3x", 2},
+        {"", 2},
+    };
+    for (const auto& c : cases) {
+        Subprocess viewer({TRACEVIEW_PATH, "--count", c.count, "--queue", "no queue name"});
+        EXPECT_EQ(viewer.wait(), c.status) << "--count \"" << c.count << "\"";
+    }
 }
