@@ -27,7 +27,7 @@ $cc $flags -std=gnu89 -w -o "$out/dhry" "$src/dhry/dhry_1.c" "$src/dhry/dhry_2.c
 # the procedures as real calls and the module results printed
 $cc $flags -fno-inline -DPRINTOUT -o "$out/whet" "$src/whet/whetstone.c" -lm
 # the same with modules 4 and 6 kept from being folded, as the kernel keeps them
-sed -e 's/^\(\t\t\tJ = [0-3];\)$/\1 __asm__ volatile("" : "+r"(J));/' \
+sed -e 's/^\t\t\t\(J = [0-3];\)$/\t\t\t{ \1 __asm__ volatile("" : "+r"(J)); }/' \
     -e 's/^\(\t    E1\[K-1\] = J \* K \* L;\)$/\1 __asm__ volatile("" : "+r"(J), "+r"(K), "+r"(L));/' \
     "$src/whet/whetstone.c" > "$out/whet_kept.c"
 $cc $flags -fno-inline -DPRINTOUT -o "$out/whet_kept" "$out/whet_kept.c" -lm
