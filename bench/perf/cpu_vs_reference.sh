@@ -32,6 +32,9 @@ sed -e 's/^\t\t\t\(J = [0-3];\)$/\t\t\t{ \1 __asm__ volatile("" : "+r"(J)); }/' 
     "$src/whet/whetstone.c" > "$out/whet_kept.c"
 $cc $flags -fno-inline -DPRINTOUT -o "$out/whet_kept" "$out/whet_kept.c" -lm
 $cc $flags -o "$out/linpack" "$src/linpack/linpack.c" -lm
+# with its routines as real calls, as the kernel's are (one unit lets the
+# compiler inline everything into main, and its code is then slower)
+$cc $flags -fno-inline -o "$out/linpack_calls" "$src/linpack/linpack.c" -lm
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -51,7 +54,10 @@ for ((r = 1; r <= rounds; r++)); do
     r1=$("$out/linpack" 201 20000)
     r2=$("$out/linpack" 200 20000)
     ref=$(printf '%s\n%s\n' "$r1" "$r2" | sort -n | head -1)
-    echo "linpack $k $ref $(ratio "$k" "$ref")" >> "$out/linpack.txt"
+    c1=$("$out/linpack_calls" 201 20000)
+    c2=$("$out/linpack_calls" 200 20000)
+    calls=$(printf '%s\n%s\n' "$c1" "$c2" | sort -n | head -1)
+    echo "linpack $k $ref $(ratio "$k" "$ref") $calls $(ratio "$k" "$calls")" >> "$out/linpack.txt"
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -63,6 +69,6 @@ for p in whetd whets; do
     cat "$out/$p.txt"
     echo "median $(awk '{ print $4 }' "$out/$p.txt" | median) $(awk '{ print $6 }' "$out/$p.txt" | median)"
 done
-echo "linpack: KFLOPS, kernel / the slower of lda 201 and 200, 20000 passes (gcc $flags)"
+echo "linpack: KFLOPS, kernel / the slower of lda 201 and 200, 20000 passes (gcc $flags), / the same with -fno-inline"
 cat "$out/linpack.txt"
-echo "median $(awk '{ print $4 }' "$out/linpack.txt" | median)"
+echo "median $(awk '{ print $4 }' "$out/linpack.txt" | median) $(awk '{ print $6 }' "$out/linpack.txt" | median)"
