@@ -34,6 +34,9 @@ extern double dHeapsLoopTime; /* seconds per loop of the last measurement */
 extern double dHeapsNullTime;
 extern BOOL bHeapsTimed; /* the last measurement had a time above zero */
 extern double adHeapsResult[HEAPS_SIZES];
+/* each size's loops are alHeapsLoops[j] x alHeapsRepeats[j]: 1, or the
+ * WindowRepeats of a first measurement with the table's loops (window.h) */
+extern LONG alHeapsRepeats[HEAPS_SIZES];
 extern LONG lHeapsError;      /* 2: an array could not be allocated */
 extern HEAPCOUNT hcHeapsLast; /* counts of the last pass */
 
@@ -67,6 +70,8 @@ extern BOOL bSieveTimed;   /* the last measurement had a time above zero */
 extern LONG lSievePrimes;  /* primes per pass of the last measurement */
 extern LONG lSieveLargest; /* largest prime of the last measurement */
 extern double adSieveResult[SIEVE_SIZES];
+/* each size's loops are alSieveLoops[j] x alSieveRepeats[j], as for Heapsort */
+extern LONG alSieveRepeats[SIEVE_SIZES];
 extern double adSieveTimer[3];
 extern LONG lSieveError; /* 2: an array could not be allocated */
 
@@ -78,6 +83,8 @@ void sieve_set_loops(LONG k);
 /* one measurement; results go to the module state; a non-zero trace flag
  * sends its two trace lines */
 void sieve_measure(LONG lSize, LONG lLoops, LONG lTrace);
+/* the two trace lines of the last measurement of lSize flags */
+void sieve_trace(LONG lSize);
 /* 1000000.0 x the Sieve MIPS rating */
 double zel_sieve(void);
 

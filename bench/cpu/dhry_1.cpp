@@ -1,8 +1,9 @@
 /* Dhrystone 2.1, first module: globals, the run loop and Proc_1 to Proc_5.
- * The loop body is the published one. Proc_1 to Proc_5 are kept out of
- * line, so that the loop makes every call of the benchmark (those of the
- * second module are calls into another unit anyway). The last values of the
- * locals are kept after the run, where the published version prints them. */
+ * The loop body is the published one. As with the published two modules,
+ * the compiler treats this unit as it pleases (it may inline Proc_1 to
+ * Proc_5 into the loop); the procedures of the second module are calls into
+ * another unit. The last values of the locals are kept after the run, where
+ * the published version prints them. */
 #include "bench/cpu/dhry.h"
 
 #include "bench/common/benchclock.h"
@@ -11,7 +12,6 @@
 #include <string.h>
 
 #define structassign(d, s) d = s
-#define DHRY_NOINLINE      __attribute__((noinline))
 
 #define Too_Small_Time 2.0
 
@@ -140,7 +140,7 @@ double zel_dhry(int Number_Of_Runs)
     return dhry_rating(Number_Of_Runs, User_Time);
 }
 
-DHRY_NOINLINE void Proc_1(Rec_Pointer Ptr_Val_Par)
+void Proc_1(Rec_Pointer Ptr_Val_Par)
 /* executed once */
 {
     Rec_Pointer Next_Record = Ptr_Val_Par->Ptr_Comp;
@@ -166,7 +166,7 @@ DHRY_NOINLINE void Proc_1(Rec_Pointer Ptr_Val_Par)
         structassign(*Ptr_Val_Par, *Ptr_Val_Par->Ptr_Comp);
 } /* Proc_1 */
 
-DHRY_NOINLINE void Proc_2(One_Fifty *Int_Par_Ref)
+void Proc_2(One_Fifty *Int_Par_Ref)
 /* executed once */
 /* *Int_Par_Ref == 1, becomes 4 */
 {
@@ -185,7 +185,7 @@ DHRY_NOINLINE void Proc_2(One_Fifty *Int_Par_Ref)
     while (Enum_Loc != Ident_1); /* true */
 } /* Proc_2 */
 
-DHRY_NOINLINE void Proc_3(Rec_Pointer *Ptr_Ref_Par)
+void Proc_3(Rec_Pointer *Ptr_Ref_Par)
 /* executed once */
 /* Ptr_Ref_Par becomes Ptr_Glob */
 {
@@ -195,7 +195,7 @@ DHRY_NOINLINE void Proc_3(Rec_Pointer *Ptr_Ref_Par)
     Proc_7(10, Int_Glob, &Ptr_Glob->variant.var_1.Int_Comp);
 } /* Proc_3 */
 
-DHRY_NOINLINE void Proc_4(void) /* without parameters */
+void Proc_4(void) /* without parameters */
 /* executed once */
 {
     Boolean Bool_Loc;
@@ -205,7 +205,7 @@ DHRY_NOINLINE void Proc_4(void) /* without parameters */
     Ch_2_Glob = 'B';
 } /* Proc_4 */
 
-DHRY_NOINLINE void Proc_5(void) /* without parameters */
+void Proc_5(void) /* without parameters */
 /* executed once */
 {
     Ch_1_Glob = 'A';

@@ -5,6 +5,7 @@
 #include "bench/cpu/fpukernels.h"
 
 #include "bench/common/benchclock.h"
+#include "bench/cpu/window.h"
 
 #include <math.h>
 
@@ -16,6 +17,7 @@ double adFftTime[FFT_SIZES];
 double adFftReError[FFT_SIZES];
 double adFftImError[FFT_SIZES];
 double dFftElapsed;
+LONG lFftRuns;
 
 static const double zero = 0.0;
 
@@ -141,32 +143,48 @@ void SplitRadixFft(double *pre, double *pim, LONG n)
     }
 }
 
-double zel_fft(void)
+/* lRuns runs of the whole series in one window; the window's seconds */
+static double FftSeries(LONG lRuns)
 {
-    LONG n, k;
+    LONG n, k, lRun;
     int iSize;
     double t0, t1, tStart, dRe, dIm;
 
     t0 = dtime();
-    for (iSize = 0, n = FFT_FIRST; iSize < FFT_SIZES; iSize++, n *= 2) {
-        fft_fill(fftData.re, fftData.im, n);
-        tStart = dtime();
-        SplitRadixFft(fftData.re, fftData.im, n);
-        adFftTime[iSize] = dtime() - tStart;
-
-        dRe = zero;
-        dIm = zero;
-        for (k = 0; k < n; k++) {
-            if (fabs(fftData.re[k] - (double)k) > dRe)
-                dRe = fabs(fftData.re[k] - (double)k);
-            if (fabs(fftData.im[k]) > dIm)
-                dIm = fabs(fftData.im[k]);
+    for (lRun = 0; lRun < lRuns; lRun++) {
+        for (iSize = 0, n = FFT_FIRST; iSize < FFT_SIZES; iSize++, n *= 2) {
+            fft_fill(fftData.re, fftData.im, n);
+            tStart = dtime();
+            SplitRadixFft(fftData.re, fftData.im, n);
+            adFftTime[iSize] = dtime() - tStart;
+            dRe = zero;
+            dIm = zero;
+            for (k = 0; k < n; k++) {
+                if (fabs(fftData.re[k] - (double)k) > dRe)
+                    dRe = fabs(fftData.re[k] - (double)k);
+                if (fabs(fftData.im[k]) > dIm)
+                    dIm = fabs(fftData.im[k]);
+            }
+            adFftReError[iSize] = dRe;
+            adFftImError[iSize] = dIm;
         }
-        adFftReError[iSize] = dRe;
-        adFftImError[iSize] = dIm;
     }
     t1 = dtime();
-    dFftElapsed = t1 - t0;
+    return t1 - t0;
+}
+
+double zel_fft(void)
+{
+    double dWindow;
+
+    /* one run lasts some tens of milliseconds: it tells how many runs make
+     * a window long enough */
+    lFftRuns = 1;
+    dWindow = FftSeries(1);
+    lFftRuns = WindowRepeats(dWindow);
+    if (lFftRuns > 1)
+        dWindow = FftSeries(lFftRuns);
+    dFftElapsed = dWindow / (double)lFftRuns;
     if (dFftElapsed <= 0.0)
         return 0.0;
     return FFT_SECONDS / dFftElapsed;

@@ -70,7 +70,8 @@ extern FFTDATA fftData;
 extern double adFftTime[FFT_SIZES];    /* each transform's own time, not used */
 extern double adFftReError[FFT_SIZES]; /* largest |re[k] - k| of each size */
 extern double adFftImError[FFT_SIZES]; /* largest |im[k]| of each size */
-extern double dFftElapsed;             /* the whole run's seconds */
+extern double dFftElapsed;             /* one run's seconds: the window / lFftRuns */
+extern LONG lFftRuns;                  /* runs of the series in the last window */
 
 /* the input whose transform is the ramp re[k] = k, im[k] = 0 */
 void fft_fill(double *pre, double *pim, LONG n);
@@ -78,7 +79,9 @@ void fft_fill(double *pre, double *pim, LONG n);
  * When n is no power of two the arrays are filled with zeros up to the
  * next one, which they must hold. */
 void SplitRadixFft(double *pre, double *pim, LONG n);
-/* 140.658 / the run's seconds; 0 when the run read no time */
+/* 140.658 / the run's seconds; 0 when the run read no time. A first run
+ * tells how many runs make a window of WINDOW_LEAST_SECONDS (window.h);
+ * the figure is that many runs' window divided by them. */
 double zel_fft(void);
 
 /* ---- LINPACK ---- */
@@ -92,6 +95,9 @@ double zel_fft(void);
 extern double adLinpackSt[6][LINPACK_RUNS]; /* factor, solve, total, KFLOPS, 2000/KFLOPS,
                                                total/0.056 of each run */
 extern BOOL abLinpackTimed[LINPACK_RUNS];   /* the run's total was above 0 */
+extern LONG alLinpackTimes[LINPACK_RUNS];   /* passes of the averaged runs 3 and 7: NTIMES,
+                                               or NTIMES x WindowRepeats of a first
+                                               averaged run (window.h) */
 extern double dLinpackResid, dLinpackResidn, dLinpackNormx, dLinpackNorma, dLinpackEps;
 extern LONG lLinpackInfo;
 

@@ -4,6 +4,7 @@
 #include "bench/cpu/cpukernels.h"
 
 #include "bench/common/benchclock.h"
+#include "bench/cpu/window.h"
 #include "shell/korvex.h"
 
 #include <stdlib.h>
@@ -18,6 +19,7 @@ double dHeapsLoopTime;
 double dHeapsNullTime;
 BOOL bHeapsTimed;
 double adHeapsResult[HEAPS_SIZES];
+LONG alHeapsRepeats[HEAPS_SIZES];
 LONG lHeapsError;
 HEAPCOUNT hcHeapsLast;
 
@@ -100,7 +102,8 @@ void heapsort_set_loops(LONG k)
 void heapsort_measure(LONG lSize, LONG lLoops)
 {
     LONG *pa;
-    LONG n, lLoop, lSum, m;
+    LONG n, lLoop, m;
+    long long llSum;
     double dStart, dFirst, t, T;
 
     n = lSize - 1;
@@ -117,11 +120,11 @@ void heapsort_measure(LONG lSize, LONG lLoops)
         dHeapsNullTime = 0.0;
 
     dStart = dtime();
-    lSum = 0;
+    llSum = 0;
     for (lLoop = 1; lLoop <= lLoops; lLoop++) {
         heapsort_fill(pa, n);
         heapsort_sort(pa, n, &hcHeapsLast);
-        lSum += hcHeapsLast.i;
+        llSum += hcHeapsLast.i;
     }
     t = dtime() - dStart;
     if (t < 0.0)
@@ -129,7 +132,7 @@ void heapsort_measure(LONG lSize, LONG lLoops)
     T = t - dHeapsNullTime;
     dHeapsLoopTime = T / (double)lLoops;
 
-    m = (lSum / lLoops + hcHeapsLast.i) / 2;
+    m = (LONG)((llSum / lLoops + hcHeapsLast.i) / 2);
     /* a measurement that reads no time has no rate */
     bHeapsTimed = dHeapsLoopTime > 0.0;
     if (bHeapsTimed)
@@ -137,6 +140,19 @@ void heapsort_measure(LONG lSize, LONG lLoops)
     else
         dHeapsMips = 0.0;
     free(pa);
+}
+
+/* Size j with its loops from the table, measured again with them repeated
+ * when the sorts lasted less than the window (window.h). */
+static void HeapsMeasureWindow(LONG lSize, LONG j)
+{
+    LONG lRepeats;
+
+    heapsort_measure(lSize, alHeapsLoops[j]);
+    lRepeats = lHeapsError ? 1 : WindowRepeats(dHeapsLoopTime * (double)alHeapsLoops[j]);
+    alHeapsRepeats[j] = lRepeats;
+    if (lRepeats > 1)
+        heapsort_measure(lSize, alHeapsLoops[j] * lRepeats);
 }
 
 double zel_heaps(void)
@@ -149,13 +165,13 @@ double zel_heaps(void)
     heapsort_measure(HEAPS_FIRST_SIZE, HEAPS_CALIBRATION_LOOPS);
     heapsort_set_loops(heapsort_factor(dHeapsLoopTime));
 
-    heapsort_measure(HEAPS_FIRST_SIZE, alHeapsLoops[0]);
+    HeapsMeasureWindow(HEAPS_FIRST_SIZE, 0);
     adHeapsResult[0] = dHeapsMips;
     abTimed[0] = bHeapsTimed;
     lHeapsError = 0;
     cResults = 1;
     for (j = 1; j < HEAPS_SIZES; j++) {
-        heapsort_measure(HEAPS_FIRST_SIZE << j, alHeapsLoops[j]);
+        HeapsMeasureWindow(HEAPS_FIRST_SIZE << j, j);
         adHeapsResult[j] = dHeapsMips;
         abTimed[j] = bHeapsTimed;
         if (lHeapsError)

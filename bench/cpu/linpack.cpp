@@ -5,6 +5,7 @@
 #include "bench/cpu/fpukernels.h"
 
 #include "bench/common/benchclock.h"
+#include "bench/cpu/window.h"
 
 #include <math.h>
 
@@ -14,6 +15,7 @@
 
 double adLinpackSt[6][LINPACK_RUNS];
 BOOL abLinpackTimed[LINPACK_RUNS];
+LONG alLinpackTimes[LINPACK_RUNS];
 double dLinpackResid, dLinpackResidn, dLinpackNormx, dLinpackNorma, dLinpackEps;
 LONG lLinpackInfo;
 
@@ -307,27 +309,43 @@ static void LinpackRun(double m[], LONG ldm, int iRun)
     LinpackFigures(iRun);
 }
 
-/* NTIMES factorisations without the matrix generation between them, then
- * NTIMES solves: the average of each */
-static void LinpackAveraged(double m[], LONG ldm, int iRun)
+/* lTimes factorisations without the matrix generation between them, then
+ * lTimes solves: the average of each; returns the window of both loops */
+static double LinpackAveraged(double m[], LONG ldm, int iRun, LONG lTimes)
 {
-    double t1, tm, tm2;
-    int i;
+    double t1, tm, tm2, dFactor, dSolve;
+    LONG i;
 
     tm2 = 0.0;
     t1 = dtime();
-    for (i = 0; i < LINPACK_NTIMES; i++) {
+    for (i = 0; i < lTimes; i++) {
         tm = dtime();
         matgen(m, ldm, LINPACK_N, b, &dLinpackNorma);
         tm2 = tm2 + dtime() - tm;
         dgefa(m, ldm, LINPACK_N, ipvt, &lLinpackInfo);
     }
-    adLinpackSt[0][iRun] = (dtime() - t1 - tm2) / LINPACK_NTIMES;
+    dFactor = dtime() - t1;
+    adLinpackSt[0][iRun] = (dFactor - tm2) / (double)lTimes;
     t1 = dtime();
-    for (i = 0; i < LINPACK_NTIMES; i++)
+    for (i = 0; i < lTimes; i++)
         dgesl(m, ldm, LINPACK_N, ipvt, b, 0);
-    adLinpackSt[1][iRun] = (dtime() - t1) / LINPACK_NTIMES;
+    dSolve = dtime() - t1;
+    adLinpackSt[1][iRun] = dSolve / (double)lTimes;
+    alLinpackTimes[iRun] = lTimes;
     LinpackFigures(iRun);
+    return dFactor + dSolve;
+}
+
+/* An averaged run of NTIMES passes lasts some milliseconds: it tells how
+ * many times NTIMES passes make a window long enough, and the run is made
+ * again with them. */
+static void LinpackAveragedWindow(double m[], LONG ldm, int iRun)
+{
+    LONG lRepeats;
+
+    lRepeats = WindowRepeats(LinpackAveraged(m, ldm, iRun, LINPACK_NTIMES));
+    if (lRepeats > 1)
+        LinpackAveraged(m, ldm, iRun, LINPACK_NTIMES * lRepeats);
 }
 
 /* The check of run 0: the solution x against the system it came from,
@@ -358,12 +376,12 @@ double zel_linpack(void)
     LinpackResidual();
     LinpackRun(a, LINPACK_LDA, 1);
     LinpackRun(a, LINPACK_LDA, 2);
-    LinpackAveraged(a, LINPACK_LDA, 3);
+    LinpackAveragedWindow(a, LINPACK_LDA, 3);
 
     LinpackRun(aa, LINPACK_LDAA, 4);
     LinpackRun(aa, LINPACK_LDAA, 5);
     LinpackRun(aa, LINPACK_LDAA, 6);
-    LinpackAveraged(aa, LINPACK_LDAA, 7);
+    LinpackAveragedWindow(aa, LINPACK_LDAA, 7);
 
     return linpack_result(adLinpackSt[3][3], abLinpackTimed[3], adLinpackSt[3][7],
                           abLinpackTimed[7]);

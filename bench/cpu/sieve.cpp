@@ -3,6 +3,7 @@
 #include "bench/cpu/cpukernels.h"
 
 #include "bench/common/benchclock.h"
+#include "bench/cpu/window.h"
 #include "shell/korvex.h"
 
 #include <stdlib.h>
@@ -22,6 +23,7 @@ BOOL bSieveTimed;
 LONG lSievePrimes;
 LONG lSieveLargest;
 double adSieveResult[SIEVE_SIZES];
+LONG alSieveRepeats[SIEVE_SIZES];
 double adSieveTimer[3];
 LONG lSieveError;
 
@@ -76,7 +78,8 @@ void sieve_set_loops(LONG k)
 void sieve_measure(LONG lSize, LONG lLoops, LONG lTrace)
 {
     PCHAR pFlags;
-    LONG n, lLoop, lSum, lCount, lStrikes;
+    LONG n, lLoop, lCount, lStrikes;
+    long long llSum;
     double t;
 
     n = lSize - 1;
@@ -96,12 +99,12 @@ void sieve_measure(LONG lSize, LONG lLoops, LONG lTrace)
         dSieveNullTime = 0.0;
     sieve_time(adSieveTimer);
 
-    lSum = 0;
+    llSum = 0;
     lCount = 0;
     lStrikes = 0;
     for (lLoop = 1; lLoop <= lLoops; lLoop++) {
         lCount = sieve_pass(pFlags, n, &lStrikes, &lSieveLargest);
-        lSum += lCount;
+        llSum += lCount;
     }
 
     sieve_time(adSieveTimer);
@@ -111,7 +114,7 @@ void sieve_measure(LONG lSize, LONG lLoops, LONG lTrace)
     dSieveTime = t;
     if (lSize == 8191)
         dSieveTime8191 = t;
-    lSievePrimes = lSum / lLoops;
+    lSievePrimes = (LONG)(llSum / lLoops);
 
     /* a measurement that reads no time has no rate */
     bSieveTimed = t > 0.0;
@@ -120,12 +123,31 @@ void sieve_measure(LONG lSize, LONG lLoops, LONG lTrace)
     else
         dSieveMips = 0.0;
 
-    if (lTrace) {
-        _printfieee("  %9ld   %8ld     %8ld  ", (long)lSize, (long)lSievePrimes,
-                    (long)lSieveLargest);
-        _printfieee("%9.3f  %9.3f  %6.1f\n", (double)lSize / 8191.0 * dSieveTime8191, t,
-                    dSieveMips);
-    }
+    if (lTrace)
+        sieve_trace(lSize);
+}
+
+void sieve_trace(LONG lSize)
+{
+    _printfieee("  %9ld   %8ld     %8ld  ", (long)lSize, (long)lSievePrimes, (long)lSieveLargest);
+    _printfieee("%9.3f  %9.3f  %6.1f\n", (double)lSize / 8191.0 * dSieveTime8191, dSieveTime,
+                dSieveMips);
+}
+
+/* Size j with its loops from the table, measured again with them repeated
+ * when the passes lasted less than the window (window.h); the trace lines
+ * tell the measurement that counts. */
+static void SieveMeasureWindow(LONG j, LONG lTrace)
+{
+    LONG lRepeats;
+
+    sieve_measure(alSieveSize[j], alSieveLoops[j], 0);
+    lRepeats = lSieveError ? 1 : WindowRepeats(dSieveTime * (double)alSieveLoops[j] / 10.0);
+    alSieveRepeats[j] = lRepeats;
+    if (lRepeats > 1)
+        sieve_measure(alSieveSize[j], alSieveLoops[j] * lRepeats, 0);
+    if (lTrace && !lSieveError)
+        sieve_trace(alSieveSize[j]);
 }
 
 double zel_sieve(void)
@@ -139,13 +161,13 @@ double zel_sieve(void)
     k = sieve_factor(dSieveTime);
     sieve_set_loops(k);
 
-    sieve_measure(alSieveSize[0], alSieveLoops[0], k);
+    SieveMeasureWindow(0, k);
     adSieveResult[0] = dSieveMips;
     abTimed[0] = bSieveTimed;
     lSieveError = 0;
     cResults = 1;
     for (j = 1; j < SIEVE_SIZES; j++) {
-        sieve_measure(alSieveSize[j], alSieveLoops[j], k);
+        SieveMeasureWindow(j, k);
         adSieveResult[j] = dSieveMips;
         abTimed[j] = bSieveTimed;
         if (!lSieveError && lSievePrimes != alSieveExpected[j])

@@ -1,5 +1,9 @@
-/* The spread of a kernel's results over the sizes it measured. */
+/* The spread of a kernel's results over the sizes it measured, and the
+ * repeats that make a short measurement long enough. */
 #include "bench/cpu/cpukernels.h"
+#include "bench/cpu/window.h"
+
+#include <math.h>
 
 BOOL TimedMaxMin(const double adResult[], const BOOL abTimed[], LONG c, double *pdMax,
                  double *pdMin)
@@ -17,4 +21,14 @@ BOOL TimedMaxMin(const double adResult[], const BOOL abTimed[], LONG c, double *
             *pdMin = adResult[j];
     }
     return fAny;
+}
+
+LONG WindowRepeats(double dSeconds)
+{
+    double dRepeats;
+
+    if (!(dSeconds > 0.0) || dSeconds >= WINDOW_LEAST_SECONDS)
+        return 1;
+    dRepeats = floor(WINDOW_AIM_SECONDS / dSeconds) + 1.0;
+    return dRepeats < WINDOW_MOST_REPEATS ? (LONG)dRepeats : WINDOW_MOST_REPEATS;
 }

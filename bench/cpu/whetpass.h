@@ -2,13 +2,20 @@
  * defines WHET_REAL (float or double), WHET_PASS (the pass's name) and
  * WHET_RESULTS (its module results table) and includes this file once.
  * The procedures PA, P0 and P3 stay real calls: the compiler may not look
- * into them from the loops (noipa), as if they were compiled apart. */
+ * into them from the loops (noipa), as if they were compiled apart.
+ * Modules 4 and 6 pass their integers through WHET_KEEP: their values
+ * always return to the same ones, and a compiler that sees this folds
+ * module 4's three jumps into a toggle and drops module 6's loop. */
 #include "bench/cpu/whet.h"
 
 #include <math.h>
 
 #define WHET_I    10
 #define WHET_LOOP (WHET_I * 100)
+
+/* the value in a register is whatever the previous statements left: the
+ * compiler may not carry what it knows of it into the next iteration */
+#define WHET_KEEP(v) __asm__ volatile("" : "+r"(v))
 
 static WHET_REAL T, T1, T2;
 static WHET_REAL E1[4];
@@ -59,7 +66,7 @@ static void POUT(LONG iModule, LONG N, LONG lJ, LONG lK, WHET_REAL X1, WHET_REAL
 void WHET_PASS(void)
 {
     LONG N1, N2, N3, N4, N6, N7, N8, N9, N10, N11;
-    LONG I;
+    LONG I, lJ, lK, lL;
     WHET_REAL X1, X2, X3, X4, X, Y, Z;
 
     T = (WHET_REAL)0.499975;
@@ -108,35 +115,46 @@ void WHET_PASS(void)
         PA(E1);
     POUT(3, N3, N2, N2, E1[0], E1[1], E1[2], E1[3]);
 
-    /* module 4: conditional jumps */
-    J = 1;
+    /* module 4: conditional jumps, on a copy of J in a register */
+    lJ = 1;
     for (I = 1; I <= N4; I++) {
-        if (J == 1)
-            J = 2;
+        if (lJ == 1)
+            lJ = 2;
         else
-            J = 3;
-        if (J > 2)
-            J = 0;
+            lJ = 3;
+        WHET_KEEP(lJ);
+        if (lJ > 2)
+            lJ = 0;
         else
-            J = 1;
-        if (J < 1)
-            J = 1;
+            lJ = 1;
+        WHET_KEEP(lJ);
+        if (lJ < 1)
+            lJ = 1;
         else
-            J = 0;
+            lJ = 0;
+        WHET_KEEP(lJ);
     }
+    J = lJ;
     POUT(4, N4, J, J, X1, X2, X3, X4);
 
-    /* module 5: omitted; module 6: integer arithmetic */
-    J = 1;
-    K = 2;
-    L = 3;
+    /* module 5: omitted; module 6: integer arithmetic, on copies of J, K
+     * and L in registers */
+    lJ = 1;
+    lK = 2;
+    lL = 3;
     for (I = 1; I <= N6; I++) {
-        J = J * (K - J) * (L - K);
-        K = L * K - (L - J) * K;
-        L = (L - K) * (K + J);
-        E1[L - 2] = J + K + L;
-        E1[K - 2] = J * K * L;
+        lJ = lJ * (lK - lJ) * (lL - lK);
+        lK = lL * lK - (lL - lJ) * lK;
+        lL = (lL - lK) * (lK + lJ);
+        E1[lL - 2] = lJ + lK + lL;
+        E1[lK - 2] = lJ * lK * lL;
+        WHET_KEEP(lJ);
+        WHET_KEEP(lK);
+        WHET_KEEP(lL);
     }
+    J = lJ;
+    K = lK;
+    L = lL;
     POUT(6, N6, J, K, E1[0], E1[1], E1[2], E1[3]);
 
     /* module 7: trigonometric functions, in the double-precision library */

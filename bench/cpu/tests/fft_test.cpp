@@ -127,10 +127,27 @@ TEST(Fft, RunOnTheTestClockIsRatedAgainstTheReferenceMachine)
     // the last size was the largest
     EXPECT_NEAR(fftData.re[FFT_LARGEST - 1], FFT_LARGEST - 1, 1e-6);
 
+    EXPECT_EQ(lFftRuns, 1);
+
     // a clock that stands still: no time, no rating
     TestClock still;
     EXPECT_EQ(zel_fft(), 0.0);
     EXPECT_EQ(dFftElapsed, 0.0);
+    EXPECT_EQ(lFftRuns, 1);
+}
+
+TEST(Fft, AShortRunIsRepeatedUntilTheWindowIsLongEnough)
+{
+    // every reading moves the clock 10 ms: r runs of the series read the
+    // start, two readings around each transform and the end, 30 r + 1
+    // steps. The first run lasts 0.31 s, under the half-second window:
+    // 0.8 / 0.31 = 2.58, so 3 runs, 0.91 s, 0.91 / 3 s a run, and the
+    // figure is 140.658 x 3 / 0.91 = 463.70769
+    TestClock clock(10000000);
+    double r = zel_fft();
+    EXPECT_EQ(lFftRuns, 3);
+    EXPECT_NEAR(dFftElapsed, 0.91 / 3.0, 1e-6);
+    EXPECT_NEAR(r, 463.70769, 2e-3);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // measurement (null time from readings k and k+1, its work from readings k+2
 // and k+3) measures exactly 2 g of work, wherever it falls in a series.
 #include "bench/cpu/cpukernels.h"
+#include "bench/cpu/window.h"
 
 #include "bench/common/tests/page_fixture.h"
 #include "shell/korvex.h"
@@ -297,6 +298,14 @@ TEST(Sieve, AMeasurementThatReadsNoTimeHasNoRate)
 
 // Instruction counts 9 n + 9 count + 5 strikes of one pass at every size,
 // worked out from the sieve's description apart from the kernel.
+// The clock counts in ticks of the high-resolution timer (0.84 us), which
+// fall on every half second: a measurement of 0.25 s, the one that is
+// repeated, reads its time to a few parts in a million.
+double windowTolerance(double expected, LONG repeats)
+{
+    return repeats > 1 ? std::fabs(expected) * 1e-5 : tolerance(expected);
+}
+
 const LONG alSieveWork[SIEVE_SIZES] = {165796,  203180,  411634,   833310,  1685938,
                                        3408724, 6888263, 13912682, 28087113};
 
@@ -307,6 +316,7 @@ TEST(Sieve, WholeSeriesRatesFromTheLargestAndSmallestResult)
         LONG loops0;    // the loop-count table the calibration chose
         double unit;    // result j = unit x work j x loops j
         double rating;
+        LONG repeats;  // of every size's loops
     };
     const Case cases[] = {
         // calibration t = 1 x 10 / 256 = 0.039 s: k = 8, loops 2048 ... 16;
@@ -314,12 +324,20 @@ TEST(Sieve, WholeSeriesRatesFromTheLargestAndSmallestResult)
         // min (8191) 165796 x 2048 x 1e-6 = 339.550208,
         // max (1280000) 28087113 x 16 x 1e-6 = 449.393808;
         // (7 x 449.393808 + 3 x 339.550208) / 10 = 416.440728
-        {0.5, 2048, 1e-6, 416.440728e6},
+        {0.5, 2048, 1e-6, 416.440728e6, 1},
         // calibration t = 4 x 10 / 256 = 0.156 s: k = 1, loops 256 ... 2;
         // result j = 0.00001 x work x loops / 40 = 2.5e-7 x work x loops;
         // min 165796 x 256 x 2.5e-7 = 10.610944, max 28087113 x 2 x 2.5e-7
         // = 14.0435565; (7 x 14.0435565 + 3 x 10.610944) / 10 = 13.01377275
-        {2.0, 256, 2.5e-7, 13.01377275e6},
+        {2.0, 256, 2.5e-7, 13.01377275e6, 1},
+        // every measurement 0.25 s, under the half-second window: each size
+        // is measured again with 0.8 / 0.25 = 3.2, so 4 times its loops,
+        // and still lasts 0.25 s; calibration t = 0.25 x 10 / 256: k = 8;
+        // result j = 0.00001 x work x 4 loops / (0.25 x 10) = 1.6e-5 x work
+        // x loops; min 165796 x 2048 x 1.6e-5 = 5432.803328, max 28087113
+        // x 16 x 1.6e-5 = 7190.300928; (7 x 7190.300928 + 3 x 5432.803328)
+        // / 10 = 6663.051648
+        {0.125, 2048, 1.6e-5, 6663.051648e6, 4},
     };
     for (const Case &c : cases) {
         ScratchDir scratch;
@@ -332,11 +350,12 @@ TEST(Sieve, WholeSeriesRatesFromTheLargestAndSmallestResult)
             r = zel_sieve();
         }
         bErrorOut = saved;
-        EXPECT_NEAR(r, c.rating, tolerance(c.rating)) << "growth " << c.growth;
+        EXPECT_NEAR(r, c.rating, windowTolerance(c.rating, c.repeats)) << "growth " << c.growth;
         ASSERT_EQ(alSieveLoops[0], c.loops0);
         for (int j = 0; j < SIEVE_SIZES; j++) {
             double expected = c.unit * alSieveWork[j] * alSieveLoops[j];
-            EXPECT_NEAR(adSieveResult[j], expected, tolerance(expected)) << alSieveSize[j];
+            EXPECT_NEAR(adSieveResult[j], expected, windowTolerance(expected, c.repeats)) << alSieveSize[j];
+            EXPECT_EQ(alSieveRepeats[j], c.repeats) << alSieveSize[j];
         }
         // no count differed from the table, no array was missing
         EXPECT_EQ(ScratchDir::read("error.log"), "");
@@ -354,18 +373,27 @@ TEST(Heapsort, WholeSeriesRatesFromTheLargestAndSmallestResult)
         LONG loops0;
         double unit;  // result j = unit x W j x loops j
         double rating;
+        LONG repeats;  // of every size's loops
     };
     const Case cases[] = {
         // calibration 1 s / 256 loops: k = 8, loops 256 ... 2;
         // result j = W x 0.000001 / (1 / loops); min (2000) 420158 x 256 x 1e-6
         // = 107.560448, max (256000) 84243152 x 2 x 1e-6 = 168.486304;
         // (168.486304 + 107.560448) / 2 = 138.023376
-        {0.5, 256, 1e-6, 138.023376e6},
+        {0.5, 256, 1e-6, 138.023376e6, 1},
         // calibration 40 s / 256 loops = 0.156 s a loop: k = 1, loops 32 ... 1;
         // result j = W x loops x 1e-6 / 40; min 420158 x 32 / 40e6 = 0.3361264,
         // max 84243152 x 1 / 40e6 = 2.1060788; (2.1060788 + 0.3361264) / 2
         // = 1.2211026
-        {20.0, 32, 2.5e-8, 1.2211026e6},
+        {20.0, 32, 2.5e-8, 1.2211026e6, 1},
+        // every measurement 0.25 s, under the half-second window: each size
+        // is measured again with 0.8 / 0.25 = 3.2, so 4 times its loops,
+        // and still lasts 0.25 s; calibration 0.25 s / 256 loops: k = 8;
+        // result j = W x 4 loops x 1e-6 / 0.25 = 1.6e-5 x W x loops;
+        // min 420158 x 256 x 1.6e-5 = 1720.967168, max 84243152 x 2
+        // x 1.6e-5 = 2695.780864; (2695.780864 + 1720.967168) / 2
+        // = 2208.374016
+        {0.125, 256, 1.6e-5, 2208.374016e6, 4},
     };
     for (const Case &c : cases) {
         double r;
@@ -373,14 +401,38 @@ TEST(Heapsort, WholeSeriesRatesFromTheLargestAndSmallestResult)
             BenchTestClock clock(0.5, c.growth);
             r = zel_heaps();
         }
-        EXPECT_NEAR(r, c.rating, tolerance(c.rating)) << "growth " << c.growth;
+        EXPECT_NEAR(r, c.rating, windowTolerance(c.rating, c.repeats)) << "growth " << c.growth;
         EXPECT_EQ(lHeapsError, 0);
         ASSERT_EQ(alHeapsLoops[0], c.loops0);
         for (int j = 0; j < HEAPS_SIZES; j++) {
             double expected = c.unit * aHeapWeights[j].W * alHeapsLoops[j];
-            EXPECT_NEAR(adHeapsResult[j], expected, tolerance(expected)) << aHeapWeights[j].size;
+            EXPECT_NEAR(adHeapsResult[j], expected, windowTolerance(expected, c.repeats)) << aHeapWeights[j].size;
+            EXPECT_EQ(alHeapsRepeats[j], c.repeats) << aHeapWeights[j].size;
         }
     }
+}
+
+TEST(Window, ShortMeasurementsAreRepeatedToLastAboutEightTenthsOfASecond)
+{
+    struct Case {
+        double seconds;
+        LONG repeats;
+    };
+    const Case cases[] = {
+        {0.0, 1},        // no time read: nothing to scale
+        {-0.25, 1},      // a clock set back
+        {0.5, 1},        // long enough
+        {2.0, 1},        //
+        {0.4999, 2},     // 0.8 / 0.4999 = 1.6
+        {0.3, 3},        // 2.67
+        {0.25, 4},       // 3.2
+        {0.013, 62},     // 61.5: an averaged Linpack run
+        {0.052, 16},     // 15.4: one FFT series
+        {0.0007, 1143},  // 1142.9
+        {1e-6, 100000},  // 800001, at most 100000
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WindowRepeats(c.seconds), c.repeats) << c.seconds;
 }
 
 }  // namespace

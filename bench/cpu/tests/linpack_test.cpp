@@ -149,19 +149,23 @@ TEST(Linpack, KflopsAndTheWorkedExample)
 
 TEST(Linpack, RunOnTheTestClock)
 {
-    // Every reading moves the clock 1 ms. An averaged run reads the start,
-    // two readings around each of the 100 generations, the end of the
-    // factorisations (201 ms after the start, 100 ms of them generating),
-    // then the start and end of the solves: 1.01 ms and 0.01 ms per pass,
-    // 686666.67 / 1.02 = 673202.6 KFLOPS. (The tolerances allow for a clock
-    // that counts in ticks of the high-resolution timer, 0.84 us.)
+    // Every reading moves the clock 1 ms. An averaged run of p passes reads
+    // the start, two readings around each of the p generations, the end of
+    // the factorisations (2p + 1 ms after the start, p ms of them
+    // generating), then the start and end of the solves: (p + 1) / p ms to
+    // factor and 1 / p ms to solve. The first one, of 100 passes, lasts
+    // 201 + 1 = 202 ms, under the half-second window: 0.8 / 0.202 = 3.96,
+    // so it is made again with 4 x 100 passes: 1.0025 ms and 0.0025 ms a
+    // pass, 686666.67 / 1.005 = 683250.4 KFLOPS. (The tolerances allow for
+    // a clock that counts in ticks of the high-resolution timer, 0.84 us.)
     TestClock clock(1000000);
     double r = zel_linpack();
     for (int run : {3, 7}) {
         SCOPED_TRACE(run);
-        EXPECT_NEAR(adLinpackSt[0][run], 1.01e-3, 1e-7);
-        EXPECT_NEAR(adLinpackSt[1][run], 0.01e-3, 2e-8);
-        EXPECT_NEAR(adLinpackSt[3][run], 686666.6666666666 / 1.02, 20.0);
+        EXPECT_EQ(alLinpackTimes[run], 400);
+        EXPECT_NEAR(adLinpackSt[0][run], 1.0025e-3, 1e-7);
+        EXPECT_NEAR(adLinpackSt[1][run], 0.0025e-3, 2e-8);
+        EXPECT_NEAR(adLinpackSt[3][run], 686666.6666666666 / 1.005, 20.0);
         EXPECT_TRUE(abLinpackTimed[run]);
     }
     // the single runs: 1 ms to factor and 1 ms to solve
@@ -171,7 +175,7 @@ TEST(Linpack, RunOnTheTestClock)
         EXPECT_NEAR(adLinpackSt[4][run], 2.0e3 / (686666.6666666666 / 2.0), 6e-6);
         EXPECT_NEAR(adLinpackSt[5][run], 2.0e-3 / 0.056, 4e-5);
     }
-    EXPECT_NEAR(r, 673203.0, 20.0);
+    EXPECT_NEAR(r, 683250.0, 20.0);
     EXPECT_EQ(r, std::floor(std::min(adLinpackSt[3][3], adLinpackSt[3][7]) + 0.5));
     EXPECT_EQ(lLinpackInfo, 0);
 
