@@ -154,11 +154,13 @@ TEST_F(FpuPageDialog, FlopsAndLinpackOnTheTestClockShowTheFiguresWorkedOutByHand
         // the mean, 73.3344184 MFLOPS, is shown in MFLOPS (the clock's ticks
         // of 0.84 us move the 2 ms differences a little)
         {14010, 16.0, 0.001, "FLOP's", "73.3344", 0.005},
-        // Linpack on a clock that moves 1 ms at every reading: an averaged
-        // factor and solve of 1.01 ms + 0.01 ms, 686666.67 / 1.02 = 673202.6
-        // KFLOPS, rounded, shown in MFLOPS (the clock counts in ticks of the
-        // high-resolution timer, 0.84 us: a few KFLOPS either way)
-        {14012, 0.001, 0.0, "Linpack", "673.2030", 0.02},
+        // Linpack on a clock that moves 1 ms at every reading: the averaged
+        // run of 100 passes lasts 202 ms, under half a second, so it is made
+        // again with 4 x 100 passes: a factor and solve of 1.0025 ms +
+        // 0.0025 ms, 686666.67 / 1.005 = 683250.4 KFLOPS, rounded, shown in
+        // MFLOPS (the clock counts in ticks of the high-resolution timer,
+        // 0.84 us: a few KFLOPS either way)
+        {14012, 0.001, 0.0, "Linpack", "683.2504", 0.02},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
