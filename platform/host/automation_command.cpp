@@ -31,6 +31,7 @@ constexpr std::array kVerbs{
     VerbEntry{"tree", Verb::Tree},
     VerbEntry{"text", Verb::Text},
     VerbEntry{"rows", Verb::Rows},
+    VerbEntry{"table", Verb::Table},
     VerbEntry{"click-row", Verb::ClickRow},
     VerbEntry{"screenshot", Verb::Screenshot},
     VerbEntry{"screenshot-window", Verb::ScreenshotWindow},
@@ -125,6 +126,8 @@ bool parseArgs(Command& c, Args& a) {
         return a.countBetween(1, 2, "text ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
     case Verb::Rows:
         return a.countBetween(1, 2, "rows ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
+    case Verb::Table:
+        return a.countBetween(1, 2, "table ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
     case Verb::ClickRow:
         if (!a.countBetween(2, 3, "click-row ID TEXT [column]") || !a.id(0, c.id)) return false;
         c.text = a.word(1);

@@ -24,6 +24,7 @@ enum class Verb {
     Tree,              // tree
     Text,              // text ID [nth]
     Rows,              // rows ID [nth]  (a container's rows, cells tab-separated)
+    Table,             // table ID [nth]  (title, columns and rows, every text quoted)
     ClickRow,          // click-row ID TEXT [column]  (a container's row with a cell showing TEXT)
     Screenshot,        // screenshot PATH [X Y CX CY]
     ScreenshotWindow,  // screenshot-window PATH
