@@ -397,14 +397,14 @@ TEST(Report, WithoutConfigSysThePageSaysSo) {
         << r.err;
 }
 
-// On a clock that moves 10 s at every reading: Dhrystone's first 500000 runs
-// take 10 s, 50000 a second, / 1757 = 28.4575982 VAX MIPS, shown x 1000;
-// Hanoi's trials of 16 to 30 disks take 10 s each (all under 30 s), so
-// (2^31 - 2^16 - 15) moves / 10 s x 0.000025 / 15 trials = 357.9030.
+// On a clock that moves 40 s at every reading: Dhrystone's first 500000 runs
+// take 40 s, 12500 a second, / 1757 = 7.1143995 VAX MIPS, shown x 1000;
+// Hanoi's first trial, 16 disks, takes 40 s, over 30 s, so it is the only
+// one: 65535 moves / 40 s x 0.000025 = 0.0410.
 TEST(Report, BenchCpuAddsTheCpuPageOnTheTestClock) {
     Scratch s;
     const std::vector<std::string> env = {"KORVEX_CONFIG_DIR=" + s.config(),
-                                          "KORVEX_TEST_CLOCK=10000000000"};
+                                          "KORVEX_TEST_CLOCK=40000000000"};
     Ended text = run({KORVEX_REPORT_BIN, "--bench", "cpu"}, env, s.work());
     ASSERT_EQ(text.status, 0) << text.err;
     const std::vector<Block> b = blocks(text.out);
@@ -412,8 +412,8 @@ TEST(Report, BenchCpuAddsTheCpuPageOnTheTestClock) {
     EXPECT_EQ(b[14].title, "CPU benchmark");
     ASSERT_EQ(b[14].lines.size(), 2u + 4u);
     EXPECT_EQ(b[14].lines[0], "mode \t\t\t value \t\t\t comment");
-    EXPECT_EQ(b[14].lines[2], "Dhrystones           28457.5982                  500.000 loops");
-    EXPECT_EQ(b[14].lines[3], "Hanoi                  357.9030                  moves/25 usec");
+    EXPECT_EQ(b[14].lines[2], "Dhrystones            7114.3995                  500.000 loops");
+    EXPECT_EQ(b[14].lines[3], "Hanoi                    0.0410                  moves/25 usec");
     EXPECT_EQ(b[14].lines[4].substr(0, 9), "Heapsort ");
     EXPECT_EQ(b[14].lines[5].substr(0, 6), "Sieve ");
     EXPECT_NE(text.err.find("korvex-report: CPU bench: done\n"), std::string::npos) << text.err;
@@ -427,9 +427,9 @@ TEST(Report, BenchCpuAddsTheCpuPageOnTheTestClock) {
     EXPECT_EQ(cpu["columns"], nlohmann::json({"CPU Benchmark", "Value", "Comment"}));
     ASSERT_EQ(cpu["rows"].size(), 4u);
     EXPECT_EQ(cpu["rows"][0], nlohmann::json({{"CPU Benchmark", "Dhrystones"},
-                                              {"Value", "28457.5982"},
+                                              {"Value", "7114.3995"},
                                               {"Comment", "500.000 loops"}}));
-    EXPECT_EQ(cpu["rows"][1]["Value"], "357.9030");
+    EXPECT_EQ(cpu["rows"][1]["Value"], "  0.0410");
     EXPECT_EQ(cpu["rows"][2]["CPU Benchmark"], "Heapsort");
     EXPECT_EQ(cpu["rows"][3]["CPU Benchmark"], "Sieve");
 }
