@@ -434,6 +434,41 @@ TEST(Report, BenchCpuAddsTheCpuPageOnTheTestClock) {
     EXPECT_EQ(cpu["rows"][3]["CPU Benchmark"], "Sieve");
 }
 
+// The four disk pages on a drive of a scratch directory; 10 us a clock reading
+// (and a read), so their 8-second windows pass at once.
+TEST(Report, BenchDiskRunsTheFourDiskPagesOnTheDrive) {
+    Scratch s;
+    const std::string drive = s.root() + "/drive";
+    fs::create_directories(drive);
+    Ended r = run({KORVEX_REPORT_BIN, "--json", "--bench", "disk:t:"},
+                  {"KORVEX_CONFIG_DIR=" + s.config(), "KORVEX_TEST_CLOCK=10000,1",
+                   "KORVEX_DRIVES=T: " + drive},
+                  s.work());
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json j = nlohmann::json::parse(r.out);
+    const struct {
+        const char* member;
+        size_t rows;
+        const char* firstColumn;
+    } pages[] = {{"Diskbench (T:)", 1, "Disk #"},
+                 {"Diskbench 1 (T:)", 5, "Partition"},
+                 {"Diskbench 2 (T:)", 23, "Partition"},
+                 {"Diskbench 3 (T:)", 14, "Partition"}};
+    EXPECT_EQ(j.size(), kListPages.size() + 4);
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.member);
+        ASSERT_TRUE(j.contains(p.member)) << j.dump().substr(0, 300);
+        const auto& rows = j[p.member]["rows"];
+        ASSERT_EQ(rows.size(), p.rows);
+        for (const auto& row : rows) EXPECT_EQ(row[p.firstColumn], "T:");
+        EXPECT_NE(r.err.find(std::string("korvex-report: ") + p.member + ": done\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(j["Diskbench 3 (T:)"]["rows"][0]["Action"], "read sequential");
+    // the test file is gone again
+    EXPECT_TRUE(fs::is_empty(drive));
+}
+
 TEST(Report, ExitCodes) {
     const struct {
         std::vector<std::string> args;

@@ -398,6 +398,7 @@ bool Report::waitForRun(const BenchPage& bench, size_t rowsBefore) {
 }
 
 bool Report::runBench(const BenchPage& bench, char drive) {
+    // a disk page's member names its drive: several drives may be chosen
     std::string name = bench.page.name;
     if (drive) name += std::string(" (") + drive + ":)";
     progress(name + ": running");
@@ -415,6 +416,7 @@ bool Report::runBench(const BenchPage& bench, char drive) {
     if (!waitForRun(bench, before.rows.size()) || !readTable(bench.page, &table) ||
         !logBlock(bench.page, &block))
         return failPage(name, error_);
+    table.page = name;
     table.messages = messages;
     progress(name + ": done");
     emit(table, block);

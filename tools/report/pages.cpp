@@ -49,8 +49,8 @@ std::vector<BenchPage> benchPages(const std::string& key) {
 }
 
 bool parseBenchList(const std::string& list, std::vector<BenchChoice>* out, std::string* error) {
-    out->clear();
     size_t start = 0;
+    bool any = false;
     while (start <= list.size()) {
         size_t comma = list.find(',', start);
         if (comma == std::string::npos) comma = list.size();
@@ -68,9 +68,12 @@ bool parseBenchList(const std::string& list, std::vector<BenchChoice>* out, std:
                                   : "unknown benchmark \"" + item + "\"";
             return false;
         }
-        out->push_back(c);
+        any = true;
+        bool chosen = false;
+        for (const auto& o : *out) chosen = chosen || (o.key == c.key && o.drive == c.drive);
+        if (!chosen) out->push_back(c);
     }
-    return !out->empty();
+    return any;
 }
 
 }  // namespace korvex::report

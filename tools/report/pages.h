@@ -32,7 +32,8 @@ const std::vector<ListPage>& listPages();
 std::vector<BenchPage> benchPages(const std::string& key);
 
 // The keys --bench understands: cpu, fpu, mem, gfx, dive, disk:X:.
-// Splits a --bench list; false (and *error) on a key it does not know.
+// Adds the choices of a --bench list to *out, each once; false (and *error)
+// on a key it does not know.
 struct BenchChoice {
     std::string key;  // cpu, fpu, mem, gfx, dive or disk
     char drive = 0;   // disk: the drive letter, upper case

@@ -52,6 +52,7 @@ TEST(ReportBench, ListsParsed) {
         {"cpu,fpu,mem,gfx,dive", true, "cpu fpu mem gfx dive "},
         {"disk:d:", true, "disk:D "},
         {"fpu,disk:T:", true, "fpu disk:T "},
+        {"cpu,cpu,disk:t:,disk:T:,disk:U:", true, "cpu disk:T disk:U "},
         {"", false, ""},
         {"cpu,", false, ""},
         {"disk", false, ""},
@@ -72,6 +73,16 @@ TEST(ReportBench, ListsParsed) {
             EXPECT_FALSE(error.empty()) << c.list;
         }
     }
+}
+
+TEST(ReportBench, ListsGivenTwiceAddUp) {
+    std::vector<BenchChoice> got;
+    std::string error;
+    ASSERT_TRUE(parseBenchList("cpu", &got, &error));
+    ASSERT_TRUE(parseBenchList("fpu,cpu", &got, &error));
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].key, "cpu");
+    EXPECT_EQ(got[1].key, "fpu");
 }
 
 TEST(ReportPages, EveryListPageOnceWithItsContainer) {
