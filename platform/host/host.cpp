@@ -116,7 +116,10 @@ Presenter* openPresenter(PresenterKind kind, const std::string& title) {
     else
         sdl = SdlPresenter::open(gpi::desktop(), title, windowManagerInput(), &error);
     if (!sdl) {
-        tellNoWindow("no window (" + error + ")");
+        std::string why = "no window (";
+        why += error;
+        why += ')';
+        tellNoWindow(why);
         return nullptr;
     }
     installDevices(&sdl->display());

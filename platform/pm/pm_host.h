@@ -28,6 +28,10 @@ void requestCloseAll();
 // window waits for WM_PAINT, on every thread that has a message queue.
 bool isIdle();
 
+// The message queues that threads hold now (WinCreateMsgQueue up to
+// WinDestroyMsgQueue): a worker thread's end shows as one fewer.
+size_t messageQueueCount();
+
 struct WindowInfo {
     HWND hwnd = 0;
     HWND parent = 0;

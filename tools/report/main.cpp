@@ -230,7 +230,8 @@ private:
     bool readPage(const ListPage& page);
     bool runBench(const BenchPage& bench, char drive);
     bool chooseDrive(const BenchPage& bench, char drive);
-    bool waitForRun(const BenchPage& bench, size_t rowsBefore);
+    bool waitForRun(const BenchPage& bench, size_t rowsBefore, long queuesBefore);
+    long queues();
     bool failPage(const std::string& page, const std::string& why);
     void emit(const PageTable& table, const std::string& block);
 
@@ -371,9 +372,17 @@ bool Report::chooseDrive(const BenchPage& bench, char drive) {
     return true;
 }
 
-// Until the run's rows are all there and the status text is empty again;
-// a message box instead ends the run as a failure.
-bool Report::waitForRun(const BenchPage& bench, size_t rowsBefore) {
+// The message queues the program's threads hold; -1 when it does not answer.
+long Report::queues() {
+    auto reply = session_.call("queues", &error_);
+    if (!reply || !reply->ok || reply->lines.empty()) return -1;
+    return std::strtol(reply->lines[0].c_str(), nullptr, 10);
+}
+
+// Until the run's rows are all there, the status text is empty again and the
+// worker has ended (its message queue is gone, after it cleared its running
+// flag); a message box instead ends the run as a failure.
+bool Report::waitForRun(const BenchPage& bench, size_t rowsBefore, long queuesBefore) {
     const std::string status = "text " + idWord(bench.status);
     while (!gInterrupted) {
         PageTable t;
@@ -381,8 +390,11 @@ bool Report::waitForRun(const BenchPage& bench, size_t rowsBefore) {
         auto text = session_.call(status, &error_);
         if (!text) return false;
         if (t.rows.size() >= rowsBefore + bench.rows && text->ok && !text->lines.empty() &&
-            text->lines[0] == "\"\"")
-            return session_.run("wait-idle 60000", &error_);
+            text->lines[0] == "\"\"") {
+            const long now = queues();
+            if (now < 0) return false;
+            if (now <= queuesBefore) return session_.run("wait-idle 60000", &error_);
+        }
         auto tree = session_.call("tree", &error_);
         if (!tree) return false;
         if (auto box = messageBox(parseTree(tree->lines))) {
@@ -407,13 +419,15 @@ bool Report::runBench(const BenchPage& bench, char drive) {
     if (!turnTo(bench.page, &messages) || (bench.driveBox && !chooseDrive(bench, drive)) ||
         !readTable(bench.page, &before))
         return failPage(name, error_);
+    const long queuesBefore = queues();
+    if (queuesBefore < 0) return failPage(name, error_);
     for (const auto& button : bench.start)
         if (!session_.run("click-text " + automation::quote(button), &error_) ||
             !session_.run("wait-idle 60000", &error_))
             return failPage(name, error_);
     PageTable table;
     std::string block;
-    if (!waitForRun(bench, before.rows.size()) || !readTable(bench.page, &table) ||
+    if (!waitForRun(bench, before.rows.size(), queuesBefore) || !readTable(bench.page, &table) ||
         !logBlock(bench.page, &block))
         return failPage(name, error_);
     table.page = name;

@@ -190,6 +190,7 @@ TEST(AutomationCommand, ParsesEveryCommand) {
         {"mle 50002", Want(V::Mle).id(50002)},
         {"mle 10210 2", Want(V::Mle).id(10210).nth(2)},
         {"clipboard", Want(V::Clipboard)},
+        {"queues", Want(V::Queues)},
     };
     for (const auto& [line, want] : cases) {
         std::string error;
@@ -238,6 +239,7 @@ TEST(AutomationCommand, RejectsBadLines) {
         {"wheel 1 2 500", "notches"},
         {"mle", "usage"},
         {"clipboard now", "usage"},
+        {"queues 1", "usage"},
     };
     for (const auto& [line, message] : cases) {
         std::string error;

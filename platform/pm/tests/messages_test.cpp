@@ -1,4 +1,5 @@
 // Send and post across threads.
+#include "pm/pm_host.h"
 #include "pm_test_util.h"
 
 #include <gtest/gtest.h>
@@ -259,3 +260,32 @@ TEST(Messages, TimerPostsWmTimerUntilStopped) {
     EXPECT_FALSE(WinStopTimer(pm.hab, w, 3));
     EXPECT_EQ(lastError(), PMERR_INVALID_TIMER);
 }
+
+namespace {
+
+// A thread's queue counts from WinCreateMsgQueue until WinDestroyMsgQueue.
+TEST(MessageQueues, CountedWhileAThreadHoldsOne) {
+    PmThread pm;
+    const size_t before = os2::pm::messageQueueCount();
+    std::atomic<int> step{0};
+    std::thread worker([&] {
+        HAB hab = WinInitialize(0);
+        HMQ hmq = WinCreateMsgQueue(hab, 0);
+        step = 1;
+        while (step != 2) std::this_thread::yield();
+        WinDestroyMsgQueue(hmq);
+        step = 3;
+        while (step != 4) std::this_thread::yield();
+        WinTerminate(hab);
+    });
+    while (step != 1) std::this_thread::yield();
+    EXPECT_EQ(os2::pm::messageQueueCount(), before + 1);
+    step = 2;
+    while (step != 3) std::this_thread::yield();
+    EXPECT_EQ(os2::pm::messageQueueCount(), before);
+    step = 4;
+    worker.join();
+    EXPECT_EQ(os2::pm::messageQueueCount(), before);
+}
+
+}  // namespace
