@@ -4,7 +4,7 @@ set -euo pipefail
 
 pkgs=(build-essential cmake pkg-config pci.ids usb.ids
       libsdl2-dev libx11-dev libxcursor-dev libfreetype-dev libfontconfig1-dev libpng-dev
-      libgtest-dev libgmock-dev libbenchmark-dev
+      libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
       fonts-dejavu-core fonts-liberation2
       xvfb xauth)
 [ "${1:-}" = "--test" ] && pkgs+=(procps x11-utils xdotool file desktop-file-utils appstream)

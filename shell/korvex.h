@@ -5,7 +5,8 @@
 
 #include <os2/os2.h>
 
-#define KORVEX_TITLE "KorvEX 1.31"
+#define KORVEX_VERSION "1.31"
+#define KORVEX_TITLE "KorvEX " KORVEX_VERSION
 
 /* logs and trace */
 void report(const char *pszText);

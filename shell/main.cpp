@@ -1,11 +1,21 @@
 /* KorvEX: start-up, message loop and teardown. */
 #include "shell.h"
 
+#ifdef KORVEX_NO_DIVE
+#define KORVEX_PROGRAM_NAME "korvex_nod"
+#else
+#define KORVEX_PROGRAM_NAME "korvex"
+#endif
+
 int main(int argc, char *argv[])
 {
     ULONG flFrame = FRAME_FLAGS;
     QMSG qmsg;
     BOOL fClrWheel = FALSE;
+
+    /* --help and --version end here, before anything is touched */
+    if (argc > 1 && InfoSwitch(KORVEX_PROGRAM_NAME, argv[1]))
+        return 0;
 
     /* 1. the one switch, first argument only */
     if (argc > 1 && IsErrSwitch(argv[1]))

@@ -58,6 +58,8 @@ MRESULT EXPENTRY NewBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 /* start-up helpers of main */
 BOOL IsErrSwitch(const char *pszArg);
+/* --help or --version as the first argument: prints the text, TRUE */
+BOOL InfoSwitch(const char *pszProgram, const char *pszArg);
 void WriteLogHeader(void);
 /* the first line of every error log the program writes */
 #define ERROR_LOG_MARK "KorvEX error log"

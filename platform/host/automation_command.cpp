@@ -32,6 +32,7 @@ constexpr std::array kVerbs{
     VerbEntry{"tree", Verb::Tree},
     VerbEntry{"text", Verb::Text},
     VerbEntry{"rows", Verb::Rows},
+    VerbEntry{"table", Verb::Table},
     VerbEntry{"click-row", Verb::ClickRow},
     VerbEntry{"screenshot", Verb::Screenshot},
     VerbEntry{"screenshot-window", Verb::ScreenshotWindow},
@@ -41,6 +42,7 @@ constexpr std::array kVerbs{
     VerbEntry{"wheel", Verb::Wheel},
     VerbEntry{"mle", Verb::Mle},
     VerbEntry{"clipboard", Verb::Clipboard},
+    VerbEntry{"queues", Verb::Queues},
 };
 
 class Args {
@@ -126,6 +128,8 @@ bool parseArgs(Command& c, Args& a) {
         return a.countBetween(1, 2, "text ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
     case Verb::Rows:
         return a.countBetween(1, 2, "rows ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
+    case Verb::Table:
+        return a.countBetween(1, 2, "table ID [nth]") && a.id(0, c.id) && a.nth(1, c.nth);
     case Verb::ClickRow:
         if (!a.countBetween(2, 3, "click-row ID TEXT [column]") || !a.id(0, c.id)) return false;
         c.text = a.word(1);
@@ -175,6 +179,7 @@ bool parseArgs(Command& c, Args& a) {
     case Verb::Close:
     case Verb::Ping:
     case Verb::Desktop:
+    case Verb::Queues:
     case Verb::Clipboard: return a.countBetween(0, 0, verbName(c.verb));
     case Verb::Wheel:
         if (!a.countBetween(3, 3, "wheel X Y NOTCHES") || !a.number(0, c.x, "x") ||

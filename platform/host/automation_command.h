@@ -27,6 +27,7 @@ enum class Verb {
     Tree,              // tree
     Text,              // text ID [nth]
     Rows,              // rows ID [nth]  (a container's rows, cells tab-separated)
+    Table,             // table ID [nth]  (title, columns and rows, every text quoted)
     ClickRow,          // click-row ID TEXT [column]  (a container's row with a cell showing TEXT)
     Screenshot,        // screenshot PATH [X Y CX CY]
     ScreenshotWindow,  // screenshot-window PATH
@@ -36,6 +37,7 @@ enum class Verb {
     Wheel,             // wheel X Y NOTCHES  (positive away from the user)
     Mle,               // mle ID [nth]  (a multi-line entry field's state and lines)
     Clipboard,         // clipboard  (the text last put on the clipboard)
+    Queues,            // queues  (how many message queues threads hold)
 };
 
 enum class Button { Left = 1, Right = 2, Middle = 3 };

@@ -232,6 +232,24 @@ Reply rows(const Command& c, const std::atomic<bool>& stop) {
     return r;
 }
 
+// "title T", a line "column T text|number" per column, a line "row C1 C2 ..."
+// per row; every text quoted.
+Reply table(const Command& c, const std::atomic<bool>& stop) {
+    auto w = findContainer(c, stop);
+    if (!w) return fail("no visible container with " + idText(c.id, c.nth));
+    const controls::ContainerTable t = controls::containerTable(w->hwnd);
+    Reply r;
+    r.lines.push_back("title " + quote(t.title));
+    for (const auto& col : t.columns)
+        r.lines.push_back("column " + quote(col.title) + (col.number ? " number" : " text"));
+    for (const auto& cells : t.rows) {
+        std::string line = "row";
+        for (const auto& cell : cells) line += " " + quote(cell);
+        r.lines.push_back(std::move(line));
+    }
+    return r;
+}
+
 // The state line, then the text's lines.
 Reply mle(const Command& c, const std::atomic<bool>& stop) {
     auto w =
@@ -341,6 +359,7 @@ Reply runOne(const Command& c, const std::atomic<bool>& stop) {
     case Verb::Tree: return tree();
     case Verb::Text: return text(c, stop);
     case Verb::Rows: return rows(c, stop);
+    case Verb::Table: return table(c, stop);
     case Verb::ClickRow: return clickRow(c, stop);
     case Verb::Screenshot: return screenshot(c);
     case Verb::ScreenshotWindow: return screenshotWindow(c);
@@ -352,6 +371,11 @@ Reply runOne(const Command& c, const std::atomic<bool>& stop) {
         return {};
     case Verb::Mle: return mle(c, stop);
     case Verb::Clipboard: return clipboard();
+    case Verb::Queues: {
+        Reply r;
+        r.lines.push_back(std::to_string(pm::messageQueueCount()));
+        return r;
+    }
     case Verb::Desktop: {
         Reply r;
         r.lines.push_back(std::to_string(gpi::desktop().width()) + " " +

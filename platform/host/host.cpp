@@ -44,7 +44,9 @@ HostState& state() {
 
 // KORVEX_PRESENTER: integrated (a host window per PM window), desktop (the
 // whole PM desktop in one window; "sdl" is its older name) or headless.
-PresenterKind chosenPresenter() {
+// *byDefault: no setting chose it (nor a wrong one).
+PresenterKind chosenPresenter(bool* byDefault) {
+    *byDefault = false;
     const char* setting = std::getenv("KORVEX_PRESENTER");
     if (setting && *setting) {
         if (std::strcmp(setting, "integrated") == 0) return PresenterKind::Integrated;
@@ -60,8 +62,16 @@ PresenterKind chosenPresenter() {
         const char* v = std::getenv(name);
         return v && *v;
     };
+    *byDefault = true;
     return set("DISPLAY") || set("WAYLAND_DISPLAY") ? PresenterKind::Integrated
                                                     : PresenterKind::Headless;
+}
+
+// Said once when the program runs without a window that nobody asked for.
+void tellNoWindow(const std::string& why) {
+    const char* name = program_invocation_short_name ? program_invocation_short_name : "korvex";
+    std::fprintf(stderr, "%s: %s; running without a window. End it with Ctrl+C or SIGTERM.\n",
+                 name, why.c_str());
 }
 
 std::string defaultTitle() {
@@ -104,7 +114,10 @@ Presenter* openPresenter(PresenterKind kind, const std::string& title) {
     else
         sdl = SdlPresenter::open(gpi::desktop(), title, windowManagerInput(), &error);
     if (!sdl) {
-        std::fprintf(stderr, "No window (%s): running headless.\n", error.c_str());
+        std::string why = "no window (";
+        why += error;
+        why += ')';
+        tellNoWindow(why);
         return nullptr;
     }
     installDevices(&sdl->display());
@@ -118,7 +131,10 @@ void start() {
         std::lock_guard lock(s.mutex);
         title = s.title.empty() ? defaultTitle() : s.title;
     }
-    Presenter* presenter = openPresenter(chosenPresenter(), title);
+    bool byDefault = false;
+    const PresenterKind kind = chosenPresenter(&byDefault);
+    if (kind == PresenterKind::Headless && byDefault) tellNoWindow("no display");
+    Presenter* presenter = openPresenter(kind, title);
     // Made before the exit handler is registered, so it outlives it.
     gpi::DesktopSurface& surface = gpi::desktop();
     if (!presenter) presenter = new HeadlessPresenter;

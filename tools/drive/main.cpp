@@ -16,6 +16,7 @@ constexpr const char* kUsage =
     "usage: korvex-drive [--presenter integrated|desktop|headless] [--env K=V]... [--workdir DIR]\n"
     "                    [--script FILE | -e CMD]... [--timeout SEC] [--start-timeout SEC]\n"
     "                    [--exit-timeout SEC] [--keep-going] [--no-window-wait] -- PROGRAM [ARGS]\n"
+    "       korvex-drive --help | --version\n"
     "\n"
     "Starts PROGRAM with KORVEX_AUTOMATION set, waits for its first window, runs the\n"
     "commands in order, prints each command (\"> ...\") and its reply, then closes the\n"
@@ -84,6 +85,10 @@ int main(int argc, char** argv) {
         }
         if (a == "-h" || a == "--help")
             usage(nullptr);
+        else if (a == "--version") {
+            std::fputs("korvex-drive " KORVEX_TOOL_VERSION "\n", stdout);
+            return std::fflush(stdout) == 0 ? 0 : kCannotRun;
+        }
         else if (a == "--presenter") {
             options.presenter = value("--presenter");
             if (options.presenter != "integrated" && options.presenter != "desktop" &&

@@ -12,8 +12,10 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: korvex-rc <list.rc> -o <out.cpp> [--depfile <out.d>]\n";
+
 int usage() {
-    std::fputs("usage: korvex-rc <list.rc> -o <out.cpp> [--depfile <out.d>]\n", stderr);
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -35,6 +37,19 @@ bool writeFile(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
     std::string list, output, depfile;
+    if (argc == 2 && !std::strcmp(argv[1], "--help")) {
+        std::fputs(kUsage, stdout);
+        std::fputs("Compiles a resource list (dialogs, texts, bitmaps) into a C++ source file.\n"
+                   "  --depfile F  also write the files it read as a make rule\n"
+                   "  --help       show this text and end\n"
+                   "  --version    show the version and end\n",
+                   stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc == 2 && !std::strcmp(argv[1], "--version")) {
+        std::fputs("korvex-rc " KORVEX_TOOL_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
             output = argv[++i];

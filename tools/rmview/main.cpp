@@ -17,9 +17,24 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: korvex-rmview [--root DIR] [--cp850] /HW | /IRQ | /DMA ...\n";
+
 int usage() {
-    std::fputs("usage: korvex-rmview [--root DIR] [--cp850] /HW | /IRQ | /DMA ...\n", stderr);
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+void help() {
+    std::fputs(kUsage, stdout);
+    std::fputs(
+        "Prints the machine's resource report, the listings named in their order:\n"
+        "  /HW         devices with their drivers (PCI, USB, block, network)\n"
+        "  /IRQ        interrupts with their counts and owners\n"
+        "  /DMA        DMA channels\n"
+        "  --root DIR  read a copy of /sys and /proc below DIR\n"
+        "  --help      show this text and end\n"
+        "  --version   show the version and end\n",
+        stdout);
 }
 
 }  // namespace
@@ -29,6 +44,14 @@ int main(int argc, char** argv) {
     std::string root = rootSetting ? rootSetting : "";
     bool cp850 = false;
     std::vector<std::string (*)(const std::string&)> listings;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        help();
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("korvex-rmview " KORVEX_TOOL_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (std::strcmp(a, "--root") == 0 && i + 1 < argc) {

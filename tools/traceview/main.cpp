@@ -36,7 +36,9 @@ void usage(std::FILE* out) {
         "usage: korvex-traceview [--count N] [--time] [--queue NAME]\n"
         "  --count N     stop after N lines\n"
         "  --time        show the time each line was sent\n"
-        "  --queue NAME  the queue to own (default \\QUEUES\\PRINTF32)\n",
+        "  --queue NAME  the queue to own (default \\QUEUES\\PRINTF32)\n"
+        "  --help        show this text and end\n"
+        "  --version     show the version and end\n",
         out);
 }
 
@@ -125,6 +127,14 @@ void closeQueue() {
 
 int main(int argc, char** argv) {
     Options options;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        usage(stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("korvex-traceview " KORVEX_TOOL_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (!parse(argc, argv, options)) {
         usage(stderr);
         return 2;

@@ -176,6 +176,8 @@ TEST(AutomationCommand, ParsesEveryCommand) {
         {"text 1004 2", Want(V::Text).id(1004).nth(2)},
         {"rows 7001", Want(V::Rows).id(7001)},
         {"rows 7001 2", Want(V::Rows).id(7001).nth(2)},
+        {"table 1001", Want(V::Table).id(1001)},
+        {"table 1001 2", Want(V::Table).id(1001).nth(2)},
         {"click-row 7001 \"/usr/bin/sleep\"", Want(V::ClickRow).id(7001).text("/usr/bin/sleep")},
         {"click-row 7001 4000000 5", Want(V::ClickRow).id(7001).text("4000000").at(5, 0)},
         {"screenshot /tmp/a.png", Want(V::Screenshot).text("/tmp/a.png")},
@@ -189,6 +191,7 @@ TEST(AutomationCommand, ParsesEveryCommand) {
         {"mle 50002", Want(V::Mle).id(50002)},
         {"mle 10210 2", Want(V::Mle).id(10210).nth(2)},
         {"clipboard", Want(V::Clipboard)},
+        {"queues", Want(V::Queues)},
     };
     for (const auto& [line, want] : cases) {
         std::string error;
@@ -216,6 +219,8 @@ TEST(AutomationCommand, RejectsBadLines) {
         {"click-id 5 0", "index"},
         {"click-text", "usage"},
         {"rows", "usage"},
+        {"table", "usage"},
+        {"table 1001 1 2", "usage"},
         {"click-row 7001", "usage"},
         {"click-row 7001 x 0", "column"},
         {"click-row 7001 x y", "bad column"},
@@ -239,6 +244,7 @@ TEST(AutomationCommand, RejectsBadLines) {
         {"wheel 1 1 99999999999999999999", "bad notches '99999999999999999999'"},
         {"mle", "usage"},
         {"clipboard now", "usage"},
+        {"queues 1", "usage"},
     };
     for (const auto& [line, message] : cases) {
         std::string error;

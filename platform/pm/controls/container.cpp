@@ -19,6 +19,7 @@ namespace {
 // answers them on its own thread.
 constexpr ULONG kMsgRowTexts = 0x0EF0;  // mp1: std::vector<std::string>*
 constexpr ULONG kMsgShowRow = 0x0EF1;   // mp1: const RowQuery*, mp2: RECTL*
+constexpr ULONG kMsgTable = 0x0EF2;     // mp1: ContainerTable*
 
 struct RowQuery {
     const std::string* text;
@@ -221,6 +222,24 @@ void rowTexts(const Container& c, std::vector<std::string>& out) {
     }
 }
 
+void table(const Container& c, ContainerTable& out) {
+    out = ContainerTable{};
+    out.title = c.model.title();
+    const auto& cols = c.model.columns();
+    for (const FIELDINFO* fi : cols) {
+        ContainerTableColumn col;
+        if (fi->pTitleData && !(fi->flTitle & CFA_BITMAPORICON))
+            col.title = static_cast<const char*>(fi->pTitleData);
+        col.number = (fi->flData & CFA_ULONG) != 0;
+        out.columns.push_back(std::move(col));
+    }
+    for (size_t r = 0; r < c.model.recordCount(); ++r) {
+        std::vector<std::string> cells;
+        for (const FIELDINFO* fi : cols) cells.push_back(c.model.cellText(c.model.recordAt(r), fi));
+        out.rows.push_back(std::move(cells));
+    }
+}
+
 bool showRow(Container& c, const RowQuery& q, RECTL* rect) {
     ensureMeasured(c);
     const auto& cols = c.model.columns();
@@ -375,6 +394,10 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         rowTexts(*c, *static_cast<std::vector<std::string>*>(PVOIDFROMMP(mp1)));
         return MRFROMLONG(TRUE);
     }
+    if (msg == kMsgTable) {
+        table(*c, *static_cast<ContainerTable*>(PVOIDFROMMP(mp1)));
+        return MRFROMLONG(TRUE);
+    }
     if (msg == kMsgShowRow)
         return MRFROMLONG(showRow(*c, *static_cast<const RowQuery*>(PVOIDFROMMP(mp1)),
                                   static_cast<RECTL*>(PVOIDFROMMP(mp2))));
@@ -470,6 +493,12 @@ LONG containerPaneScroll(HWND hwndCnr, bool rightPane) {
 std::vector<std::string> containerRowTexts(HWND hwndCnr) {
     std::vector<std::string> out;
     if (stateOf<Container>(hwndCnr)) WinSendMsg(hwndCnr, kMsgRowTexts, MPFROMP(&out), nullptr);
+    return out;
+}
+
+ContainerTable containerTable(HWND hwndCnr) {
+    ContainerTable out;
+    if (stateOf<Container>(hwndCnr)) WinSendMsg(hwndCnr, kMsgTable, MPFROMP(&out), nullptr);
     return out;
 }
 

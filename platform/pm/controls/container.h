@@ -26,6 +26,19 @@ LONG containerPaneScroll(HWND hwndCnr, bool rightPane);
 // Both calls may come from any thread: the container answers on its own.
 std::vector<std::string> containerRowTexts(HWND hwndCnr);
 
+// The title, the columns (title, and whether the cells are numbers) and the
+// rows' cells, in display order; from any thread, as containerRowTexts.
+struct ContainerTableColumn {
+    std::string title;
+    bool number = false;
+};
+struct ContainerTable {
+    std::string title;
+    std::vector<ContainerTableColumn> columns;
+    std::vector<std::vector<std::string>> rows;
+};
+ContainerTable containerTable(HWND hwndCnr);
+
 // Scrolls the first row with a cell showing cellText (in the column-th
 // column, 1-based; 0 any) into view; its rect in the left (or only) pane,
 // in container window coordinates. false when no row shows the text.

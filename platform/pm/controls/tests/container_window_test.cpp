@@ -213,6 +213,25 @@ TEST_F(ContainerWindow, ColumnsFitTheirWidestTextAndUnsetCellsStayEmpty) {
     EXPECT_EQ(rows[1], "a much longer name here\t\t4000000000");
 }
 
+TEST_F(ContainerWindow, TableGivesTitleColumnKindsAndCellsInDisplayOrder) {
+    columns(false);
+    add("tab\there", "1", 5);
+    add("second", nullptr, 4000000000u);
+    pump();
+    const os2::controls::ContainerTable t = os2::controls::containerTable(cnr);
+    EXPECT_EQ(t.title, "Test list");
+    ASSERT_EQ(t.columns.size(), 3u);
+    EXPECT_EQ(t.columns[0].title, "Name");
+    EXPECT_FALSE(t.columns[0].number);
+    EXPECT_EQ(t.columns[1].title, "Value");
+    EXPECT_FALSE(t.columns[1].number);
+    EXPECT_EQ(t.columns[2].title, "Number");
+    EXPECT_TRUE(t.columns[2].number);
+    const std::vector<std::vector<std::string>> rows = {{"tab\there", "1", "5"},
+                                                        {"second", "", "4000000000"}};
+    EXPECT_EQ(t.rows, rows);
+}
+
 TEST_F(ContainerWindow, ClickSelectsDoubleClickAndEnterNotify) {
     columns(false);
     Row* a = add("alpha", "1", 1);
