@@ -42,7 +42,6 @@ constexpr std::array kVerbs{
     VerbEntry{"wheel", Verb::Wheel},
     VerbEntry{"mle", Verb::Mle},
     VerbEntry{"clipboard", Verb::Clipboard},
-    VerbEntry{"queues", Verb::Queues},
 };
 
 class Args {
@@ -179,7 +178,6 @@ bool parseArgs(Command& c, Args& a) {
     case Verb::Close:
     case Verb::Ping:
     case Verb::Desktop:
-    case Verb::Queues:
     case Verb::Clipboard: return a.countBetween(0, 0, verbName(c.verb));
     case Verb::Wheel:
         if (!a.countBetween(3, 3, "wheel X Y NOTCHES") || !a.number(0, c.x, "x") ||

@@ -37,7 +37,6 @@ enum class Verb {
     Wheel,             // wheel X Y NOTCHES  (positive away from the user)
     Mle,               // mle ID [nth]  (a multi-line entry field's state and lines)
     Clipboard,         // clipboard  (the text last put on the clipboard)
-    Queues,            // queues  (how many message queues threads hold)
 };
 
 enum class Button { Left = 1, Right = 2, Middle = 3 };

@@ -371,11 +371,6 @@ Reply runOne(const Command& c, const std::atomic<bool>& stop) {
         return {};
     case Verb::Mle: return mle(c, stop);
     case Verb::Clipboard: return clipboard();
-    case Verb::Queues: {
-        Reply r;
-        r.lines.push_back(std::to_string(pm::messageQueueCount()));
-        return r;
-    }
     case Verb::Desktop: {
         Reply r;
         r.lines.push_back(std::to_string(gpi::desktop().width()) + " " +

@@ -100,13 +100,6 @@ bool threadsWaiting() {
     return true;
 }
 
-size_t messageQueueCount() {
-    Lock lock(wm().mutex);
-    size_t n = 0;
-    for (const auto& q : wm().queues()) n += q->alive ? 1 : 0;
-    return n;
-}
-
 std::vector<TopLevelWindow> topLevelWindows() {
     const HWND main = controls::mainFrame();
     std::vector<TopLevelWindow> out;

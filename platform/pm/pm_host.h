@@ -38,10 +38,6 @@ bool isIdle();
 // those: no worker is at work.
 bool threadsWaiting();
 
-// The message queues that threads hold now (WinCreateMsgQueue up to
-// WinDestroyMsgQueue): a worker thread's end shows as one fewer.
-size_t messageQueueCount();
-
 struct WindowInfo {
     HWND hwnd = 0;
     HWND parent = 0;

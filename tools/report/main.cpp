@@ -230,8 +230,7 @@ private:
     bool readPage(const ListPage& page);
     bool runBench(const BenchPage& bench, char drive);
     bool chooseDrive(const BenchPage& bench, char drive);
-    bool waitForRun(const BenchPage& bench, size_t rowsBefore, long queuesBefore);
-    long queues();
+    bool waitForRun(const BenchPage& bench, size_t rowsBefore);
     bool failPage(const std::string& page, const std::string& why);
     void emit(const PageTable& table, const std::string& block);
 
@@ -372,17 +371,10 @@ bool Report::chooseDrive(const BenchPage& bench, char drive) {
     return true;
 }
 
-// The message queues the program's threads hold; -1 when it does not answer.
-long Report::queues() {
-    auto reply = session_.call("queues", &error_);
-    if (!reply || !reply->ok || reply->lines.empty()) return -1;
-    return std::strtol(reply->lines[0].c_str(), nullptr, 10);
-}
-
-// Until the run's rows are all there, the status text is empty again and the
-// worker has ended (its message queue is gone, after it cleared its running
-// flag); a message box instead ends the run as a failure.
-bool Report::waitForRun(const BenchPage& bench, size_t rowsBefore, long queuesBefore) {
+// Until the run's rows are all there and the status text is empty again,
+// then until the worker has ended; a message box instead ends the run as a
+// failure.
+bool Report::waitForRun(const BenchPage& bench, size_t rowsBefore) {
     const std::string status = "text " + idWord(bench.status);
     while (!gInterrupted) {
         PageTable t;
@@ -390,11 +382,9 @@ bool Report::waitForRun(const BenchPage& bench, size_t rowsBefore, long queuesBe
         auto text = session_.call(status, &error_);
         if (!text) return false;
         if (t.rows.size() >= rowsBefore + bench.rows && text->ok && !text->lines.empty() &&
-            text->lines[0] == "\"\"") {
-            const long now = queues();
-            if (now < 0) return false;
-            if (now <= queuesBefore) return session_.run("wait-idle 60000", &error_);
-        }
+            text->lines[0] == "\"\"")
+            return session_.run("wait-workers 60000", &error_) &&
+                   session_.run("wait-idle 60000", &error_);
         auto tree = session_.call("tree", &error_);
         if (!tree) return false;
         if (auto box = messageBox(parseTree(tree->lines))) {
@@ -419,15 +409,13 @@ bool Report::runBench(const BenchPage& bench, char drive) {
     if (!turnTo(bench.page, &messages) || (bench.driveBox && !chooseDrive(bench, drive)) ||
         !readTable(bench.page, &before))
         return failPage(name, error_);
-    const long queuesBefore = queues();
-    if (queuesBefore < 0) return failPage(name, error_);
     for (const auto& button : bench.start)
         if (!session_.run("click-text " + automation::quote(button), &error_) ||
             !session_.run("wait-idle 60000", &error_))
             return failPage(name, error_);
     PageTable table;
     std::string block;
-    if (!waitForRun(bench, before.rows.size(), queuesBefore) || !readTable(bench.page, &table) ||
+    if (!waitForRun(bench, before.rows.size()) || !readTable(bench.page, &table) ||
         !logBlock(bench.page, &block))
         return failPage(name, error_);
     table.page = name;

@@ -191,7 +191,6 @@ TEST(AutomationCommand, ParsesEveryCommand) {
         {"mle 50002", Want(V::Mle).id(50002)},
         {"mle 10210 2", Want(V::Mle).id(10210).nth(2)},
         {"clipboard", Want(V::Clipboard)},
-        {"queues", Want(V::Queues)},
     };
     for (const auto& [line, want] : cases) {
         std::string error;
@@ -244,7 +243,6 @@ TEST(AutomationCommand, RejectsBadLines) {
         {"wheel 1 1 99999999999999999999", "bad notches '99999999999999999999'"},
         {"mle", "usage"},
         {"clipboard now", "usage"},
-        {"queues 1", "usage"},
     };
     for (const auto& [line, message] : cases) {
         std::string error;

@@ -297,32 +297,3 @@ TEST(Messages, ThreadsWaitingOnlyWhenNoThreadTheProgramStartedWorks) {
     ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
     EXPECT_TRUE(os2::pm::threadsWaiting());
 }
-
-namespace {
-
-// A thread's queue counts from WinCreateMsgQueue until WinDestroyMsgQueue.
-TEST(MessageQueues, CountedWhileAThreadHoldsOne) {
-    PmThread pm;
-    const size_t before = os2::pm::messageQueueCount();
-    std::atomic<int> step{0};
-    std::thread worker([&] {
-        HAB hab = WinInitialize(0);
-        HMQ hmq = WinCreateMsgQueue(hab, 0);
-        step = 1;
-        while (step != 2) std::this_thread::yield();
-        WinDestroyMsgQueue(hmq);
-        step = 3;
-        while (step != 4) std::this_thread::yield();
-        WinTerminate(hab);
-    });
-    while (step != 1) std::this_thread::yield();
-    EXPECT_EQ(os2::pm::messageQueueCount(), before + 1);
-    step = 2;
-    while (step != 3) std::this_thread::yield();
-    EXPECT_EQ(os2::pm::messageQueueCount(), before);
-    step = 4;
-    worker.join();
-    EXPECT_EQ(os2::pm::messageQueueCount(), before);
-}
-
-}  // namespace
