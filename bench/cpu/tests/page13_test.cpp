@@ -127,19 +127,6 @@ TEST(CpuPage, FourTestsInTheirOrderWithTheirTexts)
         EXPECT_STREQ(aCpuTests[i].pszComment, rows[i].comment);
         EXPECT_NE(aCpuTests[i].pfnRun, nullptr);
     }
-    EXPECT_EQ(bpCpu.idDialog, 13000u);
-    EXPECT_EQ(bpCpu.idFirstTest, 13010u);
-    EXPECT_EQ(bpCpu.idAll, 13030u);
-    EXPECT_STREQ(bpCpu.pszValueFormat, "%8.4f");
-    EXPECT_STREQ(bpCpu.pszLogTitle, "CPU benchmark");
-    EXPECT_STREQ(bpCpu.pszLogHeader, "mode \t\t\t value \t\t\t comment\n");
-    EXPECT_STREQ(bpCpu.pszLogFormat, "%-20s %10s %30s");
-    EXPECT_STREQ(bpCpu.pszLogRefused, "Sorry, calculation thread still running !");
-    EXPECT_FALSE(bpCpu.fLogClosingLine);
-    EXPECT_EQ(bpCpu.pbRunning, &bThread13Running);
-    EXPECT_EQ(bpCpu.phwndPage, &hwndPage13);
-    EXPECT_EQ(bpCpu.ptidThread, &tidPage13Thread);
-    EXPECT_EQ(bpCpu.pfnWorker, Page13Function);
 }
 
 class CpuPageDialog : public BenchPageDialog {

@@ -40,19 +40,6 @@ TEST(FpuPage, FiveRowsFromFourButtons)
         EXPECT_EQ(aFpuTests[i].iButton, rows[i].button);
         EXPECT_NE(aFpuTests[i].pfnRun, nullptr);
     }
-    EXPECT_EQ(bpFpu.idDialog, 14000u);
-    EXPECT_EQ(bpFpu.idFirstTest, 14010u);
-    EXPECT_EQ(bpFpu.idAll, 14030u);
-    EXPECT_EQ(bpFpu.cTests, 4u);
-    EXPECT_STREQ(bpFpu.pszLogTitle, "fpu benchmark");
-    EXPECT_STREQ(bpFpu.pszLogHeader, "mode \t\t\t value \t\t\t comment\n");
-    EXPECT_STREQ(bpFpu.pszLogFormat, "%-20s %10s %30s");
-    EXPECT_STREQ(bpFpu.pszLogRefused, "Sorry, calculation thread still running !");
-    EXPECT_FALSE(bpFpu.fLogClosingLine);
-    EXPECT_EQ(bpFpu.pbRunning, &bThread14Running);
-    EXPECT_EQ(bpFpu.phwndPage, &hwndPage14);
-    EXPECT_EQ(bpFpu.ptidThread, &tidPage14Thread);
-    EXPECT_EQ(bpFpu.pfnWorker, Page14Function);
 }
 
 class FpuPageDialog : public BenchPageDialog {

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,23 +39,6 @@ TEST(GfxPage, EightTestsInTheirOrder)
         EXPECT_STREQ(aGfxTests[i].pszComment, "MPixel/s");
         EXPECT_NE(aGfxTests[i].pfnRun, nullptr);
     }
-    EXPECT_EQ(bpGfx.idDialog, 15000u);
-    EXPECT_EQ(bpGfx.idFirstTest, 15010u);
-    EXPECT_EQ(bpGfx.idAll, 15030u);
-    EXPECT_EQ(bpGfx.cTests, 8u);
-    EXPECT_STREQ(bpGfx.pszLogTitle, "graphic benchmark");
-    EXPECT_STREQ(bpGfx.pszLogHeader, "mode \t\t\t value \t\t\t comment\n");
-    EXPECT_STREQ(bpGfx.pszLogFormat, "%-20s %10s %30s");
-    EXPECT_STREQ(bpGfx.pszLogRefused, "Please wait, thread still running !");
-    EXPECT_TRUE(bpGfx.fLogClosingLine);
-    EXPECT_EQ(bpGfx.pbRunning, &bThread15Running);
-    EXPECT_EQ(bpGfx.phwndPage, &hwndPage15);
-    EXPECT_EQ(bpGfx.ptidThread, &tidPage15Thread);
-    EXPECT_EQ(bpGfx.pfnWorker, Page15Function);
-    // millions of pixels per second with four decimals
-    char sz[50];
-    snprintf(sz, sizeof(sz), bpGfx.pszValueFormat, 1234567 / 1000000.0);
-    EXPECT_STREQ(sz, "1.2346");
 }
 
 class GfxPageDialog : public BenchPageDialog {

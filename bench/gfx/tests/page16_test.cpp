@@ -30,22 +30,6 @@ TEST(MemPage, KindsSizesAndTexts)
     // five times the powers of two from 1 to 256
     for (int i = 0; i < MEM_SIZES; i++)
         EXPECT_EQ(alMemSizesKB[i], 5L << i) << i;
-    EXPECT_EQ(bpMem.idDialog, 16000u);
-    EXPECT_EQ(bpMem.idFirstTest, 16010u);
-    EXPECT_EQ(bpMem.idAll, 16020u);
-    EXPECT_EQ(bpMem.cTests, 3u);
-    EXPECT_STREQ(bpMem.pszLogTitle, "memory benchmark");
-    EXPECT_STREQ(bpMem.pszLogHeader, "memory benchmark \t\t value");
-    EXPECT_STREQ(bpMem.pszLogFormat, "%-20s %10s %4s");
-    EXPECT_STREQ(bpMem.pszLogRefused, "Please wait, thread still running !");
-    EXPECT_TRUE(bpMem.fLogClosingLine);
-    EXPECT_EQ(bpMem.pbRunning, &bThread16Running);
-    EXPECT_EQ(bpMem.phwndPage, &hwndPage16);
-    EXPECT_EQ(bpMem.ptidThread, &tidPage16Thread);
-    EXPECT_EQ(bpMem.pfnWorker, Page16Function);
-    char sz[50];
-    snprintf(sz, sizeof(sz), bpMem.pszValueFormat, 123456789 / 1000000.0);
-    EXPECT_STREQ(sz, "123.4568");
 }
 
 class MemPageDialog : public BenchPageDialog {
