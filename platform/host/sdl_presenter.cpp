@@ -4,9 +4,13 @@
 #include "host/host_window.h"
 #include "host/sdl_keys.h"
 #include "host/window_sync.h"
+#include "host/x11_wm.h"
+#include "pm/pm_host.h"
 
 #include <SDL2/SDL.h>
 #include <os2/pmwin.h>
+
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +30,13 @@ constexpr auto kCloseRepeat = std::chrono::milliseconds(300);
 constexpr auto kOwnFocusTime = std::chrono::milliseconds(500);
 // A window the host moved is compared with its PM window once it stays put this long.
 constexpr auto kPlaceSettle = std::chrono::milliseconds(300);
+// While the window manager moves a window, how often the pointer's buttons are looked at.
+constexpr int kWmMovePollMs = 10;
+constexpr auto kWorkAreaLook = std::chrono::seconds(2);
+
+unsigned buttonBit(InputSink::Button b) {
+    return b == InputSink::Button::Left ? 1u : b == InputSink::Button::Middle ? 2u : 4u;
+}
 
 std::optional<InputSink::Button> buttonFromSdl(uint8_t button) {
     switch (button) {
@@ -147,13 +158,22 @@ bool SdlPresenter::openSdl(SurfaceFor& surfaceFor, const std::string& title, std
     if (SDL_GetDisplayBounds(0, &screen) != 0) screen = SDL_Rect{0, 0, 1024, 768};
     displayX_ = screen.x;
     displayY_ = screen.y;
-    surface_ = &surfaceFor(screen.w, screen.h);
+    if (driver && std::strcmp(driver, "x11") == 0) x_ = XOpenDisplay(nullptr);
+    {
+        const char* k = std::getenv("KORVEX_SCALE");
+        const char* g = std::getenv("GDK_SCALE");
+        scale_ = x_ ? desktopScale(x_) : scaleFrom(k ? k : "", g ? g : "", "");
+    }
+    wmMoves_ = x_ && wmMovesWindows(x_);
+    surface_ = &surfaceFor(std::max(1, screen.w / scale_), std::max(1, screen.h / scale_));
     width_ = surface_->width();
     height_ = surface_->height();
 
     if (!source_) {
+        HostWindow::Options options;
+        options.scale = scale_;
         desktopWindow_ = HostWindow::open(HostWindow::Kind::Desktop, toUtf8(title),
-                                          ScreenRect{0, 0, width_, height_}, 0, 0, error);
+                                          ScreenRect{0, 0, width_, height_}, 0, 0, options, error);
         if (!desktopWindow_) return false;
     }
     SDL_DisplayMode mode;
@@ -170,6 +190,7 @@ bool SdlPresenter::openSdl(SurfaceFor& surfaceFor, const std::string& title, std
         display_.dpiY = vdpi;
     }
     frame_ = std::chrono::microseconds(1000000 / refresh);
+    if (source_) lookAtWorkArea();
     SDL_StartTextInput();
     return true;
 }
@@ -183,6 +204,8 @@ void SdlPresenter::closeSdl() {
     desktopWindow_.reset();
     if (icon_) SDL_FreeSurface(icon_);
     icon_ = nullptr;
+    if (x_) XCloseDisplay(x_);
+    x_ = nullptr;
     SDL_Quit();
 }
 
@@ -203,12 +226,15 @@ void SdlPresenter::loop() {
                 std::chrono::ceil<std::chrono::milliseconds>(lastFrame_ + frame_ - Clock::now());
             timeout = static_cast<int>(std::clamp<long>(wait.count(), 0, kIdleWaitMs));
         }
+        if (wmMove_.id) timeout = std::min(timeout, kWmMovePollMs);
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, timeout)) {
             handleEvent(ev);
             while (SDL_PollEvent(&ev)) handleEvent(ev);
         }
         runTasks();
+        if (wmMove_.id) followWmMove();
+        if (source_ && x_ && Clock::now() >= nextWorkAreaLook_) lookAtWorkArea();
         checkPlaces();
         if (presentDue() && Clock::now() >= lastFrame_ + frame_) {
             present();
@@ -266,14 +292,21 @@ void SdlPresenter::syncWindows() {
     for (const ShownWindow& w : plan.create) {
         std::string error;
         auto kind = w.frame ? HostWindow::Kind::Frame : HostWindow::Kind::Popup;
+        HostWindow::Options options;
+        options.scale = scale_;
+        options.resizable = w.frame && w.maximizable;
+        if (w.frame && w.owner)
+            if (auto owner = windows_.find(w.owner); owner != windows_.end())
+                options.owner = owner->second.get();
         auto hw = HostWindow::open(kind, w.title.empty() ? title_ : w.title,
-                                   toScreen(w.rect, height_), displayX_, displayY_, error);
+                                   toScreen(w.rect, height_), displayX_, displayY_, options, error);
         if (!hw) {
             std::fprintf(stderr, "No host window for a PM window: %s\n", error.c_str());
             continue;
         }
         applyIcon(*hw);
         if (isFullScreen(w, width_, height_)) hw->setFullScreen(true);
+        if (w.maximized) hw->setMaximized(true);
         if (w.minimized) hw->minimize();
         windows_[w.id] = std::move(hw);
         ownFocusUntil_ = now + kOwnFocusTime;
@@ -283,7 +316,10 @@ void SdlPresenter::syncWindows() {
         if (it == windows_.end()) continue;
         HostWindow& hw = *it->second;
         if (c.restore) hw.restore();
+        if (c.maximize && !c.now.maximized) hw.setMaximized(false);
         if (c.geometry) hw.place(toScreen(c.now.rect, height_));
+        // The window manager's state; it fills the work area, as the PM frame does.
+        if (c.maximize && c.now.maximized) hw.setMaximized(true);
         if (c.fullScreen) hw.setFullScreen(isFullScreen(c.now, width_, height_));
         if (c.minimize) hw.minimize();
         if (c.title) hw.setTitle(c.now.title.empty() ? title_ : c.now.title);
@@ -323,10 +359,13 @@ void SdlPresenter::checkPlaces() {
         int x = 0, y = 0;
         SDL_GetWindowPosition(hw->second->sdlWindow(), &x, &y);
         const ScreenRect want = toScreen(shown->rect, height_);
-        if (x - displayX_ == want.x && y - displayY_ == want.y) continue;
+        const long sx = (x - displayX_) / scale_, sy = (y - displayY_) / scale_;
+        if (sx == want.x && sy == want.y) continue;
+        // A maximized window stays where the window manager's state puts it.
+        if (shown->maximized) continue;
         // The host moved it (its window management, or the user with it): the PM window follows.
         long px = 0, py = 0;
-        toDesktopCorner(x - displayX_, y - displayY_, want.h, height_, px, py);
+        toDesktopCorner(sx, sy, want.h, height_, px, py);
         input_.moveWindow(id, px, py);
     }
 }
@@ -360,10 +399,15 @@ void SdlPresenter::handleEvent(const SDL_Event& ev) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: handleMouse(ev); break;
     case SDL_MOUSEWHEEL: {
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        long x = 0, y = 0;
+        if (source_)
+            pointerNow(x, y);
+        else
+            toDesktop(mx, my, x, y);
         const int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-        if (notches) input_.mouseWheel(x, height_ - 1 - y, notches);
+        if (notches) input_.mouseWheel(x, y, notches);
         break;
     }
     case SDL_KEYDOWN: handleKey(ev, true); break;
@@ -378,26 +422,139 @@ void SdlPresenter::handleEvent(const SDL_Event& ev) {
     }
 }
 
+bool SdlPresenter::toDesktop(long screenX, long screenY, long& x, long& y) const {
+    toDesktopPoint(screenX / scale_, screenY / scale_, height_, x, y);
+    return true;
+}
+
+void SdlPresenter::pointerNow(long& x, long& y) {
+    // The desktop is the screen. The pointer's place on it now, rather than
+    // the event's place in a window that may have moved since (a frame
+    // dragged by its title bar follows the pointer).
+    if (x_) {
+        const PointerState p = queryPointer(x_);
+        toDesktop(p.x - displayX_, p.y - displayY_, x, y);
+        return;
+    }
+    int gx = 0, gy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    toDesktop(gx - displayX_, gy - displayY_, x, y);
+}
+
+void SdlPresenter::sendButton(InputSink::Button b, bool down, long x, long y) {
+    // A press or release elsewhere than the last move: the pointer went there first.
+    if (!pointerSent_ || x != pointerX_ || y != pointerY_) input_.mouseMove(x, y);
+    pointerSent_ = true;
+    pointerX_ = x;
+    pointerY_ = y;
+    input_.mouseButton(b, down, x, y);
+}
+
 void SdlPresenter::handleMouse(const SDL_Event& ev) {
     const bool motion = ev.type == SDL_MOUSEMOTION;
     long x, y;
-    if (source_) {
-        // The desktop is the screen. The pointer's place on it, rather than the
-        // event's place in a window that may have moved since (a frame dragged
-        // by its title bar follows the pointer).
-        int gx = 0, gy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
-        toDesktopPoint(gx - displayX_, gy - displayY_, height_, x, y);
+    if (source_ && ev.type == SDL_MOUSEBUTTONDOWN) {
+        // Where it went down in its window: the pointer may have gone on since.
+        int wx = 0, wy = 0;
+        if (HostWindow* hw = windowFor(ev.button.windowID)) SDL_GetWindowPosition(hw->sdlWindow(), &wx, &wy);
+        toDesktop(wx + ev.button.x - displayX_, wy + ev.button.y - displayY_, x, y);
+    } else if (source_) {
+        pointerNow(x, y);
     } else {
         const int wx = motion ? ev.motion.x : ev.button.x;
         const int wy = motion ? ev.motion.y : ev.button.y;
-        toDesktopPoint(wx, wy, height_, x, y);
+        toDesktop(wx, wy, x, y);
     }
     if (motion) {
+        // While the window manager moves a window, PM sees the pointer again at the end.
+        if (wmMove_.id) return;
+        if (wmPress_.id && startWmMove()) return;
+        if (pointerSent_ && x == pointerX_ && y == pointerY_) return;
+        pointerSent_ = true;
+        pointerX_ = x;
+        pointerY_ = y;
         input_.mouseMove(x, y);
-    } else if (auto b = buttonFromSdl(ev.button.button)) {
-        input_.mouseButton(*b, ev.type == SDL_MOUSEBUTTONDOWN, x, y);
+        return;
     }
+    auto b = buttonFromSdl(ev.button.button);
+    if (!b) return;
+    const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+    if (!down) wmPress_ = WmMove{};
+    sendButton(*b, down, x, y);
+    if (down) notePress(ev, x, y);
+}
+
+void SdlPresenter::notePress(const SDL_Event& ev, long x, long y) {
+    wmPress_ = WmMove{};
+    if (!source_ || !wmMoves_ || wmMove_.id) return;
+    unsigned long id = 0;
+    HostWindow* hw = windowFor(ev.button.windowID, &id);
+    const ShownWindow* shown = hw ? findShown(applied_, id) : nullptr;
+    if (!shown || !shown->frame || !shown->movable || shown->maximized || shown->minimized) return;
+    const DesktopRect& bar = shown->titleBar;
+    if (x < bar.xLeft || x >= bar.xRight || y < bar.yBottom || y >= bar.yTop) return;
+    auto b = buttonFromSdl(ev.button.button);
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(hw->sdlWindow(), &wx, &wy);
+    // A press on a title bar: when the pointer moves with the button down,
+    // the window manager moves the window.
+    wmPress_.id = id;
+    wmPress_.button = *b;
+    wmPress_.buttonBit = buttonBit(*b);
+    wmPress_.rootX = wx + ev.button.x;
+    wmPress_.rootY = wy + ev.button.y;
+}
+
+bool SdlPresenter::startWmMove() {
+    const WmMove press = wmPress_;
+    wmPress_ = WmMove{};
+    auto it = windows_.find(press.id);
+    // Released already (the events came in a burst): PM's own drag moves it.
+    if (it == windows_.end() || !(queryPointer(x_).buttons & press.buttonBit)) return false;
+    Display* dpy = it->second->xDisplay();
+    const unsigned long xw = it->second->xWindow();
+    if (!dpy || !xw) return false;
+    // The window manager moves the window as the pointer goes, as it moves its own.
+    os2::host::startWmMove(dpy, xw, press.rootX, press.rootY,
+                           press.button == InputSink::Button::Left     ? 1
+                           : press.button == InputSink::Button::Middle ? 2
+                                                                       : 3);
+    wmMove_ = press;
+    return true;
+}
+
+void SdlPresenter::followWmMove() {
+    const PointerState p = queryPointer(x_);
+    if (p.buttons & wmMove_.buttonBit) return;
+    // The button is up: the window manager has ended the move. PM's drag ends
+    // where the pointer is, and the PM window goes where the host window is.
+    const unsigned long id = wmMove_.id;
+    const InputSink::Button b = wmMove_.button;
+    wmMove_ = WmMove{};
+    long x = 0, y = 0;
+    toDesktop(p.x - displayX_, p.y - displayY_, x, y);
+    pointerSent_ = true;
+    pointerX_ = x;
+    pointerY_ = y;
+    input_.mouseButton(b, false, x, y);
+    placeChecks_[id] = Clock::now();
+    // Released before the window manager took the pointer, it would still
+    // be moving the window: that move ends here (a finished one is not affected).
+    if (auto it = windows_.find(id); it != windows_.end())
+        if (Display* dpy = it->second->xDisplay()) cancelWmMove(dpy, it->second->xWindow());
+}
+
+void SdlPresenter::lookAtWorkArea() {
+    nextWorkAreaLook_ = Clock::now() + kWorkAreaLook;
+    if (!x_) return;
+    const std::optional<WorkArea> area = queryWorkArea(x_);
+    if (!area) return;
+    // In desktop pixels, inside the desktop.
+    const long x0 = std::clamp((area->x - displayX_ + scale_ - 1) / scale_, 0L, long(width_));
+    const long y0 = std::clamp((area->y - displayY_ + scale_ - 1) / scale_, 0L, long(height_));
+    const long x1 = std::clamp((area->x - displayX_ + area->w) / scale_, x0, long(width_));
+    const long y1 = std::clamp((area->y - displayY_ + area->h) / scale_, y0, long(height_));
+    pm::setWorkArea(RECTL{LONG(x0), LONG(height_ - y1), LONG(x1), LONG(height_ - y0)});
 }
 
 void SdlPresenter::handleWindowEvent(const SDL_Event& ev) {

@@ -5,6 +5,9 @@
 
 #include <os2/pmwin.h>
 
+#include <mutex>
+#include <optional>
+
 namespace os2::pm {
 
 namespace {
@@ -65,6 +68,12 @@ std::vector<TopLevelWindow> topLevelWindows() {
     const HWND main = controls::mainFrame();
     std::vector<TopLevelWindow> out;
     Lock lock(wm().mutex);
+    // The desktop's child that holds h, or 0.
+    auto topLevelOf = [](HWND h) -> HWND {
+        const Window* o = wm().find(h);
+        while (o && o->parent && o->parent != wm().desktop()) o = o->parent;
+        return o && o->parent == wm().desktop() ? o->hwnd : 0;
+    };
     for (const Window* w : wm().desktop()->children) {
         if (w->destroying || !(w->style & WS_VISIBLE)) continue;
         TopLevelWindow t;
@@ -76,9 +85,41 @@ std::vector<TopLevelWindow> topLevelWindows() {
         t.maximized = (w->style & WS_MAXIMIZED) != 0;
         t.active = w->hwnd == wm().active();
         t.main = w->hwnd == main;
+        if (t.frame) {
+            for (const Window* ch : w->children)
+                if (ch->id == FID_TITLEBAR && !ch->destroying && (ch->style & WS_VISIBLE))
+                    t.titleBar = wm().desktopRect(ch);
+        }
+        if (w->owner) {
+            const HWND owner = topLevelOf(w->owner);
+            if (owner != w->hwnd) t.owner = owner;
+        }
         out.push_back(std::move(t));
     }
+    lock.unlock();
+    for (TopLevelWindow& t : out) {
+        if (!t.frame) continue;
+        t.movable = controls::frameMovable(t.hwnd);
+        t.maximizable = (controls::frameCreateFlags(t.hwnd) & FCF_MAXBUTTON) != 0;
+    }
     return out;
+}
+
+namespace {
+std::mutex workAreaMutex;
+std::optional<RECTL> hostWorkArea;
+}  // namespace
+
+void setWorkArea(const RECTL& area) {
+    std::lock_guard lock(workAreaMutex);
+    hostWorkArea = area;
+}
+
+bool workArea(RECTL& area) {
+    std::lock_guard lock(workAreaMutex);
+    if (!hostWorkArea) return false;
+    area = *hostWorkArea;
+    return true;
 }
 
 std::vector<WindowInfo> windowTree() {
