@@ -105,6 +105,13 @@ void HostWindow::place(const ScreenRect& at) {
     }
 }
 
+void HostWindow::show(const ScreenRect& at) {
+    const bool movesWithDesktop = movesWithDesktop_;
+    movesWithDesktop_ = false;
+    place(at);
+    movesWithDesktop_ = movesWithDesktop;
+}
+
 void HostWindow::upload(gpi::DesktopSurface& surface, const gpi::PixelRect& dirty) {
     gpi::PixelRect r{std::max({dirty.x0, static_cast<int>(shows_.x), 0}),
                      std::max({dirty.y0, static_cast<int>(shows_.y), 0}),

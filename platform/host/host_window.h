@@ -52,6 +52,8 @@ public:
 
     // Moves and sizes the window to show another part of the desktop.
     void place(const ScreenRect& at);
+    // Shows another part of the desktop where the window is.
+    void show(const ScreenRect& at);
     // Copies what it shows of the dirty part of the surface (surface pixels;
     // null: nothing is dirty), or all it shows when it was made or placed anew.
     void update(gpi::DesktopSurface& surface, const gpi::PixelRect* dirty);

@@ -8,6 +8,7 @@
 #include "pm/pm_host.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <os2/pmwin.h>
 
 #include <X11/Xlib.h>
@@ -165,6 +166,8 @@ bool SdlPresenter::openSdl(SurfaceFor& surfaceFor, const std::string& title, std
         scale_ = x_ ? desktopScale(x_) : scaleFrom(k ? k : "", g ? g : "", "");
     }
     wmMoves_ = x_ && wmMovesWindows(x_);
+    // The X events' own pointer places (SDL keeps the last motion's for a button).
+    if (x_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     surface_ = &surfaceFor(std::max(1, screen.w / scale_), std::max(1, screen.h / scale_));
     width_ = surface_->width();
     height_ = surface_->height();
@@ -288,6 +291,7 @@ void SdlPresenter::syncWindows() {
     for (unsigned long id : plan.destroy) {
         windows_.erase(id);
         placeChecks_.erase(id);
+        followed_.erase(id);
     }
     for (const ShownWindow& w : plan.create) {
         std::string error;
@@ -317,7 +321,21 @@ void SdlPresenter::syncWindows() {
         HostWindow& hw = *it->second;
         if (c.restore) hw.restore();
         if (c.maximize && !c.now.maximized) hw.setMaximized(false);
-        if (c.geometry) hw.place(toScreen(c.now.rect, height_));
+        if (c.geometry) {
+            const ScreenRect at = toScreen(c.now.rect, height_);
+            // The PM window took a place the host gave its window: the host
+            // window stays where it is now (the window manager may have
+            // moved it on since), showing the PM window's new place.
+            std::vector<ScreenRect>& told = followed_[c.id];
+            auto match = std::find(told.begin(), told.end(), at);
+            if (match != told.end()) {
+                hw.show(at);
+                told.erase(told.begin(), match + 1);
+            } else {
+                hw.place(at);
+                told.clear();
+            }
+        }
         // The window manager's state; it fills the work area, as the PM frame does.
         if (c.maximize && c.now.maximized) hw.setMaximized(true);
         if (c.fullScreen) hw.setFullScreen(isFullScreen(c.now, width_, height_));
@@ -357,7 +375,7 @@ void SdlPresenter::checkPlaces() {
         auto hw = windows_.find(id);
         if (!shown || shown->minimized || hw == windows_.end()) continue;
         int x = 0, y = 0;
-        SDL_GetWindowPosition(hw->second->sdlWindow(), &x, &y);
+        origin(*hw->second, x, y);
         const ScreenRect want = toScreen(shown->rect, height_);
         const long sx = (x - displayX_) / scale_, sy = (y - displayY_) / scale_;
         if (sx == want.x && sy == want.y) continue;
@@ -366,6 +384,7 @@ void SdlPresenter::checkPlaces() {
         // The host moved it (its window management, or the user with it): the PM window follows.
         long px = 0, py = 0;
         toDesktopCorner(sx, sy, want.h, height_, px, py);
+        followed_[id].push_back(ScreenRect{sx, sy, want.w, want.h});
         input_.moveWindow(id, px, py);
     }
 }
@@ -414,12 +433,32 @@ void SdlPresenter::handleEvent(const SDL_Event& ev) {
     case SDL_KEYUP: handleKey(ev, false); break;
     case SDL_TEXTINPUT: handleText(ev.text.text); break;
     case SDL_WINDOWEVENT: handleWindowEvent(ev); break;
+    case SDL_SYSWMEVENT:
+        // Comes before the mouse event SDL makes of it.
+        if (ev.syswm.msg && ev.syswm.msg->subsystem == SDL_SYSWM_X11) {
+            const XEvent& xe = ev.syswm.msg->msg.x11.event;
+            if ((xe.type == ButtonPress || xe.type == ButtonRelease) && source_) {
+                xButton(xe.xbutton.window, xe.xbutton.button, xe.type == ButtonPress,
+                        xe.xbutton.x_root, xe.xbutton.y_root);
+            } else if (xe.type == MotionNotify) {
+                rootX_ = xe.xmotion.x_root;
+                rootY_ = xe.xmotion.y_root;
+                haveRoot_ = true;
+            }
+        }
+        break;
     case SDL_QUIT:
         // With a window per PM window, each closes its own frame.
         if (!source_) requestClose();
         break;
     default: break;
     }
+}
+
+void SdlPresenter::origin(HostWindow& w, int& x, int& y) {
+    // The server's own answer: SDL's may lag behind a window manager's move.
+    if (x_ && windowOrigin(x_, w.xWindow(), x, y)) return;
+    SDL_GetWindowPosition(w.sdlWindow(), &x, &y);
 }
 
 bool SdlPresenter::toDesktop(long screenX, long screenY, long& x, long& y) const {
@@ -453,11 +492,10 @@ void SdlPresenter::sendButton(InputSink::Button b, bool down, long x, long y) {
 void SdlPresenter::handleMouse(const SDL_Event& ev) {
     const bool motion = ev.type == SDL_MOUSEMOTION;
     long x, y;
-    if (source_ && ev.type == SDL_MOUSEBUTTONDOWN) {
-        // Where it went down in its window: the pointer may have gone on since.
-        int wx = 0, wy = 0;
-        if (HostWindow* hw = windowFor(ev.button.windowID)) SDL_GetWindowPosition(hw->sdlWindow(), &wx, &wy);
-        toDesktop(wx + ev.button.x - displayX_, wy + ev.button.y - displayY_, x, y);
+    if (source_ && haveRoot_) {
+        // The desktop is the screen: where the X event says the pointer was.
+        toDesktop(rootX_ - displayX_, rootY_ - displayY_, x, y);
+        haveRoot_ = false;
     } else if (source_) {
         pointerNow(x, y);
     } else {
@@ -476,33 +514,49 @@ void SdlPresenter::handleMouse(const SDL_Event& ev) {
         input_.mouseMove(x, y);
         return;
     }
+    // On X the buttons come from the X events themselves (xButton).
+    if (source_ && x_) return;
     auto b = buttonFromSdl(ev.button.button);
-    if (!b) return;
-    const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
-    if (!down) wmPress_ = WmMove{};
-    sendButton(*b, down, x, y);
-    if (down) notePress(ev, x, y);
+    if (b) button(*b, ev.type == SDL_MOUSEBUTTONDOWN, x, y, windowFor(ev.button.windowID));
 }
 
-void SdlPresenter::notePress(const SDL_Event& ev, long x, long y) {
+void SdlPresenter::xButton(unsigned long xWindow, unsigned xButton, bool down, int rootX,
+                           int rootY) {
+    // SDL drops a press of a button it still takes to be down (its release
+    // went to the window manager during a move); X tells every one.
+    auto b = buttonFromSdl(static_cast<uint8_t>(xButton));
+    if (!b) return;
+    HostWindow* hw = nullptr;
+    for (auto& [id, w] : windows_)
+        if (w->xWindow() == xWindow) hw = w.get();
+    long x = 0, y = 0;
+    toDesktop(rootX - displayX_, rootY - displayY_, x, y);
+    button(*b, down, x, y, hw);
+}
+
+void SdlPresenter::button(InputSink::Button b, bool down, long x, long y, HostWindow* hw) {
+    if (!down) wmPress_ = WmMove{};
+    sendButton(b, down, x, y);
+    if (down) notePress(b, x, y, hw);
+}
+
+void SdlPresenter::notePress(InputSink::Button b, long x, long y, HostWindow* hw) {
     wmPress_ = WmMove{};
-    if (!source_ || !wmMoves_ || wmMove_.id) return;
+    if (!source_ || !wmMoves_ || wmMove_.id || !hw) return;
     unsigned long id = 0;
-    HostWindow* hw = windowFor(ev.button.windowID, &id);
-    const ShownWindow* shown = hw ? findShown(applied_, id) : nullptr;
+    for (auto& [pmId, w] : windows_)
+        if (w.get() == hw) id = pmId;
+    const ShownWindow* shown = findShown(applied_, id);
     if (!shown || !shown->frame || !shown->movable || shown->maximized || shown->minimized) return;
     const DesktopRect& bar = shown->titleBar;
     if (x < bar.xLeft || x >= bar.xRight || y < bar.yBottom || y >= bar.yTop) return;
-    auto b = buttonFromSdl(ev.button.button);
-    int wx = 0, wy = 0;
-    SDL_GetWindowPosition(hw->sdlWindow(), &wx, &wy);
     // A press on a title bar: when the pointer moves with the button down,
     // the window manager moves the window.
     wmPress_.id = id;
-    wmPress_.button = *b;
-    wmPress_.buttonBit = buttonBit(*b);
-    wmPress_.rootX = wx + ev.button.x;
-    wmPress_.rootY = wy + ev.button.y;
+    wmPress_.button = b;
+    wmPress_.buttonBit = buttonBit(b);
+    wmPress_.rootX = static_cast<int>(x * scale_ + displayX_);
+    wmPress_.rootY = static_cast<int>((height_ - 1 - y) * scale_ + displayY_);
 }
 
 bool SdlPresenter::startWmMove() {
@@ -538,10 +592,6 @@ void SdlPresenter::followWmMove() {
     pointerY_ = y;
     input_.mouseButton(b, false, x, y);
     placeChecks_[id] = Clock::now();
-    // Released before the window manager took the pointer, it would still
-    // be moving the window: that move ends here (a finished one is not affected).
-    if (auto it = windows_.find(id); it != windows_.end())
-        if (Display* dpy = it->second->xDisplay()) cancelWmMove(dpy, it->second->xWindow());
 }
 
 void SdlPresenter::lookAtWorkArea() {

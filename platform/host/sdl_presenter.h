@@ -7,6 +7,7 @@
 #pragma once
 
 #include "host/presenter.h"
+#include "host/window_sync.h"
 
 #include <atomic>
 #include <chrono>
@@ -96,10 +97,13 @@ private:
     HostWindow* windowFor(uint32_t sdlId, unsigned long* pmId = nullptr);
     HostWindow* shownWindow();
     void applyIcon(HostWindow& w);
+    void origin(HostWindow& w, int& x, int& y);
     bool toDesktop(long screenX, long screenY, long& x, long& y) const;
     void pointerNow(long& x, long& y);
     void sendButton(InputSink::Button b, bool down, long x, long y);
-    void notePress(const SDL_Event& ev, long x, long y);
+    void xButton(unsigned long xWindow, unsigned xButton, bool down, int rootX, int rootY);
+    void button(InputSink::Button b, bool down, long x, long y, HostWindow* hw);
+    void notePress(InputSink::Button b, long x, long y, HostWindow* hw);
     bool startWmMove();
     void followWmMove();
     void lookAtWorkArea();
@@ -138,6 +142,7 @@ private:
     std::map<unsigned long, std::unique_ptr<HostWindow>> windows_;  // by PM window
     std::vector<ShownWindow> applied_;  // what the windows show, front to back
     std::map<unsigned long, Clock::time_point> placeChecks_;  // moved by the host: look again then
+    std::map<unsigned long, std::vector<ScreenRect>> followed_;  // where PM windows were told to follow the host
     long displayX_ = 0, displayY_ = 0;
     int scale_ = 1;
     Display* x_ = nullptr;       // a connection of its own to the X server, or null
@@ -148,6 +153,8 @@ private:
         InputSink::Button button = InputSink::Button::Left;
         int rootX = 0, rootY = 0;  // where it went down
     } wmMove_, wmPress_;  // the move under way; a press on a title bar that may start one
+    bool haveRoot_ = false;  // the next mouse event's place on the screen, from X
+    int rootX_ = 0, rootY_ = 0;
     bool pointerSent_ = false;
     long pointerX_ = 0, pointerY_ = 0;  // where the window manager last had the pointer
     Clock::time_point nextWorkAreaLook_{};

@@ -145,6 +145,12 @@ PointerState queryPointer(Display* dpy) {
     return p;
 }
 
+bool windowOrigin(Display* dpy, unsigned long window, int& x, int& y) {
+    Window child = 0;
+    return dpy && window &&
+           XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+}
+
 int scaleFrom(const std::string& korvexScale, const std::string& gdkScale,
               const std::string& resources) {
     if (int s = scaleNumber(korvexScale)) return s;

@@ -33,6 +33,8 @@ struct PointerState {
     unsigned buttons = 0;
 };
 PointerState queryPointer(Display* dpy);
+// Where the window's top-left pixel is on the screen now; false when the server does not say.
+bool windowOrigin(Display* dpy, unsigned long window, int& x, int& y);
 
 // The whole-number scale of the desktop: KORVEX_SCALE, else GDK_SCALE, else
 // Xft.dpi / 96 of the server's resources (rounded); 1 to 8, 1 when none says.
