@@ -94,6 +94,11 @@ std::vector<TopLevelWindow> topLevelWindows() {
             const HWND owner = topLevelOf(w->owner);
             if (owner != w->hwnd) t.owner = owner;
         }
+        // A dialog of the desktop (a message box of HWND_DESKTOP) is the program's:
+        // on the host it belongs to the main frame.
+        if (t.frame && !t.owner && !t.main && (w->style & FS_DLGBORDER) && main &&
+            main != w->hwnd)
+            t.owner = main;
         out.push_back(std::move(t));
     }
     lock.unlock();

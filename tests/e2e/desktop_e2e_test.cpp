@@ -153,6 +153,7 @@ private:
 struct Layout {
     long titleX = 0, titleY = 0;  // a point of the title bar
     long cpuTabX = 0, cpuTabY = 0;
+    long fpuTabX = 0, fpuTabY = 0;
     long calcX = 0, calcY = 0;
 };
 
@@ -180,6 +181,8 @@ Layout frameLayout(const std::string& display) {
     at(title[0], l.titleX, l.titleY);
     for (const Window& w : first)
         if (w.text == "~CPU bench" && w.visible) at(w, l.cpuTabX, l.cpuTabY);
+    for (const Window& w : first)
+        if (w.text == "~FPU bench" && w.visible) at(w, l.fpuTabX, l.fpuTabY);
     for (const Window& w : second)
         if (w.text == "Calc" && w.visible) at(w, l.calcX, l.calcY);
     return l;
@@ -274,15 +277,10 @@ TEST_P(DesktopCitizen, DragsMaximizeAndMessageBoxesAreTheDesktopsOwn) {
             if (state.find("MAXIMIZED") != std::string::npos) fail("restored state", state);
         }
 
-        // Calc while a run goes on: a message box, a dialog of the main window.
+        // The driver goes on once the CPU page shows: Calc while a run goes
+        // on brings a message box, a dialog of the main window.
         user.xdotool({"mousemove", "--sync", User::n(normal.x + layout.cpuTabX),
                       User::n(normal.y + layout.cpuTabY), "click", "1"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        for (int i = 0; i < 2; ++i) {
-            user.xdotool({"mousemove", "--sync", User::n(normal.x + layout.calcX),
-                          User::n(normal.y + layout.calcY), "click", "1"});
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        }
         std::string box;
         const auto boxDeadline = Clock::now() + std::chrono::seconds(30);
         while (box.empty() && Clock::now() < boxDeadline) {
@@ -294,7 +292,10 @@ TEST_P(DesktopCitizen, DragsMaximizeAndMessageBoxesAreTheDesktopsOwn) {
             std::string all;
             for (const std::string& id : user.windows(".*"))
                 all += " " + id + ":" + show(user.geometry(id));
-            return fail("message box", "none came; windows" + all);
+            return fail("message box", "none came; windows" + all + "; tab " +
+                                           User::n(layout.cpuTabX) + "," + User::n(layout.cpuTabY) +
+                                           " calc " + User::n(layout.calcX) + "," +
+                                           User::n(layout.calcY));
         }
         const std::string transient = user.xprop(box, "WM_TRANSIENT_FOR");
         char hex[32];
@@ -306,6 +307,12 @@ TEST_P(DesktopCitizen, DragsMaximizeAndMessageBoxesAreTheDesktopsOwn) {
         user.xdotool({"windowfocus", "--sync", box});
         user.xdotool({"key", "Return"});
         finalPlace = normal;
+        // Answered: the FPU page tells the driver the user is done.
+        const auto goneDeadline = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < goneDeadline && user.windows(".*KorvEX.*").size() > 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        user.xdotool({"mousemove", "--sync", User::n(normal.x + layout.fpuTabX),
+                      User::n(normal.y + layout.fpuTabY), "click", "1"});
     });
     Scratch s;
     Program p;
@@ -313,7 +320,9 @@ TEST_P(DesktopCitizen, DragsMaximizeAndMessageBoxesAreTheDesktopsOwn) {
     p.env = {"DISPLAY=" + x_.display()};
     RunResult run = drive(s,
                           {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000",
-                           "expect-window OK 120000", "expect-text 13004 \"\" 300000",
+                           "expect-window Calc 120000", "wait-idle 20000", "click-text Calc",
+                           "expect-text 13004 \"calculating Dhrystones, stand by...\" 5000",
+                           "click-text Calc", "expect-window OK 5000", "expect-window Linpack 120000",
                            "wait-idle 20000", "tree"},
                           p);
     userThread.join();
