@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -333,6 +334,72 @@ TEST_P(DesktopCitizen, DragsMaximizeAndMessageBoxesAreTheDesktopsOwn) {
     ASSERT_FALSE(frame.empty()) << run.output;
     EXPECT_EQ(frame[0].xLeft, finalPlace.x);
     EXPECT_EQ(kScreenH - frame[0].yTop, finalPlace.y);
+}
+
+// KORVEX_SCALE=2: each pixel of the desktop is 2 x 2 screen pixels, sharp
+// (no smoothing), and a click on the screen reaches what is drawn there.
+TEST(DesktopScale, TwoScreenPixelsAPixelSharpAndInputMappedBack) {
+    XServer x;
+    if (x.display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
+    if (access(kXdotool, X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
+    Program p;
+    p.presenter = "integrated";
+    p.env = {"DISPLAY=" + x.display(), "KORVEX_SCALE=2"};
+    Scratch first;
+    RunResult look = drive(first, {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000", "desktop", "tree"}, p);
+    ASSERT_EQ(look.status, 0) << look.output;
+    ASSERT_EQ(look.reply("desktop"), std::vector<std::string>{"640 512"});
+    auto tree = parseTree(look.reply("tree"));
+    auto frame = findById(tree, 1);
+    ASSERT_FALSE(frame.empty());
+    Window tab;
+    for (const Window& w : tree)
+        if (w.text == "~Settings" && w.visible) tab = w;
+    ASSERT_NE(tab.hwnd, 0u);
+    // A point of the tab that lies on the desktop, on the screen: twice as far.
+    const long tx = (tab.xLeft + std::min(tab.xRight, 640L)) / 2;
+    const long ty = (tab.yBottom + tab.yTop) / 2;
+    const long sx = tx * 2, sy = (512 - 1 - ty) * 2;
+
+    User user(x.display());
+    Geometry hostWindow;
+    std::thread userThread([&] {
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        std::vector<std::string> ids;
+        while (ids.empty() && Clock::now() < deadline) {
+            ids = user.windows("KorvEX 1.31");
+            if (ids.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (ids.empty()) return;
+        hostWindow = user.settled(ids[0]);
+        user.xdotool({"mousemove", "--sync", User::n(sx), User::n(sy), "click", "1"});
+    });
+    Scratch s;
+    const std::string shot = s.root() + "/scale2.png";
+    RunResult run = drive(s,
+                          {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000",
+                           "screenshot-window " + shot, "expect-window Refresh 30000"},
+                          p);
+    userThread.join();
+    EXPECT_EQ(run.status, 0) << run.output;
+    // The host window is the frame, twice as large, twice as far from the corner.
+    const long w = frame[0].xRight - frame[0].xLeft, h = frame[0].yTop - frame[0].yBottom;
+    EXPECT_EQ(hostWindow, (Geometry{frame[0].xLeft * 2, (512 - frame[0].yTop) * 2, w * 2, h * 2}));
+    Image img;
+    ASSERT_TRUE(readPng(shot, img));
+    ASSERT_EQ(img.width, w * 2);
+    ASSERT_EQ(img.height, h * 2);
+    long blurred = 0, colours = 0;
+    uint32_t last = img.at(0, 0);
+    for (int y = 0; y + 1 < img.height; y += 2)
+        for (int x = 0; x + 1 < img.width; x += 2) {
+            const uint32_t c = img.at(x, y);
+            if (img.at(x + 1, y) != c || img.at(x, y + 1) != c || img.at(x + 1, y + 1) != c) ++blurred;
+            if (c != last) ++colours;
+            last = c;
+        }
+    EXPECT_EQ(blurred, 0) << "2 x 2 blocks of more than one colour";
+    EXPECT_GT(colours, 1000) << "the window shows its picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, DesktopCitizen, ::testing::Values(false, true),
