@@ -3,6 +3,7 @@
 // kind, maximize as the window manager's state, message boxes as dialogs of
 // the main window, and an integer scale.
 #include "e2e_support.h"
+#include "host/automation_text.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ extern char** environ;
 namespace korvex::e2e {
 namespace {
 
+namespace automation = os2::host::automation;
 using Clock = std::chrono::steady_clock;
 constexpr long kScreenW = 1280;  // XServer's screen
 constexpr long kScreenH = 1024;
@@ -400,6 +402,39 @@ TEST(DesktopScale, TwoScreenPixelsAPixelSharpAndInputMappedBack) {
         }
     EXPECT_EQ(blurred, 0) << "2 x 2 blocks of more than one colour";
     EXPECT_GT(colours, 1000) << "the window shows its picture";
+}
+
+// Ctrl+C and Ctrl+Insert in a list put the selected row on the clipboard:
+// its cells as shown, separated by tabs.
+TEST(ListCopy, CtrlCAndCtrlInsertCopyTheSelectedRow) {
+    Scratch s;
+    RunResult run = drive(s, {"expect-window \"KorvEX 1.31\" 20000", "click-text ~Settings",
+                              "wait-idle", "click-id 1001", "wait-idle", "key Ctrl+C", "wait-idle",
+                              "clipboard", "key Down", "wait-idle", "key Ctrl+Insert", "wait-idle",
+                              "clipboard", "rows 1001"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> rows = run.reply("rows");
+    ASSERT_GT(rows.size(), 2u);
+    std::vector<std::string> copied;
+    for (int n = 0; n < 2; ++n) {
+        const auto reply = run.reply("clipboard", n);
+        ASSERT_EQ(reply.size(), 1u) << run.output;
+        auto words = automation::splitWords(reply[0]);
+        ASSERT_TRUE(words && words->size() == 1) << reply[0];
+        std::string text = (*words)[0];
+        // One line, whatever the line end.
+        ASSERT_TRUE(text.size() > 1 && text.back() == '\n') << text;
+        text.pop_back();
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+        EXPECT_NE(text.find('\t'), std::string::npos) << text;
+        copied.push_back(text);
+    }
+    // The clicked row, then the one below it.
+    size_t at = 0;
+    while (at < rows.size() && rows[at] != copied[0]) ++at;
+    ASSERT_LT(at + 1, rows.size()) << copied[0];
+    EXPECT_EQ(copied[1], rows[at + 1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, DesktopCitizen, ::testing::Values(false, true),

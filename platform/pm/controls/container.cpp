@@ -2,6 +2,7 @@
 // messages, and input by mouse and keyboard (selection, scrolling, dragging
 // thumbs and the split bar, CN_ENTER and CN_EMPHASIS).
 #include "pm/controls/container.h"
+#include "pm/host_services.h"
 
 #include "pm/controls/container_state.h"
 #include "pm/controls/controls.h"
@@ -174,9 +175,33 @@ void mouseMove(Container& c, LONG x, LONG y) {
     if (moved) invalidate(c);
 }
 
+// The selected rows to the clipboard: one line each, the cells as shown,
+// separated by tabs.
+void copySelected(const Container& c) {
+    std::string text;
+    for (size_t r = 0; r < c.model.recordCount(); ++r) {
+        const MINIRECORDCORE* rec = c.model.recordAt(r);
+        if (!(rec->flRecordAttr & CRA_SELECTED)) continue;
+        for (size_t i = 0; i < c.model.columns().size(); ++i) {
+            if (i) text += '\t';
+            text += c.model.cellText(rec, c.model.columns()[i]);
+        }
+        text += "\r\n";
+    }
+    if (!text.empty()) pm::hostServices().setClipboardText(text);
+}
+
 bool key(Container& c, MPARAM mp1, MPARAM mp2) {
     const USHORT flags = SHORT1FROMMP(mp1);
     if (flags & (KC_KEYUP | KC_ALT)) return false;  // Alt keys are the notebook's and the frame's
+    if (flags & KC_CTRL) {
+        const USHORT ch = (flags & KC_CHAR) ? SHORT1FROMMP(mp2) : 0;
+        const USHORT vk = (flags & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+        if (ch == 'c' || ch == 'C' || vk == VK_INSERT) {
+            copySelected(c);
+            return true;
+        }
+    }
     if (!(flags & KC_VIRTUALKEY)) return false;
     const ContainerLayout l = layoutOf(c);
     const size_t n = c.model.recordCount();
