@@ -320,8 +320,25 @@ MRESULT containerMessage(Container& c, ULONG msg, MPARAM mp1, MPARAM mp2) {
         auto* ri = static_cast<RECORDINSERT*>(PVOIDFROMMP(mp2));
         if (!ri) return MRFROMLONG(0);
         const bool atEnd = reinterpret_cast<uintptr_t>(ri->pRecordOrder) == CMA_END;
+        // Rows another thread appends (a benchmark's results as they come) keep
+        // the newest row in view while the last one was in view; a list's own
+        // refresh, on the window's thread, stays at the top.
+        bool follow = false;
+        if (atEnd && WinInSendMsg(0)) {
+            ensureMeasured(c);
+            const ContainerLayout l = layoutOf(c);
+            follow = m.recordCount() <= c.topRow + static_cast<size_t>(std::max<LONG>(0, l.rowsVisible));
+        }
         ULONG n = m.insertRecords(static_cast<MINIRECORDCORE*>(PVOIDFROMMP(mp1)), *ri);
         if (n && !atEnd) c.remeasure = true;  // appended rows are measured incrementally
+        if (n && follow) {
+            ensureMeasured(c);
+            const ContainerLayout l = layoutOf(c);
+            if (l.maxTopRow > c.topRow) {
+                c.topRow = l.maxTopRow;
+                invalidate(c);
+            }
+        }
         if (n && ri->fInvalidateRecord) invalidate(c);
         return MRFROMLONG(n);
     }
