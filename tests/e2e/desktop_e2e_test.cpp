@@ -263,7 +263,17 @@ TEST_P(DesktopCitizen, DragsMaximizeAndMessageBoxesAreTheDesktopsOwn) {
         if (!(got.x <= 0 && got.y <= 0 && got.x + got.w >= kScreenW && got.y + got.h >= kScreenH))
             fail("maximized", show(got));
         if (withWm) {
-            const std::string state = user.xprop(mainId, "_NET_WM_STATE");
+            auto maximizedState = [](const std::string& st) {
+                return st.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+                       st.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+            };
+            std::string state = user.xprop(mainId, "_NET_WM_STATE");
+            // The geometry and the state may come in either order.
+            const auto stateDeadline = Clock::now() + std::chrono::seconds(20);
+            while (!maximizedState(state) && Clock::now() < stateDeadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                state = user.xprop(mainId, "_NET_WM_STATE");
+            }
             if (state.find("_NET_WM_STATE_MAXIMIZED_VERT") == std::string::npos ||
                 state.find("_NET_WM_STATE_MAXIMIZED_HORZ") == std::string::npos)
                 fail("maximized state", state);
@@ -276,7 +286,12 @@ TEST_P(DesktopCitizen, DragsMaximizeAndMessageBoxesAreTheDesktopsOwn) {
         got = user.waitFor(mainId, [&](const Geometry& now) { return now == normal; });
         if (!(got == normal)) fail("restored", show(got) + " instead of " + show(normal));
         if (withWm) {
-            const std::string state = user.xprop(mainId, "_NET_WM_STATE");
+            std::string state = user.xprop(mainId, "_NET_WM_STATE");
+            const auto stateDeadline = Clock::now() + std::chrono::seconds(20);
+            while (state.find("MAXIMIZED") != std::string::npos && Clock::now() < stateDeadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                state = user.xprop(mainId, "_NET_WM_STATE");
+            }
             if (state.find("MAXIMIZED") != std::string::npos) fail("restored state", state);
         }
 
@@ -326,7 +341,9 @@ TEST_P(DesktopCitizen, DragsMaximizeAndMessageBoxesAreTheDesktopsOwn) {
                            "expect-window Calc 120000", "wait-idle 20000", "click-text Calc",
                            "expect-text 13004 \"calculating Dhrystones, stand by...\" 5000",
                            "click-text Calc", "expect-window OK 5000", "expect-window Linpack 120000",
-                           "wait-idle 20000", "tree"},
+                           "wait-idle 20000", "tree",
+                           // the run ends before the program does
+                           "click-text \"~CPU bench\"", "expect-text 13004 \"\" 300000"},
                           p);
     userThread.join();
     EXPECT_EQ(run.status, 0) << run.output;
