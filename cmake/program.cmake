@@ -52,7 +52,7 @@ if(TARGET korvex-rmview)
 endif()
 
 # Program tests: the library with the full page table, headless.
-if(korvex_program_test_sources)
+if(korvex_program_test_sources AND KORVEX_BUILD_TESTS)
   add_executable(korvex_program_tests ${korvex_program_test_sources} ${KORVEX_PAGE_TABLE})
   target_link_libraries(korvex_program_tests PRIVATE korvex_program korvex_dive GTest::gtest
                                                      GTest::gtest_main)

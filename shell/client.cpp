@@ -136,15 +136,24 @@ BOOL PlaceFrameFromSettings(HWND hwndFramePos)
     return WinSetWindowPos(hwndFramePos, 0, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_SHOW | SWP_ACTIVATE);
 }
 
+/* The first start: 333 x 200 dialog units in the middle of the screen, where
+ * a desktop puts a new window. */
 ULONG SetFramePos(HWND hwndFramePos)
 {
     POINTL aptl[2] = {{10, 10}, {333, 200}};
     HAB habFrame = WinQueryAnchorBlock(hwndFramePos);
+    LONG cxScreen, cyScreen;
     ULONG rc;
 
     if (!WinMapDlgPoints(HWND_DESKTOP, aptl, 2, TRUE)) {
         errRC(habFrame, "WinMapDlgPoints");
         return 0;
+    }
+    cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    if (cxScreen > aptl[1].x && cyScreen > aptl[1].y) {
+        aptl[0].x = (cxScreen - aptl[1].x) / 2;
+        aptl[0].y = (cyScreen - aptl[1].y) / 2;
     }
     rc = WinSetWindowPos(hwndFramePos, 0, aptl[0].x, aptl[0].y, aptl[1].x, aptl[1].y,
                          SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);

@@ -62,15 +62,25 @@ std::string executableDirectory() {
     return std::string(p.substr(0, slash));
 }
 
+namespace {
+
+bool isProgram(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
 std::optional<std::string> programBeside(const std::string& directory, std::string_view os2Name) {
     std::optional<std::string_view> name = platformProgramName(os2Name);
     if (!name || directory.empty() || directory.front() != '/') return std::nullopt;
-    std::string path = directory == "/" ? "/" : directory + "/";
-    path += *name;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0)
-        return std::nullopt;
-    return path;
+    const std::string dir = directory == "/" ? "/" : directory + "/";
+    // Beside the executable (a build directory), else in the installation's
+    // helper directory: <prefix>/bin/korvex runs <prefix>/libexec/korvex/...
+    for (const std::string& path :
+         {dir + std::string(*name), dir + "../libexec/korvex/" + std::string(*name)})
+        if (isProgram(path)) return path;
+    return std::nullopt;
 }
 
 }  // namespace os2::dos

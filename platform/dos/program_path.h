@@ -1,6 +1,7 @@
 // Where DosExecPgm finds a program: only programs of the platform's own,
 // named by their OS/2 names, and only in the directory of the running
-// executable. Never the current directory, never the PATH.
+// executable or its installation's helper directory. Never the current
+// directory, never the PATH.
 #pragma once
 
 #include <optional>
@@ -22,8 +23,9 @@ std::vector<std::string> platformProgramOptions(std::string_view os2Name);
 // trailing slash; empty when it cannot be told.
 std::string executableDirectory();
 
-// The full path of a platform program beside `directory`, when a regular
-// executable file is there; nullopt otherwise.
+// The full path of a platform program in `directory` or, for an installed
+// program, in `directory`/../libexec/korvex, when a regular executable file
+// is there; nullopt otherwise.
 std::optional<std::string> programBeside(const std::string& directory, std::string_view os2Name);
 
 }  // namespace os2::dos

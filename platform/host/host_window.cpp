@@ -3,7 +3,10 @@
 #include "gpi/desktop_surface.h"
 #include "gpi/unsynced_reads.h"
 
+#include "host/x11_wm.h"
+
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,27 +22,34 @@ int atLeastOne(long v) { return static_cast<int>(std::max(1L, v)); }
 
 std::unique_ptr<HostWindow> HostWindow::open(Kind kind, const std::string& title,
                                              const ScreenRect& at, long displayX, long displayY,
-                                             std::string& error) {
+                                             const Options& options, std::string& error) {
     std::unique_ptr<HostWindow> w(new HostWindow);
     w->shows_ = at;
     w->displayX_ = displayX;
     w->displayY_ = displayY;
+    w->scale_ = std::max(1, options.scale);
     w->movesWithDesktop_ = kind != Kind::Desktop;
-    uint32_t flags = SDL_WINDOW_SHOWN;
+    // Shown once the window manager's properties are set.
+    uint32_t flags = SDL_WINDOW_HIDDEN;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     if (kind != Kind::Desktop) {
         // The PM frame draws its own title bar and border.
         flags |= SDL_WINDOW_BORDERLESS;
-        x = static_cast<int>(displayX + at.x);
-        y = static_cast<int>(displayY + at.y);
+        x = static_cast<int>(displayX + at.x * w->scale_);
+        y = static_cast<int>(displayY + at.y * w->scale_);
     }
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (kind == Kind::Popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-    w->window_ = SDL_CreateWindow(title.c_str(), x, y, atLeastOne(at.w), atLeastOne(at.h), flags);
+    w->window_ = SDL_CreateWindow(title.c_str(), x, y, atLeastOne(at.w * w->scale_),
+                                  atLeastOne(at.h * w->scale_), flags);
     if (!w->window_) {
         error = SDL_GetError();
         return nullptr;
     }
     w->sdlId_ = SDL_GetWindowID(w->window_);
+    if (options.owner && options.owner->xWindow() && w->xWindow())
+        makeDialogFor(w->xDisplay(), w->xWindow(), options.owner->xWindow());
+    SDL_ShowWindow(w->window_);
     // The desktop is shown 1:1 without scaling, which SDL's software renderer
     // does as well as any, without a GL driver's start-up and shader
     // compiling (slow with software GL on a virtual display). SDL_RENDER_DRIVER
@@ -86,13 +96,20 @@ void HostWindow::place(const ScreenRect& at) {
     shows_ = at;
     stale_ = true;
     if (movesWithDesktop_)
-        SDL_SetWindowPosition(window_, static_cast<int>(displayX_ + at.x),
-                              static_cast<int>(displayY_ + at.y));
+        SDL_SetWindowPosition(window_, static_cast<int>(displayX_ + at.x * scale_),
+                              static_cast<int>(displayY_ + at.y * scale_));
     if (sized) {
-        SDL_SetWindowSize(window_, atLeastOne(at.w), atLeastOne(at.h));
+        SDL_SetWindowSize(window_, atLeastOne(at.w * scale_), atLeastOne(at.h * scale_));
         std::string error;
         makeTexture(error);
     }
+}
+
+void HostWindow::show(const ScreenRect& at) {
+    const bool movesWithDesktop = movesWithDesktop_;
+    movesWithDesktop_ = false;
+    place(at);
+    movesWithDesktop_ = movesWithDesktop;
 }
 
 void HostWindow::upload(gpi::DesktopSurface& surface, const gpi::PixelRect& dirty) {
@@ -136,8 +153,8 @@ void HostWindow::present(bool force) {
 
 std::optional<Image> HostWindow::readBack(std::string* error) {
     Image image;
-    image.width = atLeastOne(shows_.w);
-    image.height = atLeastOne(shows_.h);
+    image.width = atLeastOne(shows_.w * scale_);
+    image.height = atLeastOne(shows_.h * scale_);
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
@@ -157,6 +174,27 @@ void HostWindow::minimize() { SDL_MinimizeWindow(window_); }
 void HostWindow::restore() { SDL_RestoreWindow(window_); }
 void HostWindow::raise() { SDL_RaiseWindow(window_); }
 void HostWindow::focus() { SDL_SetWindowInputFocus(window_); }
+
+void HostWindow::setMaximized(bool on) {
+    if (on)
+        SDL_MaximizeWindow(window_);
+    else
+        SDL_RestoreWindow(window_);
+}
+
+unsigned long HostWindow::xWindow() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
+Display* HostWindow::xDisplay() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
 
 void HostWindow::setFullScreen(bool on) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

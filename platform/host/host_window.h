@@ -13,6 +13,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+typedef struct _XDisplay Display;
 
 namespace os2::gpi {
 class DesktopSurface;
@@ -29,11 +30,17 @@ public:
         Popup,    // a dropped-down list or menu: no decorations, not in the task bar
     };
 
-    // at is the window's place on the screen (display coordinates; ignored
-    // for Desktop, which the host centres). nullptr and error on failure.
+    struct Options {
+        int scale = 1;                // screen pixels per desktop pixel, each way
+        HostWindow* owner = nullptr;  // a dialog of this window: kept above it
+        bool resizable = false;       // the window manager may size (maximize) it
+    };
+    // at is the window's place on the screen in desktop pixels (display
+    // coordinates; ignored for Desktop, which the host centres). nullptr and
+    // error on failure.
     static std::unique_ptr<HostWindow> open(Kind kind, const std::string& title,
                                             const ScreenRect& at, long displayX, long displayY,
-                                            std::string& error);
+                                            const Options& options, std::string& error);
     ~HostWindow();
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
@@ -45,6 +52,8 @@ public:
 
     // Moves and sizes the window to show another part of the desktop.
     void place(const ScreenRect& at);
+    // Shows another part of the desktop where the window is.
+    void show(const ScreenRect& at);
     // Copies what it shows of the dirty part of the surface (surface pixels;
     // null: nothing is dirty), or all it shows when it was made or placed anew.
     void update(gpi::DesktopSurface& surface, const gpi::PixelRect* dirty);
@@ -60,6 +69,10 @@ public:
     void raise();
     void focus();
     void setFullScreen(bool on);
+    void setMaximized(bool on);
+    // The X window behind it (0 elsewhere) and the connection it is on.
+    unsigned long xWindow() const;
+    Display* xDisplay() const;
 
 private:
     HostWindow() = default;
@@ -72,6 +85,7 @@ private:
     uint32_t sdlId_ = 0;
     ScreenRect shows_;
     long displayX_ = 0, displayY_ = 0;
+    int scale_ = 1;
     bool movesWithDesktop_ = true;  // its screen place follows the desktop rectangle
     bool needPresent_ = true;
     bool stale_ = true;  // shows another part than the texture holds

@@ -22,6 +22,11 @@ public:
             w.maximized = t.maximized;
             w.active = t.active;
             w.main = t.main;
+            w.titleBar =
+                DesktopRect{t.titleBar.xLeft, t.titleBar.yBottom, t.titleBar.xRight, t.titleBar.yTop};
+            w.movable = t.movable;
+            w.maximizable = t.maximizable;
+            w.owner = t.owner;
             out.push_back(std::move(w));
         }
         return out;

@@ -29,6 +29,10 @@ struct ShownWindow {
     bool maximized = false;
     bool active = false;
     bool main = false;  // the program's main frame
+    DesktopRect titleBar;      // empty without one
+    bool movable = true;       // a drag of its title bar moves it
+    bool maximizable = false;  // it has a maximize button
+    unsigned long owner = 0;   // the shown window it belongs to (a message box's frame)
     bool operator==(const ShownWindow&) const = default;
 };
 

@@ -5,10 +5,15 @@
 #include "host/sdl_keys.h"
 #include "host/window_sync.h"
 #include "host/x11_errors.h"
+#include "host/x11_wm.h"
+#include "pm/pm_host.h"
 #include "text/codepage.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <os2/pmwin.h>
+
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +33,13 @@ constexpr auto kCloseRepeat = std::chrono::milliseconds(300);
 constexpr auto kOwnFocusTime = std::chrono::milliseconds(500);
 // A window the host moved is compared with its PM window once it stays put this long.
 constexpr auto kPlaceSettle = std::chrono::milliseconds(300);
+// While the window manager moves a window, how often the pointer's buttons are looked at.
+constexpr int kWmMovePollMs = 10;
+constexpr auto kWorkAreaLook = std::chrono::seconds(2);
+
+unsigned buttonBit(InputSink::Button b) {
+    return b == InputSink::Button::Left ? 1u : b == InputSink::Button::Middle ? 2u : 4u;
+}
 
 std::optional<InputSink::Button> buttonFromSdl(uint8_t button) {
     switch (button) {
@@ -152,13 +164,24 @@ bool SdlPresenter::openSdl(SurfaceFor& surfaceFor, const std::string& title, std
     if (SDL_GetDisplayBounds(0, &screen) != 0) screen = SDL_Rect{0, 0, 1024, 768};
     displayX_ = screen.x;
     displayY_ = screen.y;
-    surface_ = &surfaceFor(screen.w, screen.h);
+    if (driver && std::strcmp(driver, "x11") == 0) x_ = XOpenDisplay(nullptr);
+    {
+        const char* k = std::getenv("KORVEX_SCALE");
+        const char* g = std::getenv("GDK_SCALE");
+        scale_ = x_ ? desktopScale(x_) : scaleFrom(k ? k : "", g ? g : "", "");
+    }
+    wmMoves_ = x_ && wmMovesWindows(x_);
+    // The X events' own pointer places (SDL keeps the last motion's for a button).
+    if (x_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    surface_ = &surfaceFor(std::max(1, screen.w / scale_), std::max(1, screen.h / scale_));
     width_ = surface_->width();
     height_ = surface_->height();
 
     if (!source_) {
+        HostWindow::Options options;
+        options.scale = scale_;
         desktopWindow_ = HostWindow::open(HostWindow::Kind::Desktop, title,
-                                          ScreenRect{0, 0, width_, height_}, 0, 0, error);
+                                          ScreenRect{0, 0, width_, height_}, 0, 0, options, error);
         if (!desktopWindow_) return false;
     }
     SDL_DisplayMode mode;
@@ -175,6 +198,7 @@ bool SdlPresenter::openSdl(SurfaceFor& surfaceFor, const std::string& title, std
         display_.dpiY = vdpi;
     }
     frame_ = std::chrono::microseconds(1000000 / refresh);
+    if (source_) lookAtWorkArea();
     SDL_StartTextInput();
     return true;
 }
@@ -188,6 +212,8 @@ void SdlPresenter::closeSdl() {
     desktopWindow_.reset();
     if (icon_) SDL_FreeSurface(icon_);
     icon_ = nullptr;
+    if (x_) XCloseDisplay(x_);
+    x_ = nullptr;
     SDL_Quit();
 }
 
@@ -208,12 +234,15 @@ void SdlPresenter::loop() {
                 std::chrono::ceil<std::chrono::milliseconds>(lastFrame_ + frame_ - Clock::now());
             timeout = static_cast<int>(std::clamp<long>(wait.count(), 0, kIdleWaitMs));
         }
+        if (wmMove_.id) timeout = std::min(timeout, kWmMovePollMs);
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, timeout)) {
             handleEvent(ev);
             while (SDL_PollEvent(&ev)) handleEvent(ev);
         }
         runTasks();
+        if (wmMove_.id) followWmMove();
+        if (source_ && x_ && Clock::now() >= nextWorkAreaLook_) lookAtWorkArea();
         checkPlaces();
         if (presentDue() && Clock::now() >= lastFrame_ + frame_) {
             present();
@@ -267,18 +296,26 @@ void SdlPresenter::syncWindows() {
     for (unsigned long id : plan.destroy) {
         windows_.erase(id);
         placeChecks_.erase(id);
+        followed_.erase(id);
     }
     for (const ShownWindow& w : plan.create) {
         std::string error;
         auto kind = w.frame ? HostWindow::Kind::Frame : HostWindow::Kind::Popup;
+        HostWindow::Options options;
+        options.scale = scale_;
+        options.resizable = w.frame && w.maximizable;
+        if (w.frame && w.owner)
+            if (auto owner = windows_.find(w.owner); owner != windows_.end())
+                options.owner = owner->second.get();
         auto hw = HostWindow::open(kind, w.title.empty() ? title_ : w.title,
-                                   toScreen(w.rect, height_), displayX_, displayY_, error);
+                                   toScreen(w.rect, height_), displayX_, displayY_, options, error);
         if (!hw) {
             std::fprintf(stderr, "No host window for a PM window: %s\n", error.c_str());
             continue;
         }
         applyIcon(*hw);
         if (isFullScreen(w, width_, height_)) hw->setFullScreen(true);
+        if (w.maximized) hw->setMaximized(true);
         if (w.minimized) hw->minimize();
         windows_[w.id] = std::move(hw);
         ownFocusUntil_ = now + kOwnFocusTime;
@@ -288,7 +325,24 @@ void SdlPresenter::syncWindows() {
         if (it == windows_.end()) continue;
         HostWindow& hw = *it->second;
         if (c.restore) hw.restore();
-        if (c.geometry) hw.place(toScreen(c.now.rect, height_));
+        if (c.maximize && !c.now.maximized) hw.setMaximized(false);
+        if (c.geometry) {
+            const ScreenRect at = toScreen(c.now.rect, height_);
+            // The PM window took a place the host gave its window: the host
+            // window stays where it is now (the window manager may have
+            // moved it on since), showing the PM window's new place.
+            std::vector<ScreenRect>& told = followed_[c.id];
+            auto match = std::find(told.begin(), told.end(), at);
+            if (match != told.end()) {
+                hw.show(at);
+                told.erase(told.begin(), match + 1);
+            } else {
+                hw.place(at);
+                told.clear();
+            }
+        }
+        // The window manager's state; it fills the work area, as the PM frame does.
+        if (c.maximize && c.now.maximized) hw.setMaximized(true);
         if (c.fullScreen) hw.setFullScreen(isFullScreen(c.now, width_, height_));
         if (c.minimize) hw.minimize();
         if (c.title) hw.setTitle(c.now.title.empty() ? title_ : c.now.title);
@@ -326,12 +380,16 @@ void SdlPresenter::checkPlaces() {
         auto hw = windows_.find(id);
         if (!shown || shown->minimized || hw == windows_.end()) continue;
         int x = 0, y = 0;
-        SDL_GetWindowPosition(hw->second->sdlWindow(), &x, &y);
+        origin(*hw->second, x, y);
         const ScreenRect want = toScreen(shown->rect, height_);
-        if (x - displayX_ == want.x && y - displayY_ == want.y) continue;
+        const long sx = (x - displayX_) / scale_, sy = (y - displayY_) / scale_;
+        if (sx == want.x && sy == want.y) continue;
+        // A maximized window stays where the window manager's state puts it.
+        if (shown->maximized) continue;
         // The host moved it (its window management, or the user with it): the PM window follows.
         long px = 0, py = 0;
-        toDesktopCorner(x - displayX_, y - displayY_, want.h, height_, px, py);
+        toDesktopCorner(sx, sy, want.h, height_, px, py);
+        followed_[id].push_back(ScreenRect{sx, sy, want.w, want.h});
         input_.moveWindow(id, px, py);
     }
 }
@@ -365,16 +423,35 @@ void SdlPresenter::handleEvent(const SDL_Event& ev) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: handleMouse(ev); break;
     case SDL_MOUSEWHEEL: {
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        long x = 0, y = 0;
+        if (source_)
+            pointerNow(x, y);
+        else
+            toDesktop(mx, my, x, y);
         const int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-        if (notches) input_.mouseWheel(x, height_ - 1 - y, notches);
+        if (notches) input_.mouseWheel(x, y, notches);
         break;
     }
     case SDL_KEYDOWN: handleKey(ev, true); break;
     case SDL_KEYUP: handleKey(ev, false); break;
     case SDL_TEXTINPUT: handleText(ev.text.text); break;
     case SDL_WINDOWEVENT: handleWindowEvent(ev); break;
+    case SDL_SYSWMEVENT:
+        // Comes before the mouse event SDL makes of it.
+        if (ev.syswm.msg && ev.syswm.msg->subsystem == SDL_SYSWM_X11) {
+            const XEvent& xe = ev.syswm.msg->msg.x11.event;
+            if ((xe.type == ButtonPress || xe.type == ButtonRelease) && source_) {
+                xButton(xe.xbutton.window, xe.xbutton.button, xe.type == ButtonPress,
+                        xe.xbutton.x_root, xe.xbutton.y_root);
+            } else if (xe.type == MotionNotify) {
+                rootX_ = xe.xmotion.x_root;
+                rootY_ = xe.xmotion.y_root;
+                haveRoot_ = true;
+            }
+        }
+        break;
     case SDL_QUIT:
         // With a window per PM window, each closes its own frame.
         if (!source_) requestClose();
@@ -383,26 +460,156 @@ void SdlPresenter::handleEvent(const SDL_Event& ev) {
     }
 }
 
+void SdlPresenter::origin(HostWindow& w, int& x, int& y) {
+    // The server's own answer: SDL's may lag behind a window manager's move.
+    if (x_ && windowOrigin(x_, w.xWindow(), x, y)) return;
+    SDL_GetWindowPosition(w.sdlWindow(), &x, &y);
+}
+
+bool SdlPresenter::toDesktop(long screenX, long screenY, long& x, long& y) const {
+    toDesktopPoint(screenX / scale_, screenY / scale_, height_, x, y);
+    return true;
+}
+
+void SdlPresenter::pointerNow(long& x, long& y) {
+    // The desktop is the screen. The pointer's place on it now, rather than
+    // the event's place in a window that may have moved since (a frame
+    // dragged by its title bar follows the pointer).
+    if (x_) {
+        const PointerState p = queryPointer(x_);
+        toDesktop(p.x - displayX_, p.y - displayY_, x, y);
+        return;
+    }
+    int gx = 0, gy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    toDesktop(gx - displayX_, gy - displayY_, x, y);
+}
+
+void SdlPresenter::sendButton(InputSink::Button b, bool down, long x, long y) {
+    // A press or release elsewhere than the last move: the pointer went there first.
+    if (!pointerSent_ || x != pointerX_ || y != pointerY_) input_.mouseMove(x, y);
+    pointerSent_ = true;
+    pointerX_ = x;
+    pointerY_ = y;
+    input_.mouseButton(b, down, x, y);
+}
+
 void SdlPresenter::handleMouse(const SDL_Event& ev) {
     const bool motion = ev.type == SDL_MOUSEMOTION;
     long x, y;
-    if (source_) {
-        // The desktop is the screen. The pointer's place on it, rather than the
-        // event's place in a window that may have moved since (a frame dragged
-        // by its title bar follows the pointer).
-        int gx = 0, gy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
-        toDesktopPoint(gx - displayX_, gy - displayY_, height_, x, y);
+    if (source_ && haveRoot_) {
+        // The desktop is the screen: where the X event says the pointer was.
+        toDesktop(rootX_ - displayX_, rootY_ - displayY_, x, y);
+        haveRoot_ = false;
+    } else if (source_) {
+        pointerNow(x, y);
     } else {
         const int wx = motion ? ev.motion.x : ev.button.x;
         const int wy = motion ? ev.motion.y : ev.button.y;
-        toDesktopPoint(wx, wy, height_, x, y);
+        toDesktop(wx, wy, x, y);
     }
     if (motion) {
+        // While the window manager moves a window, PM sees the pointer again at the end.
+        if (wmMove_.id) return;
+        if (wmPress_.id && startWmMove()) return;
+        if (pointerSent_ && x == pointerX_ && y == pointerY_) return;
+        pointerSent_ = true;
+        pointerX_ = x;
+        pointerY_ = y;
         input_.mouseMove(x, y);
-    } else if (auto b = buttonFromSdl(ev.button.button)) {
-        input_.mouseButton(*b, ev.type == SDL_MOUSEBUTTONDOWN, x, y);
+        return;
     }
+    // On X the buttons come from the X events themselves (xButton).
+    if (source_ && x_) return;
+    auto b = buttonFromSdl(ev.button.button);
+    if (b) button(*b, ev.type == SDL_MOUSEBUTTONDOWN, x, y, windowFor(ev.button.windowID));
+}
+
+void SdlPresenter::xButton(unsigned long xWindow, unsigned xButton, bool down, int rootX,
+                           int rootY) {
+    // SDL drops a press of a button it still takes to be down (its release
+    // went to the window manager during a move); X tells every one.
+    auto b = buttonFromSdl(static_cast<uint8_t>(xButton));
+    if (!b) return;
+    HostWindow* hw = nullptr;
+    for (auto& [id, w] : windows_)
+        if (w->xWindow() == xWindow) hw = w.get();
+    long x = 0, y = 0;
+    toDesktop(rootX - displayX_, rootY - displayY_, x, y);
+    button(*b, down, x, y, hw);
+}
+
+void SdlPresenter::button(InputSink::Button b, bool down, long x, long y, HostWindow* hw) {
+    if (!down) wmPress_ = WmMove{};
+    sendButton(b, down, x, y);
+    if (down) notePress(b, x, y, hw);
+}
+
+void SdlPresenter::notePress(InputSink::Button b, long x, long y, HostWindow* hw) {
+    wmPress_ = WmMove{};
+    if (!source_ || !wmMoves_ || wmMove_.id || !hw) return;
+    unsigned long id = 0;
+    for (auto& [pmId, w] : windows_)
+        if (w.get() == hw) id = pmId;
+    const ShownWindow* shown = findShown(applied_, id);
+    if (!shown || !shown->frame || !shown->movable || shown->maximized || shown->minimized) return;
+    const DesktopRect& bar = shown->titleBar;
+    if (x < bar.xLeft || x >= bar.xRight || y < bar.yBottom || y >= bar.yTop) return;
+    // A press on a title bar: when the pointer moves with the button down,
+    // the window manager moves the window.
+    wmPress_.id = id;
+    wmPress_.button = b;
+    wmPress_.buttonBit = buttonBit(b);
+    wmPress_.rootX = static_cast<int>(x * scale_ + displayX_);
+    wmPress_.rootY = static_cast<int>((height_ - 1 - y) * scale_ + displayY_);
+}
+
+bool SdlPresenter::startWmMove() {
+    const WmMove press = wmPress_;
+    wmPress_ = WmMove{};
+    auto it = windows_.find(press.id);
+    // Released already (the events came in a burst): PM's own drag moves it.
+    if (it == windows_.end() || !(queryPointer(x_).buttons & press.buttonBit)) return false;
+    Display* dpy = it->second->xDisplay();
+    const unsigned long xw = it->second->xWindow();
+    if (!dpy || !xw) return false;
+    // The window manager moves the window as the pointer goes, as it moves its own.
+    os2::host::startWmMove(dpy, xw, press.rootX, press.rootY,
+                           press.button == InputSink::Button::Left     ? 1
+                           : press.button == InputSink::Button::Middle ? 2
+                                                                       : 3);
+    wmMove_ = press;
+    return true;
+}
+
+void SdlPresenter::followWmMove() {
+    const PointerState p = queryPointer(x_);
+    if (p.buttons & wmMove_.buttonBit) return;
+    // The button is up: the window manager has ended the move. PM's drag ends
+    // where the pointer is, and the PM window goes where the host window is.
+    const unsigned long id = wmMove_.id;
+    const InputSink::Button b = wmMove_.button;
+    wmMove_ = WmMove{};
+    long x = 0, y = 0;
+    toDesktop(p.x - displayX_, p.y - displayY_, x, y);
+    pointerSent_ = true;
+    pointerX_ = x;
+    pointerY_ = y;
+    input_.mouseButton(b, false, x, y);
+    placeChecks_[id] = Clock::now();
+}
+
+void SdlPresenter::lookAtWorkArea() {
+    nextWorkAreaLook_ = Clock::now() + kWorkAreaLook;
+    if (!x_) return;
+    const std::optional<WorkArea> area = queryWorkArea(x_);
+    if (!area) return;
+    // In desktop pixels, inside the desktop.
+    const long x0 = std::clamp((area->x - displayX_ + scale_ - 1) / scale_, 0L, long(width_));
+    const long y0 = std::clamp((area->y - displayY_ + scale_ - 1) / scale_, 0L, long(height_));
+    const long x1 = std::clamp((area->x - displayX_ + area->w) / scale_, x0, long(width_));
+    const long y1 = std::clamp((area->y - displayY_ + area->h) / scale_, y0, long(height_));
+    pm::setWorkArea(RECTL{LONG(x0), LONG(height_ - y1), LONG(x1), LONG(height_ - y0)});
 }
 
 void SdlPresenter::handleWindowEvent(const SDL_Event& ev) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "host/presenter.h"
+#include "host/window_sync.h"
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <thread>
 
 struct SDL_Surface;
+typedef struct _XDisplay Display;
 union SDL_Event;
 
 namespace os2::gpi {
@@ -64,6 +66,8 @@ public:
 
     // Read once when the window opened.
     const SdlDisplay& display() const { return display_; }
+    // Screen pixels per desktop pixel, each way.
+    int scale() const { return scale_; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -93,6 +97,16 @@ private:
     HostWindow* windowFor(uint32_t sdlId, unsigned long* pmId = nullptr);
     HostWindow* shownWindow();
     void applyIcon(HostWindow& w);
+    void origin(HostWindow& w, int& x, int& y);
+    bool toDesktop(long screenX, long screenY, long& x, long& y) const;
+    void pointerNow(long& x, long& y);
+    void sendButton(InputSink::Button b, bool down, long x, long y);
+    void xButton(unsigned long xWindow, unsigned xButton, bool down, int rootX, int rootY);
+    void button(InputSink::Button b, bool down, long x, long y, HostWindow* hw);
+    void notePress(InputSink::Button b, long x, long y, HostWindow* hw);
+    bool startWmMove();
+    void followWmMove();
+    void lookAtWorkArea();
 
     // Any thread.
     void post(std::function<void()> task);
@@ -128,7 +142,22 @@ private:
     std::map<unsigned long, std::unique_ptr<HostWindow>> windows_;  // by PM window
     std::vector<ShownWindow> applied_;  // what the windows show, front to back
     std::map<unsigned long, Clock::time_point> placeChecks_;  // moved by the host: look again then
+    std::map<unsigned long, std::vector<ScreenRect>> followed_;  // where PM windows were told to follow the host
     long displayX_ = 0, displayY_ = 0;
+    int scale_ = 1;
+    Display* x_ = nullptr;       // a connection of its own to the X server, or null
+    bool wmMoves_ = false;       // a window manager moves windows on request
+    struct WmMove {
+        unsigned long id = 0;    // the PM window being moved; 0: none
+        unsigned buttonBit = 0;  // of the button that started it
+        InputSink::Button button = InputSink::Button::Left;
+        int rootX = 0, rootY = 0;  // where it went down
+    } wmMove_, wmPress_;  // the move under way; a press on a title bar that may start one
+    bool haveRoot_ = false;  // the next mouse event's place on the screen, from X
+    int rootX_ = 0, rootY_ = 0;
+    bool pointerSent_ = false;
+    long pointerX_ = 0, pointerY_ = 0;  // where the window manager last had the pointer
+    Clock::time_point nextWorkAreaLook_{};
     std::string title_;  // of windows without a title of their own
     SDL_Surface* icon_ = nullptr;
     std::vector<uint32_t> iconPixels_;

@@ -62,7 +62,8 @@ SyncPlan planSync(const std::vector<ShownWindow>& before, const std::vector<Show
         c.fullScreen = isFullScreen(*it, desktopWidth, desktopHeight) !=
                        isFullScreen(*old, desktopWidth, desktopHeight);
         c.title = it->title != old->title;
-        if (c.minimize || c.restore || c.geometry || c.fullScreen || c.title)
+        c.maximize = it->maximized != old->maximized;
+        if (c.minimize || c.restore || c.geometry || c.fullScreen || c.title || c.maximize)
             plan.change.push_back(c);
     }
     std::vector<unsigned long> wanted;  // back to front

@@ -35,6 +35,7 @@ struct WindowChange {
     bool restore = false;
     bool fullScreen = false;  // full-screen state changed (to isFullScreen(now))
     bool title = false;
+    bool maximize = false;    // the window manager's maximized state changed (to now.maximized)
 };
 
 struct SyncPlan {

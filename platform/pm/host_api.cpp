@@ -9,6 +9,8 @@
 #include <os2/pmwin.h>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 #include <set>
 
 namespace os2::pm {
@@ -104,6 +106,12 @@ std::vector<TopLevelWindow> topLevelWindows() {
     const HWND main = controls::mainFrame();
     std::vector<TopLevelWindow> out;
     Lock lock(wm().mutex);
+    // The desktop's child that holds h, or 0.
+    auto topLevelOf = [](HWND h) -> HWND {
+        const Window* o = wm().find(h);
+        while (o && o->parent && o->parent != wm().desktop()) o = o->parent;
+        return o && o->parent == wm().desktop() ? o->hwnd : 0;
+    };
     for (const Window* w : wm().desktop()->children) {
         if (w->destroying || !(w->style & WS_VISIBLE)) continue;
         TopLevelWindow t;
@@ -115,9 +123,46 @@ std::vector<TopLevelWindow> topLevelWindows() {
         t.maximized = (w->style & WS_MAXIMIZED) != 0;
         t.active = w->hwnd == wm().active();
         t.main = w->hwnd == main;
+        if (t.frame) {
+            for (const Window* ch : w->children)
+                if (ch->id == FID_TITLEBAR && !ch->destroying && (ch->style & WS_VISIBLE))
+                    t.titleBar = wm().desktopRect(ch);
+        }
+        if (w->owner) {
+            const HWND owner = topLevelOf(w->owner);
+            if (owner != w->hwnd) t.owner = owner;
+        }
+        // A dialog of the desktop (a message box of HWND_DESKTOP) is the program's:
+        // on the host it belongs to the main frame.
+        if (t.frame && !t.owner && !t.main && (w->style & FS_DLGBORDER) && main &&
+            main != w->hwnd)
+            t.owner = main;
         out.push_back(std::move(t));
     }
+    lock.unlock();
+    for (TopLevelWindow& t : out) {
+        if (!t.frame) continue;
+        t.movable = controls::frameMovable(t.hwnd);
+        t.maximizable = (controls::frameCreateFlags(t.hwnd) & FCF_MAXBUTTON) != 0;
+    }
     return out;
+}
+
+namespace {
+std::mutex workAreaMutex;
+std::optional<RECTL> hostWorkArea;
+}  // namespace
+
+void setWorkArea(const RECTL& area) {
+    std::lock_guard lock(workAreaMutex);
+    hostWorkArea = area;
+}
+
+bool workArea(RECTL& area) {
+    std::lock_guard lock(workAreaMutex);
+    if (!hostWorkArea) return false;
+    area = *hostWorkArea;
+    return true;
 }
 
 std::vector<WindowInfo> windowTree() {

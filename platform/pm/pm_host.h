@@ -66,9 +66,18 @@ struct TopLevelWindow {
     bool maximized = false;
     bool active = false;
     bool main = false;  // the program's main frame
+    RECTL titleBar{};   // its title bar, desktop coordinates; empty without one
+    bool movable = true;       // a drag of its title bar moves it
+    bool maximizable = false;  // it has a maximize button
+    HWND owner = 0;            // the shown top-level window that owns it, or 0
 };
 
 // The shown top-level windows, front to back.
 std::vector<TopLevelWindow> topLevelWindows();
+
+// The part of the desktop the host's own panels leave free (desktop
+// coordinates): a maximized top-level frame fills it. Unset: the desktop.
+void setWorkArea(const RECTL& area);
+bool workArea(RECTL& area);
 
 }  // namespace os2::pm

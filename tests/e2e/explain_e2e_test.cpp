@@ -102,10 +102,11 @@ TEST(ConfigSysPageE2E, RowsExplanationsAndTheTextScrolledToItsEnd) {
         {kStart, "wait-idle", "click-text \"CONFIG.S~YS\"", "wait-idle", "rows 50001", "text 50005",
          // the third row, SET USER_INI: text 28
          dblclick(g.x, g.rowY(2)), "wait-idle", "mle 50002",
-         // into the text: to its end by keys, back by the wheel, to the end by it
+         // into the text: to its end by keys, back by the wheel (over the text of
+         // the centred frame), to the end by it
          "click-id 50002", "key Ctrl+End", "wait-idle", "mle 50002",
-         "screenshot " + s.root() + "/end.png", "wheel 300 200 40", "wait-idle", "mle 50002",
-         "wheel 300 200 -40", "wait-idle", "mle 50002",
+         "screenshot " + s.root() + "/end.png", "wheel 459 364 40", "wait-idle", "mle 50002",
+         "wheel 459 364 -40", "wait-idle", "mle 50002",
          // the last row, a CALL line: no text, the MLE emptied
          "click-id 50001", "key End", "key Enter", "wait-idle", "mle 50002"},
         withEnv(env));

@@ -50,17 +50,18 @@ Record recordOf(const std::string& bytes) {
     return r;
 }
 
-// The default place: (10, 10) and 333 x 200 dialog units of 2 pixels.
+// The default place: 333 x 200 dialog units of 2 pixels in the middle of
+// the 1024 x 768 desktop.
 void expectDefaultPlace(const Window& f) {
-    EXPECT_EQ(f.xLeft, 20);
-    EXPECT_EQ(f.yBottom, 20);
+    EXPECT_EQ(f.xLeft, (1024 - 666) / 2);
+    EXPECT_EQ(f.yBottom, (768 - 400) / 2);
     EXPECT_EQ(f.xRight - f.xLeft, 666);
     EXPECT_EQ(f.yTop - f.yBottom, 400);
 }
 
 void expectDefaultRecord(const Record& r, unsigned char maximized) {
-    EXPECT_EQ(r.x, 20);
-    EXPECT_EQ(r.y, 20);
+    EXPECT_EQ(r.x, (1024 - 666) / 2);
+    EXPECT_EQ(r.y, (768 - 400) / 2);
     EXPECT_EQ(r.cx, 666);
     EXPECT_EQ(r.cy, 400);
     EXPECT_EQ(r.priority, 2u);

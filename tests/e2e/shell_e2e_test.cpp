@@ -150,9 +150,9 @@ TEST(Startup, FirstStartPlacesTheFrameAtTheDefault) {
     auto tree = parseTree(r.reply("tree"));
     const Window* f = mainFrame(tree);
     ASSERT_NE(f, nullptr) << r.output;
-    // (10, 10) and 333 x 200 dialog units, 2 pixels each
-    EXPECT_EQ(f->xLeft, 20);
-    EXPECT_EQ(f->yBottom, 20);
+    // 333 x 200 dialog units, 2 pixels each, in the middle of the 1024 x 768 desktop
+    EXPECT_EQ(f->xLeft, 179);
+    EXPECT_EQ(f->yBottom, 184);
     EXPECT_EQ(f->xRight - f->xLeft, 666);
     EXPECT_EQ(f->yTop - f->yBottom, 400);
 
@@ -161,8 +161,8 @@ TEST(Startup, FirstStartPlacesTheFrameAtTheDefault) {
     ASSERT_EQ(rec.size(), 540u);
     int32_t v[5];
     std::memcpy(v, rec.data(), sizeof v);
-    EXPECT_EQ(v[0], 20);
-    EXPECT_EQ(v[1], 20);
+    EXPECT_EQ(v[0], 179);
+    EXPECT_EQ(v[1], 184);
     EXPECT_EQ(v[2], 666);
     EXPECT_EQ(v[3], 400);
     EXPECT_EQ(v[4], 2);
@@ -207,8 +207,8 @@ TEST(Startup, RecordOfAnotherSizeIsNotUsed) {
         auto tree = parseTree(r.reply("tree"));
         const Window* f = mainFrame(tree);
         ASSERT_NE(f, nullptr) << r.output;
-        EXPECT_EQ(f->xLeft, 20);
-        EXPECT_EQ(f->yBottom, 20);
+        EXPECT_EQ(f->xLeft, 179);
+        EXPECT_EQ(f->yBottom, 184);
         EXPECT_EQ(f->xRight - f->xLeft, 666);
         std::string after = getSettings(s);
         ASSERT_EQ(after.size(), 540u);
@@ -358,19 +358,19 @@ const Window* frameAfter(const RunResult& r, int nthTree, std::vector<Window>& k
 }
 
 TEST(TitleBar, DragWithAnyButtonMovesTheFrame) {
-    // the default frame is at (20, 20) 666 x 400; its title bar is near the top
+    // the default frame is at (179, 184) 666 x 400; its title bar is near the top
     for (const char* button : {"left", "right", "middle"}) {
         SCOPED_TRACE(button);
         Scratch s;
         RunResult r =
             drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-                      std::string("drag 300 406 400 456 ") + button, "wait-idle", "tree"});
+                      std::string("drag 500 570 600 620 ") + button, "wait-idle", "tree"});
         ASSERT_RUN_OK(r);
         std::vector<Window> tree;
         const Window* f = frameAfter(r, 0, tree);
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->xLeft, 120);
-        EXPECT_EQ(f->yBottom, 70);
+        EXPECT_EQ(f->xLeft, 279);
+        EXPECT_EQ(f->yBottom, 234);
         EXPECT_EQ(f->xRight - f->xLeft, 666);
     }
 }
@@ -379,14 +379,14 @@ TEST(TitleBar, ClickWithoutMovementOrDragWhenMaximizedDoesNotMove) {
     Scratch s;
     RunResult r =
         drive(s, {"expect-window \"" + std::string(kTitle) + "\" 20000", "wait-idle",
-                  "click 300 406 right", "wait-idle", "tree", "dblclick 300 406", "wait-idle",
+                  "click 500 570 right", "wait-idle", "tree", "dblclick 500 570", "wait-idle",
                   "tree", "drag 300 750 400 700 right", "wait-idle", "tree"});
     ASSERT_RUN_OK(r);
     std::vector<Window> t0, t1, t2;
     const Window* clicked = frameAfter(r, 0, t0);
     ASSERT_NE(clicked, nullptr);
-    EXPECT_EQ(clicked->xLeft, 20);
-    EXPECT_EQ(clicked->yBottom, 20);
+    EXPECT_EQ(clicked->xLeft, 179);
+    EXPECT_EQ(clicked->yBottom, 184);
     const Window* maxed = frameAfter(r, 1, t1);
     ASSERT_NE(maxed, nullptr);
     if (maxed->xRight - maxed->xLeft <= 666)

@@ -132,6 +132,22 @@ TEST(ProgramPath, OnlyThePlatformsProgramsOnlyBesideTheExecutable) {
               dir.path() + "/korvex-rmview");
     EXPECT_FALSE(os2::dos::programBeside("relative/dir", "RMVIEW.EXE"));
     EXPECT_FALSE(os2::dos::programBeside("", "RMVIEW.EXE"));
+
+    // An installation: <prefix>/bin/korvex finds <prefix>/libexec/korvex/korvex-rmview,
+    // and nothing in <prefix>/libexec itself or another directory beside bin.
+    TempDir prefix;
+    fs::create_directories(prefix.path() + "/bin");
+    fs::create_directories(prefix.path() + "/libexec/korvex");
+    fs::create_directories(prefix.path() + "/lib/korvex");
+    for (const char* misplaced : {"/libexec/korvex-rmview", "/lib/korvex/korvex-rmview"}) {
+        prefix.file(misplaced + 1, "#!/bin/sh\n");
+        fs::permissions(prefix.path() + misplaced, fs::perms::owner_all);
+    }
+    EXPECT_FALSE(os2::dos::programBeside(prefix.path() + "/bin", "RMVIEW.EXE"));
+    prefix.file("libexec/korvex/korvex-rmview", "#!/bin/sh\n");
+    fs::permissions(prefix.path() + "/libexec/korvex/korvex-rmview", fs::perms::owner_all);
+    EXPECT_EQ(os2::dos::programBeside(prefix.path() + "/bin", "RMVIEW.EXE").value_or(""),
+              prefix.path() + "/bin/../libexec/korvex/korvex-rmview");
 }
 
 // Reads a pipe until a read returns 0 bytes, in reads of up to 100 bytes.

@@ -212,6 +212,8 @@ TEST_F(SdlPresenterTest, PassesInputOnInPmCoordinates) {
     const std::string tab = std::to_string(VK_TAB);
     const std::vector<std::string> want{
         "move 10 " + std::to_string(kHeight - 1),
+        // a press elsewhere than the last move: the pointer went there first
+        "move 5 0",
         "down 2 5 0",
         "up 2 5 0",
         "key " + tab + " 9 0",

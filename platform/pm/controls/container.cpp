@@ -2,6 +2,7 @@
 // messages, and input by mouse and keyboard (selection, scrolling, dragging
 // thumbs and the split bar, CN_ENTER and CN_EMPHASIS).
 #include "pm/controls/container.h"
+#include "pm/host_services.h"
 
 #include "pm/controls/container_state.h"
 #include "pm/controls/controls.h"
@@ -175,9 +176,33 @@ void mouseMove(Container& c, LONG x, LONG y) {
     if (moved) invalidate(c);
 }
 
+// The selected rows to the clipboard: one line each, the cells as shown,
+// separated by tabs.
+void copySelected(const Container& c) {
+    std::string text;
+    for (size_t r = 0; r < c.model.recordCount(); ++r) {
+        const MINIRECORDCORE* rec = c.model.recordAt(r);
+        if (!(rec->flRecordAttr & CRA_SELECTED)) continue;
+        for (size_t i = 0; i < c.model.columns().size(); ++i) {
+            if (i) text += '\t';
+            text += c.model.cellText(rec, c.model.columns()[i]);
+        }
+        text += "\r\n";
+    }
+    if (!text.empty()) pm::hostServices().setClipboardText(text);
+}
+
 bool key(Container& c, MPARAM mp1, MPARAM mp2) {
     const USHORT flags = SHORT1FROMMP(mp1);
     if (flags & (KC_KEYUP | KC_ALT)) return false;  // Alt keys are the notebook's and the frame's
+    if (flags & KC_CTRL) {
+        const USHORT ch = (flags & KC_CHAR) ? SHORT1FROMMP(mp2) : 0;
+        const USHORT vk = (flags & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+        if (ch == 'c' || ch == 'C' || vk == VK_INSERT) {
+            copySelected(c);
+            return true;
+        }
+    }
     if (!(flags & KC_VIRTUALKEY)) return false;
     const ContainerLayout l = layoutOf(c);
     const size_t n = c.model.recordCount();
@@ -314,8 +339,25 @@ MRESULT containerMessage(Container& c, ULONG msg, MPARAM mp1, MPARAM mp2) {
         auto* ri = static_cast<RECORDINSERT*>(PVOIDFROMMP(mp2));
         if (!ri) return MRFROMLONG(0);
         const bool atEnd = reinterpret_cast<uintptr_t>(ri->pRecordOrder) == CMA_END;
+        // Rows another thread appends (a benchmark's results as they come) keep
+        // the newest row in view while the last one was in view; a list's own
+        // refresh, on the window's thread, stays at the top.
+        bool follow = false;
+        if (atEnd && WinInSendMsg(0)) {
+            ensureMeasured(c);
+            const ContainerLayout l = layoutOf(c);
+            follow = m.recordCount() <= c.topRow + static_cast<size_t>(std::max<LONG>(0, l.rowsVisible));
+        }
         ULONG n = m.insertRecords(static_cast<MINIRECORDCORE*>(PVOIDFROMMP(mp1)), *ri);
         if (n && !atEnd) c.remeasure = true;  // appended rows are measured incrementally
+        if (n && follow) {
+            ensureMeasured(c);
+            const ContainerLayout l = layoutOf(c);
+            if (l.maxTopRow > c.topRow) {
+                c.topRow = l.maxTopRow;
+                invalidate(c);
+            }
+        }
         if (n && ri->fInvalidateRecord) invalidate(c);
         return MRFROMLONG(n);
     }

@@ -2,6 +2,7 @@
 #include "pm/controls/frame.h"
 
 #include "pm/host_services.h"
+#include "pm/pm_host.h"
 #include "pm/controls/controls.h"
 #include "pm/controls/draw.h"
 #include "pm/controls/paint_scope.h"
@@ -355,9 +356,12 @@ void adjustPos(HWND hwnd, FrameState* s, PSWP p) {
     if (p->fl & SWP_MAXIMIZE) {
         if (!wasMin && !wasMax) saveRestore(hwnd, s);
         RECTL pr;
-        WinQueryWindowRect(WinQueryWindow(hwnd, QW_PARENT), &pr);
-        // The border lies outside the parent, as in PM.
+        const HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+        WinQueryWindowRect(parent, &pr);
+        // The border lies outside the parent, as in PM; a frame of the
+        // desktop shown by a host with panels fills the part they leave free.
         LONG b = borderFor(style);
+        if (parent == WinQueryDesktopWindow(0, 0) && pm::workArea(pr)) b = 0;
         p->x = pr.xLeft - b;
         p->y = pr.yBottom - b;
         p->cx = pr.xRight - pr.xLeft + 2 * b;

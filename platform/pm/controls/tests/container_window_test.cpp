@@ -306,6 +306,51 @@ TEST_F(ContainerWindow, TenThousandRowsScrollAndRemoveAll) {
     EXPECT_EQ(os2::controls::containerTopRow(cnr), 0);
 }
 
+// Rows another thread appends keep the newest row in view while the last
+// one was in view; scrolled up, the list stays; rows of its own thread (a
+// refresh) leave it at the top.
+TEST_F(ContainerWindow, RowsAppendedByAnotherThreadKeepTheNewestInView) {
+    columns(false);
+    auto appendFromAnotherThread = [&](int count) {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            HAB h = WinInitialize(0);
+            HMQ q = WinCreateMsgQueue(h, 0);
+            for (int i = 0; i < count; ++i) add("row", "x", static_cast<ULONG>(i));
+            WinDestroyMsgQueue(q);
+            WinTerminate(h);
+            done = true;
+        });
+        QMSG qm;
+        while (!done) {
+            if (WinPeekMsg(hab, &qm, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qm);
+            std::this_thread::yield();
+        }
+        worker.join();
+        pump();
+    };
+    auto lastShown = [&] {
+        auto* last = static_cast<MINIRECORDCORE*>(PVOIDFROMMR(
+            WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER))));
+        RECTL rc;
+        return last && os2::controls::containerRowRect(cnr, last, &rc);
+    };
+    appendFromAnotherThread(100);
+    EXPECT_GT(os2::controls::containerTopRow(cnr), 50);
+    EXPECT_TRUE(lastShown());
+
+    WinSendMsg(cnr, WM_VSCROLL, MPFROMSHORT(0), MPFROM2SHORT(0, SB_LINEUP));
+    const LONG up = os2::controls::containerTopRow(cnr);
+    appendFromAnotherThread(5);
+    EXPECT_EQ(os2::controls::containerTopRow(cnr), up);
+    EXPECT_FALSE(lastShown());
+
+    WinSendMsg(cnr, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));
+    for (int i = 0; i < 100; ++i) ASSERT_NE(add("row", "x", static_cast<ULONG>(i)), nullptr);
+    pump();
+    EXPECT_EQ(os2::controls::containerTopRow(cnr), 0);
+}
+
 // The mouse wheel sends WM_VSCROLL to the window under the pointer.
 TEST_F(ContainerWindow, VerticalScrollMessagesMoveByRowsAndPagesWithinTheList) {
     columns(false);
