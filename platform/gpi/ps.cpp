@@ -164,38 +164,14 @@ Objects& Objects::get() {
     return *objects;
 }
 
-namespace {
-
-// The four handle tables share one shape: a tagged running number per object.
-template <class T>
-using Table = std::unordered_map<LHANDLE, std::shared_ptr<T>>;
-
-template <class T>
-LHANDLE insertObject(Table<T>& table, ULONG tag, ULONG& next, std::shared_ptr<T> obj) {
-    const LHANDLE h = tag | (next++ & 0x00FFFFFF);
-    table[h] = std::move(obj);
-    return h;
-}
-
-template <class T>
-std::shared_ptr<T> findObject(const Table<T>& table, LHANDLE h) {
-    auto it = table.find(h);
-    return it == table.end() ? nullptr : it->second;
-}
-
-}  // namespace
+Objects::Objects()
+    : ps_(mutex_, next_, kTagPS),
+      dc_(mutex_, next_, kTagDC),
+      bitmaps_(mutex_, next_, kTagBitmap),
+      regions_(mutex_, next_, kTagRegion) {}
 
 HPS Objects::add(std::shared_ptr<PresentationSpace> ps) {
-    std::lock_guard lock(mutex_);
-    PresentationSpace* raw = ps.get();
-    const HPS h = insertObject(ps_, kTagPS, next_, std::move(ps));
-    raw->handle = h;
-    return h;
-}
-
-std::shared_ptr<PresentationSpace> Objects::ps(HPS h) {
-    std::lock_guard lock(mutex_);
-    return findObject(ps_, h);
+    return ps_.add(std::move(ps), [](PresentationSpace* raw, HPS h) { raw->handle = h; });
 }
 
 namespace {
@@ -234,57 +210,6 @@ PinnedPS::~PinnedPS() {
     if (pinned_) t_lastPs.pinned = false;
 }
 
-void Objects::removePS(HPS h) {
-    std::lock_guard lock(mutex_);
-    ps_.erase(h);
-    psRemovals_.fetch_add(1, std::memory_order_release);
-}
-
-HDC Objects::add(std::shared_ptr<DeviceContext> dc) {
-    std::lock_guard lock(mutex_);
-    return insertObject(dc_, kTagDC, next_, std::move(dc));
-}
-
-std::shared_ptr<DeviceContext> Objects::dc(HDC h) {
-    std::lock_guard lock(mutex_);
-    return findObject(dc_, h);
-}
-
-void Objects::removeDC(HDC h) {
-    std::lock_guard lock(mutex_);
-    dc_.erase(h);
-}
-
-HBITMAP Objects::add(std::shared_ptr<Bitmap> bm) {
-    std::lock_guard lock(mutex_);
-    return insertObject(bitmaps_, kTagBitmap, next_, std::move(bm));
-}
-
-std::shared_ptr<Bitmap> Objects::bitmap(HBITMAP h) {
-    std::lock_guard lock(mutex_);
-    return findObject(bitmaps_, h);
-}
-
-void Objects::removeBitmap(HBITMAP h) {
-    std::lock_guard lock(mutex_);
-    bitmaps_.erase(h);
-}
-
-HRGN Objects::add(std::shared_ptr<Region> rgn) {
-    std::lock_guard lock(mutex_);
-    return insertObject(regions_, kTagRegion, next_, std::move(rgn));
-}
-
-std::shared_ptr<Region> Objects::region(HRGN h) {
-    std::lock_guard lock(mutex_);
-    return findObject(regions_, h);
-}
-
-void Objects::removeRegion(HRGN h) {
-    std::lock_guard lock(mutex_);
-    regions_.erase(h);
-}
-
 HDC Objects::windowDC(HWND hwnd) {
     {
         std::lock_guard lock(mutex_);
@@ -297,7 +222,7 @@ HDC Objects::windowDC(HWND hwnd) {
     const HDC h = add(dc);
     std::lock_guard lock(mutex_);
     auto [it, inserted] = windowDCs_.emplace(hwnd, h);
-    if (!inserted) dc_.erase(h);  // another thread was first
+    if (!inserted) dc_.removeLocked(h);  // another thread was first
     return it->second;
 }
 
@@ -305,7 +230,7 @@ void Objects::releaseWindowDC(HWND hwnd) {
     std::lock_guard lock(mutex_);
     auto it = windowDCs_.find(hwnd);
     if (it == windowDCs_.end()) return;
-    dc_.erase(it->second);
+    dc_.removeLocked(it->second);
     windowDCs_.erase(it);
 }
 

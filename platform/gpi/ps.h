@@ -4,12 +4,12 @@
 
 #include "gpi/color.h"
 #include "gpi/font_catalog.h"
+#include "gpi/handle_table.h"
 #include "gpi/raster.h"
 #include "gpi/region.h"
 
 #include <os2/pmgpi.h>
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -152,22 +152,22 @@ public:
     static Objects& get();
 
     HPS add(std::shared_ptr<PresentationSpace> ps);
-    std::shared_ptr<PresentationSpace> ps(HPS h);
-    void removePS(HPS h);
+    std::shared_ptr<PresentationSpace> ps(HPS h) { return ps_.find(h); }
+    void removePS(HPS h) { ps_.remove(h); }
     // Rises on every removal of a space (see PinnedPS).
-    uint64_t psRemovals() const { return psRemovals_.load(std::memory_order_acquire); }
+    uint64_t psRemovals() const { return ps_.removals(); }
 
-    HDC add(std::shared_ptr<DeviceContext> dc);
-    std::shared_ptr<DeviceContext> dc(HDC h);
-    void removeDC(HDC h);
+    HDC add(std::shared_ptr<DeviceContext> dc) { return dc_.add(std::move(dc)); }
+    std::shared_ptr<DeviceContext> dc(HDC h) { return dc_.find(h); }
+    void removeDC(HDC h) { dc_.remove(h); }
 
-    HBITMAP add(std::shared_ptr<Bitmap> bm);
-    std::shared_ptr<Bitmap> bitmap(HBITMAP h);
-    void removeBitmap(HBITMAP h);
+    HBITMAP add(std::shared_ptr<Bitmap> bm) { return bitmaps_.add(std::move(bm)); }
+    std::shared_ptr<Bitmap> bitmap(HBITMAP h) { return bitmaps_.find(h); }
+    void removeBitmap(HBITMAP h) { bitmaps_.remove(h); }
 
-    HRGN add(std::shared_ptr<Region> rgn);
-    std::shared_ptr<Region> region(HRGN h);
-    void removeRegion(HRGN h);
+    HRGN add(std::shared_ptr<Region> rgn) { return regions_.add(std::move(rgn)); }
+    std::shared_ptr<Region> region(HRGN h) { return regions_.find(h); }
+    void removeRegion(HRGN h) { regions_.remove(h); }
 
     HDC windowDC(HWND hwnd);
     void releaseWindowDC(HWND hwnd);
@@ -175,13 +175,14 @@ public:
     std::mutex& mutex() { return mutex_; }
 
 private:
+    Objects();
+
     std::mutex mutex_;
-    std::atomic<uint64_t> psRemovals_{0};
-    ULONG next_ = 1;
-    std::unordered_map<HPS, std::shared_ptr<PresentationSpace>> ps_;
-    std::unordered_map<HDC, std::shared_ptr<DeviceContext>> dc_;
-    std::unordered_map<HBITMAP, std::shared_ptr<Bitmap>> bitmaps_;
-    std::unordered_map<HRGN, std::shared_ptr<Region>> regions_;
+    ULONG next_ = 1;  // shared by every kind
+    HandleTable<PresentationSpace> ps_;
+    HandleTable<DeviceContext> dc_;
+    HandleTable<Bitmap> bitmaps_;
+    HandleTable<Region> regions_;
     std::unordered_map<HWND, HDC> windowDCs_;
 };
 
