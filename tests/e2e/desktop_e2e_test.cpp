@@ -299,6 +299,12 @@ TEST_P(DesktopCitizen, DragsMaximizeAndMessageBoxesAreTheDesktopsOwn) {
         // on brings a message box, a dialog of the main window.
         user.xdotool({"mousemove", "--sync", User::n(normal.x + layout.cpuTabX),
                       User::n(normal.y + layout.cpuTabY), "click", "1"});
+        // The pointer leaves the window: the driver's clicks on Calc come
+        // from the automation, and a window that changes under a resting
+        // pointer gets crossing events, which would move PM's pointer away
+        // between the driver's press and its release.
+        const long awayX = normal.x + normal.w + 20 < kScreenW ? normal.x + normal.w + 20 : 5;
+        user.xdotool({"mousemove", "--sync", User::n(awayX), User::n(kScreenH - 5)});
         std::string box;
         const auto boxDeadline = Clock::now() + std::chrono::seconds(30);
         while (box.empty() && Clock::now() < boxDeadline) {
