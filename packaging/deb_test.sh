@@ -17,7 +17,7 @@ if grep -E '^(E|W): ' <<<"$report"; then fail "lintian found errors or warnings"
 
 dpkg -i "$deb" >/dev/null
 trap 'dpkg -r korvex >/dev/null 2>&1 || true' EXIT
-for f in /usr/bin/korvex /usr/bin/korvex_nod /usr/bin/korvex-drive /usr/bin/korvex-traceview \
+for f in /usr/bin/korvex /usr/bin/korvex_nod /usr/bin/korvex-drive /usr/bin/korvex-traceview /usr/bin/korvex-report \
          /usr/libexec/korvex/korvex-rmview /usr/libexec/korvex/korvex-desktop; do
   [ -x "$f" ] || fail "$f is not installed"
 done
@@ -25,7 +25,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"; dpkg -r korvex >/dev/null 2>&1 || true' EXIT
 # The programs answer where they can (in a directory of their own: without
 # --help korvex starts, headless, and writes its log there).
-for p in /usr/bin/korvex /usr/bin/korvex_nod /usr/bin/korvex-drive /usr/bin/korvex-traceview \
+for p in /usr/bin/korvex /usr/bin/korvex_nod /usr/bin/korvex-drive /usr/bin/korvex-traceview /usr/bin/korvex-report \
          /usr/libexec/korvex/korvex-rmview; do
   out="$(cd "$work" && KORVEX_CONFIG_DIR="$work" KORVEX_PRESENTER=headless timeout 5 "$p" --help </dev/null 2>&1 | head -3 || true)"
   echo "$p --help: ${out%%$'\n'*}"
@@ -42,6 +42,12 @@ man -w korvex >/dev/null 2>&1 || [ -f /usr/share/man/man1/korvex.1.gz ] || fail 
 rows="$(sed -n '/^> rows 9001/,$p' "$work/drive.log" | grep -c '^Hardware devices$' || true)"
 [ "$rows" -gt 0 ] || { cat "$work/drive.log"; fail "the Hardware page is empty: the helper was not found"; }
 echo "Hardware page: $rows rows"
+
+# The installed report runs the installed program and prints every list page.
+(cd "$work" && KORVEX_CONFIG_DIR="$work" /usr/bin/korvex-report --json >"$work/report.json" 2>"$work/report.err") ||
+  { cat "$work/report.err"; fail "the installed korvex-report failed"; }
+grep -q '"Processes"' "$work/report.json" || fail "the report has no Processes page"
+echo "korvex-report: $(wc -c <"$work/report.json") bytes of JSON"
 # ... and in a window on an X server.
 if command -v xvfb-run >/dev/null; then
   xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/korvex-drive --presenter integrated \

@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 report="$prefix/bin/korvex-report"
 [ -x "$report" ] || fail "bin/korvex-report is not installed"
-page="$prefix/share/man/man1/korvex-report.1"
+page="$prefix/share/man/man1/korvex-report.1.gz"
 [ -f "$page" ] || fail "no man page for korvex-report"
 # the man page renders without a warning (as lintian checks it)
 warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)"
