@@ -573,12 +573,14 @@ bool SdlPresenter::startWmMove() {
     Display* dpy = it->second->xDisplay();
     const unsigned long xw = it->second->xWindow();
     if (!dpy || !xw) return false;
+    WmMove move = press;
+    origin(*it->second, move.originX, move.originY);
     // The window manager moves the window as the pointer goes, as it moves its own.
     os2::host::startWmMove(dpy, xw, press.rootX, press.rootY,
                            press.button == InputSink::Button::Left     ? 1
                            : press.button == InputSink::Button::Middle ? 2
                                                                        : 3);
-    wmMove_ = press;
+    wmMove_ = move;
     return true;
 }
 
@@ -587,15 +589,22 @@ void SdlPresenter::followWmMove() {
     if (p.buttons & wmMove_.buttonBit) return;
     // The button is up: the window manager has ended the move. PM's drag ends
     // where the pointer is, and the PM window goes where the host window is.
-    const unsigned long id = wmMove_.id;
-    const InputSink::Button b = wmMove_.button;
+    const WmMove move = wmMove_;
     wmMove_ = WmMove{};
     long x = 0, y = 0;
     toDesktop(p.x - displayX_, p.y - displayY_, x, y);
+    // A button let go before the window manager took the move up leaves the
+    // window where it was: PM's own drag moves it, as for a burst.
+    auto it = windows_.find(move.id);
+    int ox = move.originX, oy = move.originY;
+    if (it != windows_.end()) origin(*it->second, ox, oy);
+    const bool stayed = ox == move.originX && oy == move.originY;
+    if (stayed && (p.x != move.rootX || p.y != move.rootY)) input_.mouseMove(x, y);
     pointerSent_ = true;
     pointerX_ = x;
     pointerY_ = y;
-    input_.mouseButton(b, false, x, y);
+    input_.mouseButton(move.button, false, x, y);
+    const unsigned long id = move.id;
     placeChecks_[id] = Clock::now();
 }
 

@@ -151,7 +151,8 @@ private:
         unsigned long id = 0;    // the PM window being moved; 0: none
         unsigned buttonBit = 0;  // of the button that started it
         InputSink::Button button = InputSink::Button::Left;
-        int rootX = 0, rootY = 0;  // where it went down
+        int rootX = 0, rootY = 0;      // where it went down
+        int originX = 0, originY = 0;  // the host window's place when the move began
     } wmMove_, wmPress_;  // the move under way; a press on a title bar that may start one
     bool haveRoot_ = false;  // the next mouse event's place on the screen, from X
     int rootX_ = 0, rootY_ = 0;

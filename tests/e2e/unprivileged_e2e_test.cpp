@@ -5,7 +5,10 @@
 // its size; the Modules page lists no memfd or deleted file.
 #include "e2e_support.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -79,6 +82,29 @@ TEST(UnprivilegedE2E, EveryProcessHasANameAndADiskThatCannotBeOpenedItsSize) {
     const std::string disk = machineDisk();
     if (!disk.empty()) disks += ";" + disk;
 
+    // A process of root's whose name is known and stays: other processes may
+    // start another program (and change their name) while the list is read.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t known = fork();
+    ASSERT_GE(known, 0);
+    if (known == 0) {
+        prctl(PR_SET_NAME, "kvxRootSleeper");
+        (void)!write(ready[1], "r", 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    struct Reap {
+        pid_t pid;
+        ~Reap() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } reap{known};
+
     Program p;
     p.env = {"KORVEX_DISKS=" + disks};
     std::vector<std::string> argv = {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups",
@@ -97,7 +123,7 @@ TEST(UnprivilegedE2E, EveryProcessHasANameAndADiskThatCannotBeOpenedItsSize) {
     // Processes: Name ... Threads ID Parent Type Status ...
     auto processes = r.reply("rows", 0);
     ASSERT_GT(processes.size(), 1u) << r.output;
-    size_t kernelThreads = 0, others = 0, self = 0;
+    size_t kernelThreads = 0, others = 0, self = 0, knownRows = 0;
     for (const std::string& row : processes) {
         auto c = cells(row);
         ASSERT_GE(c.size(), 8u) << row;
@@ -120,12 +146,17 @@ TEST(UnprivilegedE2E, EveryProcessHasANameAndADiskThatCannotBeOpenedItsSize) {
             EXPECT_EQ(now(c[0].substr(1, c[0].size() - 2)), now(comm)) << row;
             ++kernelThreads;
         } else if (stat(("/proc/" + c[4]).c_str(), &st) == 0 && st.st_uid != kNobody) {
-            // another user's process: its program is hidden from this user
-            EXPECT_EQ(c[0], comm) << row;
+            // another user's process: its program is hidden from this user,
+            // its command name shows
+            if (c[4] == std::to_string(known)) {
+                EXPECT_EQ(c[0], "kvxRootSleeper") << row;
+                ++knownRows;
+            }
             ++others;
         }
     }
     EXPECT_GT(others, 0u) << r.output;  // pid 1 at least
+    EXPECT_EQ(knownRows, 1u) << r.output;
     EXPECT_EQ(self, 1u);
     struct stat logStat {};
     ASSERT_EQ(stat(s.file("KorvEx.log").c_str(), &logStat), 0);
