@@ -145,48 +145,48 @@ Reply type(const Command& c) {
     return {};
 }
 
-// Waits until every thread with a message queue has waited for messages at
-// kIdleChecks looks in a row: a worker that has ended has no queue.
+// Waits until calm() holds at kIdleChecks looks in a row; an empty string,
+// or why not (stopping, or notYet with the time when the wait ran out).
+std::string waitCalm(Clock::time_point deadline, int timeoutMs, const std::atomic<bool>& stop,
+                     bool (*calm)(), const char* notYet) {
+    for (int looks = 0;;) {
+        looks = calm() ? looks + 1 : 0;
+        if (looks >= kIdleChecks) return {};
+        if (stop.load()) return "stopping";
+        if (Clock::now() >= deadline)
+            return std::string(notYet) + " after " + std::to_string(timeoutMs) + " ms";
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+Reply waited(Clock::time_point start) {
+    Reply r;
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    r.lines.push_back(std::to_string(ms) + " ms");
+    return r;
+}
+
+// Every thread with a message queue waits for messages and every thread the
+// program started has ended: a worker that has ended has no queue.
 Reply waitWorkers(const Command& c, const std::atomic<bool>& stop) {
     const auto start = Clock::now();
-    const auto deadline = start + std::chrono::milliseconds(c.timeoutMs);
-    for (int calm = 0; calm < kIdleChecks;) {
-        calm = pm::threadsWaiting() ? calm + 1 : 0;
-        if (stop.load()) return fail("stopping");
-        if (Clock::now() >= deadline)
-            return fail("a thread still at work after " + std::to_string(c.timeoutMs) + " ms");
-        if (calm < kIdleChecks) std::this_thread::sleep_for(kPollInterval);
-    }
-    Reply r;
-    auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    r.lines.push_back(std::to_string(waited) + " ms");
-    return r;
+    const std::string why = waitCalm(start + std::chrono::milliseconds(c.timeoutMs), c.timeoutMs,
+                                     stop, pm::threadsWaiting, "a thread still at work");
+    return why.empty() ? waited(start) : fail(why);
 }
 
 Reply waitIdle(const Command& c, const std::atomic<bool>& stop) {
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::milliseconds(c.timeoutMs);
-    int calm = 0;
-    while (true) {
-        calm = pm::isIdle() ? calm + 1 : 0;
-        if (calm >= kIdleChecks) break;
-        if (stop.load()) return fail("stopping");
-        if (Clock::now() >= deadline)
-            return fail("not idle after " + std::to_string(c.timeoutMs) + " ms");
-        std::this_thread::sleep_for(kPollInterval);
-    }
+    const std::string why = waitCalm(deadline, c.timeoutMs, stop, pm::isIdle, "not idle");
+    if (!why.empty()) return fail(why);
     if (isWindowed()) {
         auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (!waitPresented(static_cast<int>(std::max<long>(left, 1))))
             return fail("window not updated after " + std::to_string(c.timeoutMs) + " ms");
     }
-    Reply r;
-    auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    r.lines.push_back(std::to_string(waited) + " ms");
-    return r;
+    return waited(start);
 }
 
 std::string treeLine(const pm::WindowInfo& w) {

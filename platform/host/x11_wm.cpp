@@ -13,7 +13,6 @@ namespace os2::host {
 namespace {
 
 constexpr long kMoveResizeMove = 8;     // _NET_WM_MOVERESIZE_MOVE
-constexpr long kMoveResizeCancel = 11;  // _NET_WM_MOVERESIZE_CANCEL
 constexpr int kMaxScale = 8;
 
 Atom atom(Display* dpy, const char* name) { return XInternAtom(dpy, name, False); }
@@ -91,19 +90,6 @@ void startWmMove(Display* dpy, unsigned long window, int rootX, int rootY, int b
     ev.xclient.data.l[2] = kMoveResizeMove;
     ev.xclient.data.l[3] = button;
     ev.xclient.data.l[4] = 1;  // a normal program
-    XSendEvent(dpy, DefaultRootWindow(dpy), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    XFlush(dpy);
-}
-
-void cancelWmMove(Display* dpy, unsigned long window) {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = window;
-    ev.xclient.message_type = atom(dpy, "_NET_WM_MOVERESIZE");
-    ev.xclient.format = 32;
-    ev.xclient.data.l[2] = kMoveResizeCancel;
-    ev.xclient.data.l[4] = 1;
     XSendEvent(dpy, DefaultRootWindow(dpy), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     XFlush(dpy);

@@ -15,8 +15,6 @@ bool wmMovesWindows(Display* dpy);
 // Hands the pointer to the window manager, which moves `window` while `button`
 // (1 to 3) stays down; (rootX, rootY) is where the pointer went down.
 void startWmMove(Display* dpy, unsigned long window, int rootX, int rootY, int button);
-// Ends a move the window manager is still carrying out for `window`.
-void cancelWmMove(Display* dpy, unsigned long window);
 
 // Marks `window` (not mapped yet) as a dialog transient for `owner`.
 void makeDialogFor(Display* dpy, unsigned long window, unsigned long owner);

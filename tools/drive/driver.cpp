@@ -228,40 +228,49 @@ Driver::Step Driver::forward(const std::string& line, const std::vector<std::str
     return Step::Next;
 }
 
-Driver::Step Driver::expectText(const std::vector<std::string>& words) {
-    if (words.size() < 3 || words.size() > 4)
-        return failed("usage: expect-text ID TEXT [timeout-ms]");
-    auto wait = patience(words, 3);
-    if (!wait) return failed("bad timeout");
-    const std::string query = "text " + automation::quoteIfNeeded(words[1]);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(*wait);
-    std::string last = "(no window)";
+// Asks query until met says the answer is what was waited for, or the
+// wait is over. Lost: the connection failed (said, and counted as failed).
+Driver::Poll Driver::poll(const std::string& query, int waitMs,
+                          const std::function<bool(const Reply&)>& met) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     while (true) {
         std::string error;
         auto reply = client_.call(query, options_.replyTimeoutMs, &error);
         if (!reply) {
             anyFailed_ = true;
             out("ERR " + error);
-            return Step::Stop;
+            return Poll::Lost;
         }
-        if (reply->ok && !reply->lines.empty()) {
-            auto words2 = automation::splitWords(reply->lines[0]);
-            if (words2 && words2->size() == 1) {
-                if ((*words2)[0] == words[2]) {
-                    out("OK");
-                    out(reply->lines[0]);
-                    return Step::Next;
-                }
-                last = reply->lines[0];
-            }
-        } else if (!reply->ok) {
-            last = reply->status;
-        }
-        if (Clock::now() >= deadline) break;
+        if (met(*reply)) return Poll::Met;
+        if (Clock::now() >= deadline) return Poll::Missed;
         std::this_thread::sleep_for(kRetryInterval);
     }
-    return failed("window " + words[1] + ": expected " + automation::quote(words[2]) + ", got " +
-                  last);
+}
+
+Driver::Step Driver::expectText(const std::vector<std::string>& words) {
+    if (words.size() < 3 || words.size() > 4)
+        return failed("usage: expect-text ID TEXT [timeout-ms]");
+    auto wait = patience(words, 3);
+    if (!wait) return failed("bad timeout");
+    std::string last = "(no window)";
+    const Poll p = poll("text " + automation::quoteIfNeeded(words[1]), *wait, [&](const Reply& r) {
+        if (!r.ok) {
+            last = r.status;
+            return false;
+        }
+        if (r.lines.empty()) return false;
+        auto shown = automation::splitWords(r.lines[0]);
+        if (!shown || shown->size() != 1) return false;
+        last = r.lines[0];
+        return (*shown)[0] == words[2];
+    });
+    if (p == Poll::Lost) return Step::Stop;
+    if (p == Poll::Missed)
+        return failed("window " + words[1] + ": expected " + automation::quote(words[2]) +
+                      ", got " + last);
+    out("OK");
+    out(last);
+    return Step::Next;
 }
 
 // Rows stay once a worker has added them, unlike a status text that may
@@ -273,30 +282,16 @@ Driver::Step Driver::expectRows(const std::vector<std::string>& words) {
     if (!want || *want < 0 || *want > 1000000) return failed("bad row count");
     auto wait = patience(words, 3);
     if (!wait) return failed("bad timeout");
-    const std::string query = "rows " + automation::quoteIfNeeded(words[1]);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(*wait);
     std::string last = "(no container)";
-    while (true) {
-        std::string error;
-        auto reply = client_.call(query, options_.replyTimeoutMs, &error);
-        if (!reply) {
-            anyFailed_ = true;
-            out("ERR " + error);
-            return Step::Stop;
-        }
-        if (reply->ok) {
-            if (static_cast<long>(reply->lines.size()) == *want) {
-                out("OK");
-                return Step::Next;
-            }
-            last = std::to_string(reply->lines.size()) + " rows";
-        } else {
-            last = reply->status;
-        }
-        if (Clock::now() >= deadline) break;
-        std::this_thread::sleep_for(kRetryInterval);
-    }
-    return failed("container " + words[1] + ": expected " + words[2] + " rows, got " + last);
+    const Poll p = poll("rows " + automation::quoteIfNeeded(words[1]), *wait, [&](const Reply& r) {
+        last = r.ok ? std::to_string(r.lines.size()) + " rows" : r.status;
+        return r.ok && static_cast<long>(r.lines.size()) == *want;
+    });
+    if (p == Poll::Lost) return Step::Stop;
+    if (p == Poll::Missed)
+        return failed("container " + words[1] + ": expected " + words[2] + " rows, got " + last);
+    out("OK");
+    return Step::Next;
 }
 
 Driver::Step Driver::expectWindow(const std::vector<std::string>& words) {
@@ -304,27 +299,16 @@ Driver::Step Driver::expectWindow(const std::vector<std::string>& words) {
         return failed("usage: expect-window TEXT [timeout-ms]");
     auto wait = patience(words, 2);
     if (!wait) return failed("bad timeout");
-    const auto deadline = Clock::now() + std::chrono::milliseconds(*wait);
-    while (true) {
-        std::string error;
-        auto reply = client_.call("tree", options_.replyTimeoutMs, &error);
-        if (!reply) {
-            anyFailed_ = true;
-            out("ERR " + error);
-            return Step::Stop;
-        }
-        if (reply->ok) {
-            for (const auto& e : parseTree(reply->lines)) {
-                if (e.shown && automation::textMatches(e.text, words[1])) {
-                    out("OK");
-                    return Step::Next;
-                }
-            }
-        }
-        if (Clock::now() >= deadline) break;
-        std::this_thread::sleep_for(kRetryInterval);
-    }
-    return failed("no visible window with text " + automation::quote(words[1]));
+    const Poll p = poll("tree", *wait, [&](const Reply& r) {
+        if (!r.ok) return false;
+        for (const auto& e : parseTree(r.lines))
+            if (e.shown && automation::textMatches(e.text, words[1])) return true;
+        return false;
+    });
+    if (p == Poll::Lost) return Step::Stop;
+    if (p == Poll::Missed) return failed("no visible window with text " + automation::quote(words[1]));
+    out("OK");
+    return Step::Next;
 }
 
 Driver::Step Driver::sendSignal(const std::vector<std::string>& words) {

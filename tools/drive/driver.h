@@ -5,6 +5,7 @@
 #include "child_process.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ private:
     Step expectText(const std::vector<std::string>& words);
     Step expectWindow(const std::vector<std::string>& words);
     Step expectRows(const std::vector<std::string>& words);
+    enum class Poll { Met, Missed, Lost };
+    Poll poll(const std::string& query, int waitMs, const std::function<bool(const Reply&)>& met);
     Step sendSignal(const std::vector<std::string>& words);
     Step failed(const std::string& message);
     void finishProgram();

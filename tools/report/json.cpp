@@ -1,30 +1,12 @@
 #include "json.h"
 
-#include "gpi/codepage.h"
+#include "text/codepage.h"
 
 #include <cstdio>
 
 namespace korvex::report {
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t u) {
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (u >> 18));
-        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-}
 
 bool isNumber(const std::string& cell) {
     if (cell.empty() || cell.size() > 10) return false;
@@ -37,7 +19,7 @@ bool isNumber(const std::string& cell) {
 
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
-    for (char ch : text) {
+    for (char ch : os2::text::utf8FromCp850(text)) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
         case '"': out += "\\\""; break;
@@ -50,10 +32,8 @@ std::string jsonString(const std::string& text) {
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "\\u%04x", c);
                 out += buf;
-            } else if (c < 0x80) {
-                out += ch;
             } else {
-                appendUtf8(out, os2::gpi::toUnicode(c, 850));
+                out += ch;
             }
         }
     }
