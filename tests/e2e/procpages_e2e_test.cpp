@@ -4,6 +4,7 @@
 // threads; Modules and References show the program and libc; Semaphores and
 // Shared memory show objects the test made; and the pages' Log blocks.
 #include "e2e_support.h"
+#include "text/codepage.h"
 
 #include <fcntl.h>
 #include <semaphore.h>
@@ -62,6 +63,14 @@ std::string format(const char* fmt, ...) {
     vsnprintf(buf, sizeof buf, fmt, args);
     va_end(args);
     return buf;
+}
+
+// A Log line as the program writes it: laid out in its code page, one byte
+// a character, so that a name with "ü" takes as many columns as one without,
+// and written as UTF-8.
+template <typename... Cells>
+std::string logLine(const char* fmt, const Cells&... cells) {
+    return os2::text::utf8FromCp850(format(fmt, os2::text::cp850FromUtf8(cells).c_str()...));
 }
 
 // A child of the test with the signals' defaults, reaped as soon as it ends.
@@ -200,10 +209,10 @@ TEST(ProcessesPageE2E, KillWithCancelLeavesTheChildAndWithOkEndsIt) {
         auto c = split(after[i], '\t');
         ASSERT_EQ(c.size(), 13u) << after[i];
         EXPECT_EQ(block[2 + i],
-                  format("%-35s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s", c[kName].c_str(),
-                         c[kId].c_str(), c[kParent].c_str(), c[kType].c_str(), c[kStatus].c_str(),
-                         c[kSession].c_str(), c[kHandle].c_str(), c[kThreads].c_str(),
-                         c[kSem].c_str(), c[kDlls].c_str(), c[kShm].c_str()));
+                  logLine("%-35s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s", c[kName],
+                         c[kId], c[kParent], c[kType], c[kStatus],
+                         c[kSession], c[kHandle], c[kThreads],
+                         c[kSem], c[kDlls], c[kShm]));
     }
 }
 
@@ -248,9 +257,9 @@ TEST(ThreadsPageE2E, ThreadsOfATestProcessWithItsIdOnTheFirstRowOnly) {
     EXPECT_EQ(block.back(), std::string(89, '='));
     for (size_t i = 0; i < rows.size(); ++i) {
         auto c = split(rows[i], '\t');
-        EXPECT_EQ(block[2 + i], format("%-5s %5s %5s %5s %12s %5s %5s %5s %9s", c[0].c_str(),
-                                       c[1].c_str(), c[2].c_str(), c[3].c_str(), c[4].c_str(),
-                                       c[5].c_str(), c[6].c_str(), c[7].c_str(), c[8].c_str()));
+        EXPECT_EQ(block[2 + i], logLine("%-5s %5s %5s %5s %12s %5s %5s %5s %9s", c[0],
+                                       c[1], c[2], c[3], c[4],
+                                       c[5], c[6], c[7], c[8]));
     }
 }
 
@@ -298,8 +307,8 @@ TEST(ModulesPagesE2E, TheProgramAndLibcAndTheirReferences) {
     EXPECT_EQ(mlog[0], "Name \t\t\t\t Handle Type Reference Segments");
     for (size_t i = 0; i < modules.size(); ++i) {
         auto c = split(modules[i], '\t');
-        EXPECT_EQ(mlog[2 + i], format("%-40s %6s %6s %6s", c[0].c_str(), c[2].c_str(), c[3].c_str(),
-                                      c[4].c_str()));
+        EXPECT_EQ(mlog[2 + i], logLine("%-40s %6s %6s %6s", c[0], c[2], c[3],
+                                      c[4]));
     }
     auto rlog = logBlock(s, "References");
     ASSERT_EQ(rlog.size(), refs.size() + 2);
@@ -307,7 +316,7 @@ TEST(ModulesPagesE2E, TheProgramAndLibcAndTheirReferences) {
     for (size_t i = 0; i < refs.size(); ++i) {
         auto c = split(refs[i], '\t');
         c.resize(2);
-        EXPECT_EQ(rlog[2 + i], format("%-35s %-40s", c[0].c_str(), c[1].c_str()));
+        EXPECT_EQ(rlog[2 + i], logLine("%-35s %-40s", c[0], c[1]));
     }
 }
 
@@ -361,16 +370,16 @@ TEST(IpcPagesE2E, ASemaphoreAndSharedMemoryOfTheTest) {
     EXPECT_EQ(slog[0], "Name \t\t\t\t Index Flags Reference Request");
     for (size_t i = 0; i < sems.size(); ++i) {
         auto c = split(sems[i], '\t');
-        EXPECT_EQ(slog[2 + i], format("%-30s %6s %6s %6s %6s", c[0].c_str(), c[1].c_str(),
-                                      c[2].c_str(), c[3].c_str(), c[4].c_str()));
+        EXPECT_EQ(slog[2 + i], logLine("%-30s %6s %6s %6s %6s", c[0], c[1],
+                                      c[2], c[3], c[4]));
     }
     auto mlog = logBlock(s, "Shared Memory");
     ASSERT_EQ(mlog.size(), shms.size() + 2);
     EXPECT_EQ(mlog[0], "Name \t\t\t\t Handle Selector Reference");
     for (size_t i = 0; i < shms.size(); ++i) {
         auto c = split(shms[i], '\t');
-        EXPECT_EQ(mlog[2 + i], format("%-30s %6s %6s %6s", c[0].c_str(), c[1].c_str(), c[2].c_str(),
-                                      c[3].c_str()));
+        EXPECT_EQ(mlog[2 + i], logLine("%-30s %6s %6s %6s", c[0], c[1], c[2],
+                                      c[3]));
     }
 }
 
