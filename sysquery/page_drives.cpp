@@ -290,7 +290,7 @@ typedef struct _DISKGEOMETRY {
 static ULONG Cylinders(const DEVICEPARAMETERBLOCK *pdpb)
 {
     return pdpb->cCylinders == 0xFFFF && pdpb->ulCylinders > 0xFFFF ? pdpb->ulCylinders
-                                                                     : pdpb->cCylinders;
+                                                                    : pdpb->cCylinders;
 }
 
 static void GeometryOf(const DEVICEPARAMETERBLOCK *pdpb, DISKGEOMETRY *pdg)

@@ -280,7 +280,8 @@ TEST_F(DrivePagesTest, DriveInfoTwoRowsOfClaimedGeometries)
     std::vector<std::vector<std::string>> expected;
     for (size_t i = 0; i < std::size(cases); i++) {
         const Case &c = cases[i];
-        disks += (i ? ";" : "") + makeImage(path("d" + std::to_string(i) + ".img"), c.imageSectors) +
+        disks += (i ? ";" : "") +
+                 makeImage(path("d" + std::to_string(i) + ".img"), c.imageSectors) +
                  " | geometry=" + c.geometry;
         std::vector<std::string> row = {"HD : " + std::to_string(i)};
         row.insert(row.end(), c.row.begin(), c.row.end());
