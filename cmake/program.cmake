@@ -1,7 +1,7 @@
 # The program: every source of the program's folders goes into one static
 # library; korvex and korvex_nod add main, the page table and the resources.
 
-set(KORVEX_PROGRAM_DIRS shell sysquery explain bench/common bench/cpu bench/disk bench/gfx)
+set(KORVEX_PROGRAM_DIRS base shell sysquery explain bench/common bench/cpu bench/disk bench/gfx)
 
 set(korvex_program_sources)
 set(korvex_program_test_sources)

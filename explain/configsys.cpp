@@ -2,7 +2,7 @@
  * sign and value, and which explanation text a statement has. */
 #include "explain/configsys.h"
 
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <ctype.h>
 #include <stdio.h>

@@ -2,7 +2,7 @@
  * and the choice of the MLE's font from the fonts GpiQueryFonts lists. */
 #include "explain/helptext.h"
 
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <stdio.h>
 #include <stdlib.h>

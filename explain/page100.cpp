@@ -3,8 +3,8 @@
 #include "explain/configsys.h"
 
 #include "explain/helptext.h"
-#include "shell/korvex.h"
-#include "shell/pages.h"
+#include "base/korvex.h"
+#include "base/pages.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -3,8 +3,8 @@
 #include "explain/page10_2.h"
 
 #include "explain/helptext.h"
-#include "shell/korvex.h"
-#include "shell/pages.h"
+#include "base/korvex.h"
+#include "base/pages.h"
 
 #include <ctype.h>
 #include <stdio.h>

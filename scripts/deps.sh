@@ -8,7 +8,7 @@ pkgs=(build-essential cmake pkg-config pci.ids usb.ids
       fonts-dejavu-core fonts-liberation2
       xvfb xauth)
 [ "${1:-}" = "--test" ] && pkgs+=(procps x11-utils xdotool file desktop-file-utils appstream openbox lintian)
-# the raster benchmark's peer (bench/perf/raster_vs_peers.sh): x11perf and its 8x13 font
+# the raster benchmark's peer (platform/bench/raster_vs_peers.sh): x11perf and its 8x13 font
 [ "${1:-}" = "--bench" ] && pkgs+=(x11-apps xfonts-base)
 # the disk figures' peers (bench/perf/disk_vs_fio.sh)
 [ "${1:-}" = "--bench" ] && pkgs+=(fio ioping)

@@ -27,21 +27,6 @@ BOOL IsErrSwitch(const char *pszArg)
     return pszArg[i] == '\0';
 }
 
-void WriteLogHeader(void)
-{
-    CHAR szBuffer[260];
-    DATETIME dt;
-
-    memset(szBuffer, '=', 90);
-    szBuffer[90] = '\0';
-    report(szBuffer);
-    report("KorvEX Log File");
-    DosGetDateTime(&dt);
-    snprintf(szBuffer, sizeof(szBuffer), "created : %d.%d.%d  -  %d.%d", dt.day, dt.month, dt.year,
-             dt.hours, dt.minutes);
-    report(szBuffer);
-}
-
 BOOL ReadSettings(void)
 {
     ULONG cb = SETTINGS_SIZE;

@@ -1,7 +1,7 @@
 /* The page table: one row per notebook page, in notebook order. Compiled
  * once per program; without KORVEX_NO_DIVE it has the Dive bench page. */
 #include "shell.h"
-#include "pages.h"
+#include "base/pages.h"
 
 const NotebookPageDef nbpage[] = {
     {wpPage0, "KorvEX", "KorvEX", 900, 0, 0, BKA_MAJOR, 0},

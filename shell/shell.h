@@ -1,9 +1,9 @@
 /* The shell's own declarations: main window, settings record, notebook and
- * page table, trace internals. Pages use korvex.h instead. */
+ * page table. Pages use base/korvex.h instead. */
 #ifndef KORVEX_SHELL_INTERNAL_H
 #define KORVEX_SHELL_INTERNAL_H
 
-#include "korvex.h"
+#include "base/korvex.h"
 
 #include <bit>
 
@@ -60,10 +60,6 @@ MRESULT EXPENTRY NewBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL IsErrSwitch(const char *pszArg);
 /* --help or --version as the first argument: prints the text, TRUE */
 BOOL InfoSwitch(const char *pszProgram, const char *pszArg);
-void WriteLogHeader(void);
-/* the first line of every error log the program writes */
-#define ERROR_LOG_MARK "KorvEX error log"
-void ClearErrorLog(void);
 
 /* ---- notebook and page table ---- */
 
@@ -88,30 +84,5 @@ ULONG InsertNBPage(HWND hwndNotebook, ULONG i);
 HWND SetNBPage(HWND hwndClient, PPAGESELECTNOTIFY ppsn);
 HWND LoadAndAssociate(HWND hwndClient, const NotebookPageDef *pRow, PPAGESELECTNOTIFY ppsn);
 ULONG TurnToFirstPage(HWND hwndClient);
-
-/* ---- trace internals ---- */
-
-#define TRACE_THREADS 55
-#define TRACE_COLUMNS 101
-#define TRACE_MAXTEXT 300
-
-typedef struct _TraceLine {
-    LONG col;    /* current column, 0-based */
-    LONG maxcol; /* highest column written, -1 for an empty line */
-    BOOL beep;   /* a BEL was seen in this line */
-    CHAR text[104];
-} TraceLine;
-
-static_assert(sizeof(TraceLine) == 116, "a trace line record is 116 bytes");
-
-/* Sends a finished line; returns 0 or the negative code of _printfieee. */
-typedef int (*PFNTRACESEND)(TraceLine *ptl);
-
-/* Feeds text into a line record by the column rules; sends lines through
- * pfnSend. Returns 0, or the first failed send's code. */
-int TraceWalk(TraceLine *ptl, const char *pszText, PFNTRACESEND pfnSend);
-void TraceReset(TraceLine *ptl);
-/* the line record of a thread ordinal, NULL when it has none */
-TraceLine *TraceLineOf(ULONG ulOrdinal);
 
 #endif

@@ -1,7 +1,7 @@
 /* The title page (dialog 900) and the About page (dialog 60000) with the
  * priority choice for benchmark workers. */
 #include "shell.h"
-#include "pages.h"
+#include "base/pages.h"
 
 #define ID_RB_IDLE     60004
 #define ID_RB_REGULAR  60005

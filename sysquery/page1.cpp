@@ -1,8 +1,8 @@
 /* Settings page: one row per DosQuerySysInfo value, indexes 1 to 23. */
 #include "sysquery/page1.h"
 
-#include "shell/korvex.h"
-#include "shell/pages.h"
+#include "base/korvex.h"
+#include "base/pages.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -1,8 +1,8 @@
 /* PM page: one row per queried WinQuerySysValue index, with its label. */
 #include "sysquery/page10.h"
 
-#include "shell/korvex.h"
-#include "shell/pages.h"
+#include "base/korvex.h"
+#include "base/pages.h"
 
 #include <stdio.h>
 

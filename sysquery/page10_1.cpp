@@ -3,8 +3,8 @@
  * capability in a row of its own under it. */
 #include "sysquery/page10_1.h"
 
-#include "shell/korvex.h"
-#include "shell/pages.h"
+#include "base/korvex.h"
+#include "base/pages.h"
 
 #include <stddef.h>
 #include <stdio.h>

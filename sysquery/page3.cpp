@@ -1,7 +1,7 @@
 /* Modules page: one row per loaded module. */
 #include "sysquery/procpages.h"
 
-#include "shell/pages.h"
+#include "base/pages.h"
 #include "sysquery/snapshot.h"
 
 #include <stdio.h>

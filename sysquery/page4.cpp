@@ -1,7 +1,7 @@
 /* References page: for each module, one row per module it references. */
 #include "sysquery/procpages.h"
 
-#include "shell/pages.h"
+#include "base/pages.h"
 #include "sysquery/snapshot.h"
 
 void FillReferenceRows(HWND hwndCnr, PVOID pSnap)

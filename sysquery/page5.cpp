@@ -1,7 +1,7 @@
 /* Semaphores page: one row per named semaphore of the system. */
 #include "sysquery/procpages.h"
 
-#include "shell/pages.h"
+#include "base/pages.h"
 #include "sysquery/snapshot.h"
 
 #include <stdio.h>

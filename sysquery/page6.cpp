@@ -1,7 +1,7 @@
 /* Shared memory page: one row per named shared memory object. */
 #include "sysquery/procpages.h"
 
-#include "shell/pages.h"
+#include "base/pages.h"
 #include "sysquery/snapshot.h"
 
 #include <stdio.h>

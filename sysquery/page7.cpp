@@ -2,7 +2,7 @@
  * a Kill button that ends the selected row's process. */
 #include "sysquery/procpages.h"
 
-#include "shell/pages.h"
+#include "base/pages.h"
 #include "sysquery/snapshot.h"
 
 #include <stddef.h>

@@ -1,7 +1,7 @@
 /* Threads page: one row per thread, grouped by process. */
 #include "sysquery/procpages.h"
 
-#include "shell/pages.h"
+#include "base/pages.h"
 #include "sysquery/snapshot.h"
 
 #include <stdio.h>

@@ -4,8 +4,8 @@
  * it to the error log. The status text has no function. */
 #include "sysquery/page9.h"
 
-#include "shell/korvex.h"
-#include "shell/pages.h"
+#include "base/korvex.h"
+#include "base/pages.h"
 
 #include <stddef.h>
 #include <string.h>

@@ -1,10 +1,9 @@
 /* Drive Info pages: the logical drives from C: to Z: that the system
  * reports, with a total of the free space on fixed drives, and the
- * partitionable disks as the disk I/O module sees them. */
+ * partitionable disks with the geometry their driver tells. */
 #include "sysquery/page_drives.h"
 
-#include "bench/disk/diskio.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <stddef.h>
 #include <stdio.h>
@@ -279,25 +278,127 @@ KORVEX_DLGPROC(wpPage11)
 
 /* ---- Drive Info 2 ---- */
 
+#define SECTOR_SIZE 512
+
+typedef struct _DISKGEOMETRY {
+    ULONG ulSides;
+    ULONG ulTracks;
+    ULONG ulSectors;
+} DISKGEOMETRY;
+
+/* The cylinders of a reply: the whole count where the 16-bit one says 65535. */
+static ULONG Cylinders(const DEVICEPARAMETERBLOCK *pdpb)
+{
+    return pdpb->cCylinders == 0xFFFF && pdpb->ulCylinders > 0xFFFF ? pdpb->ulCylinders
+                                                                    : pdpb->cCylinders;
+}
+
+static void GeometryOf(const DEVICEPARAMETERBLOCK *pdpb, DISKGEOMETRY *pdg)
+{
+    pdg->ulSides = pdpb->cHeads;
+    pdg->ulTracks = Cylinders(pdpb);
+    pdg->ulSectors = pdpb->cSectorsPerTrack;
+}
+
+/* TRUE when sector ulSector of head 0, cylinder 0 can be read. */
+static BOOL ReadsSector(USHORT usHandle, ULONG ulSector)
+{
+    TRACKLAYOUT tl;
+    BYTE abSector[2 * SECTOR_SIZE];
+    ULONG cbParams = sizeof(tl), cbData = sizeof(abSector);
+
+    memset(&tl, 0, sizeof(tl));
+    tl.cSectors = 1;
+    tl.TrackTable[0].usSectorNumber = (USHORT)ulSector;
+    tl.TrackTable[0].usSectorSize = SECTOR_SIZE;
+    return DosDevIOCtl((HFILE)usHandle, IOCTL_PHYSICALDISK, PDSK_READPHYSTRACK, &tl, sizeof(tl),
+                       &cbParams, abSector, sizeof(abSector), &cbData) == NO_ERROR;
+}
+
+/* The device's recommended parameters of an open disk; a medium whose
+ * sector 15 cannot be read has 9 sectors a track, and 40 cylinders when it
+ * claimed 15 sectors. */
+static BOOL OpenedGeometry(USHORT usHandle, DISKGEOMETRY *pdg)
+{
+    DEVICEPARAMETERBLOCK dpb;
+    BYTE bCommand = 0;
+    ULONG cbParams = sizeof(bCommand), cbData = sizeof(dpb);
+
+    memset(&dpb, 0, sizeof(dpb));
+    if (DosDevIOCtl((HFILE)usHandle, IOCTL_PHYSICALDISK, PDSK_GETPHYSDEVICEPARAMS, &bCommand,
+                    sizeof(bCommand), &cbParams, &dpb, sizeof(dpb), &cbData) != NO_ERROR)
+        return FALSE;
+    GeometryOf(&dpb, pdg);
+    if (pdg->ulSectors >= 15 && !ReadsSector(usHandle, 15)) {
+        if (pdg->ulSectors == 15)
+            pdg->ulTracks = 40;
+        pdg->ulSectors = 9;
+    }
+    return TRUE;
+}
+
+/* The geometry of disk hd (0-based): from the open disk, or for one that
+ * cannot be opened from its size as the system tells it; all 0 when
+ * nothing tells it. */
+static void QueryDiskGeometry(int hd, DISKGEOMETRY *pdg)
+{
+    CHAR szDisk[16];
+    USHORT usHandle;
+    DEVICEPARAMETERBLOCK dpb;
+    BOOL fDone = FALSE;
+
+    memset(pdg, 0, sizeof(*pdg));
+    snprintf(szDisk, sizeof(szDisk), "%d:", hd + 1);
+    if (DosPhysicalDisk(INFO_GETIOCTLHANDLE, &usHandle, sizeof(usHandle), szDisk,
+                        (ULONG)strlen(szDisk) + 1) == NO_ERROR) {
+        fDone = OpenedGeometry(usHandle, pdg);
+        DosPhysicalDisk(INFO_FREEIOCTLHANDLE, NULL, 0, &usHandle, sizeof(usHandle));
+    }
+    if (fDone)
+        return;
+    err("disk IO test error : cannot access disk.");
+    /* a disk this user may not read still has its size */
+    memset(&dpb, 0, sizeof(dpb));
+    if (DosPhysicalDisk(INFO_QUERYUNOPENEDPARAMS, &dpb, sizeof(dpb), szDisk,
+                        (ULONG)strlen(szDisk) + 1) == NO_ERROR)
+        GeometryOf(&dpb, pdg);
+}
+
+/* The number of partitionable disks; 0 when it cannot be found out. */
+static int QueryDiskCount(void)
+{
+    USHORT usCount = 0;
+
+    if (DosPhysicalDisk(INFO_COUNT_PARTITIONABLE_DISKS, &usCount, sizeof(usCount), NULL, 0) !=
+        NO_ERROR) {
+        err("disk IO test error : cannot determine number of disks.");
+        return 0;
+    }
+    return usCount;
+}
+
 void refreshContainerPage11_1(HWND hwndDialog)
 {
     HWND hwndCnr;
     PDISKRECORD prec;
+    DISKGEOMETRY dg;
     int hd;
 
     hwndCnr = WinWindowFromID(hwndDialog, ID_CNR_PAGE11_1);
     RemoveAllRecords(hwndCnr);
-    for (hd = 0; hd < zel_diskio_nrdisks(); hd++) {
+    for (hd = 0; hd < QueryDiskCount(); hd++) {
         prec = (PDISKRECORD)AllocRecord(hwndCnr, CB_PAGEDATA(DISKRECORD));
         if (!prec)
             continue;
+        QueryDiskGeometry(hd, &dg);
         snprintf(prec->szDisk, sizeof(prec->szDisk), "HD : %d", hd);
+        /* cylinders x heads x sectors x 512 bytes, in MB of 1000000 bytes */
         snprintf(prec->szDiskSize, sizeof(prec->szDiskSize), "%llu MB",
-                 (unsigned long long)zel_diskio_disksize(hd));
-        snprintf(prec->szSides, sizeof(prec->szSides), "%u", (unsigned)zel_diskio_diskSides(hd));
-        snprintf(prec->szTracks, sizeof(prec->szTracks), "%u", (unsigned)zel_diskio_diskTracks(hd));
-        snprintf(prec->szSectors, sizeof(prec->szSectors), "%u",
-                 (unsigned)zel_diskio_diskSectors(hd));
+                 (unsigned long long)((ULONGLONG)dg.ulTracks * dg.ulSides * dg.ulSectors *
+                                      SECTOR_SIZE / 1000000));
+        snprintf(prec->szSides, sizeof(prec->szSides), "%u", (unsigned)dg.ulSides);
+        snprintf(prec->szTracks, sizeof(prec->szTracks), "%u", (unsigned)dg.ulTracks);
+        snprintf(prec->szSectors, sizeof(prec->szSectors), "%u", (unsigned)dg.ulSectors);
         prec->pszDisk = prec->szDisk;
         prec->pszDiskSize = prec->szDiskSize;
         prec->pszSides = prec->szSides;

@@ -4,7 +4,7 @@
 #ifndef KORVEX_PAGE_DRIVES_H
 #define KORVEX_PAGE_DRIVES_H
 
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <stddef.h>
 

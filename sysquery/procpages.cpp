@@ -2,7 +2,7 @@
  * procedure. */
 #include "sysquery/procpages.h"
 
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <stdarg.h>
 #include <stdio.h>

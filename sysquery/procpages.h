@@ -6,7 +6,7 @@
 
 #include <os2/os2.h>
 
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #define ID_CNR_PAGE3     3001
 #define ID_LOG_PAGE3     3002

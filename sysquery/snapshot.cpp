@@ -1,7 +1,7 @@
 /* The process status snapshot and its walks. */
 #include "sysquery/snapshot.h"
 
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -3,7 +3,7 @@
 #ifndef KORVEX_BENCHPAGE_H
 #define KORVEX_BENCHPAGE_H
 
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <atomic>
 

@@ -5,7 +5,7 @@
 
 #include "bench/common/benchclock.h"
 #include "bench/cpu/window.h"
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <stdlib.h>
 

@@ -3,7 +3,7 @@
 
 #include "bench/cpu/cpukernels.h"
 #include "bench/cpu/dhry.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <math.h>
 #include <stdio.h>

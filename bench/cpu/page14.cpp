@@ -4,7 +4,7 @@
 
 #include "bench/cpu/fpukernels.h"
 #include "bench/cpu/whet.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <stdio.h>
 

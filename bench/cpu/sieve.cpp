@@ -4,7 +4,7 @@
 
 #include "bench/common/benchclock.h"
 #include "bench/cpu/window.h"
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -5,7 +5,7 @@
 #include "bench/disk/diskio.h"
 
 #include "bench/disk/diskrand.h"
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -1,7 +1,7 @@
 /* zel_diskio: raw reads of partitionable disks and logical drives through the
  * disk IOCtls - transfer rate, average seek and latency, each from reads
- * counted in a window of 8 seconds - the disks' geometry for the Drive and
- * Diskio pages, and the free-space check of the disk pages. */
+ * counted in a window of 8 seconds - the disks' geometry for the Diskio
+ * page, and the free-space check of the disk pages. */
 #ifndef KORVEX_DISKIO_H
 #define KORVEX_DISKIO_H
 

@@ -3,7 +3,7 @@
 #include "bench/disk/page12.h"
 
 #include "bench/disk/diskio.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <stdio.h>
 

@@ -4,7 +4,7 @@
 
 #include "bench/common/benchclock.h"
 #include "bench/disk/diskio.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <stdio.h>
 

@@ -6,7 +6,7 @@
 #include "bench/common/benchclock.h"
 #include "bench/disk/diskio.h"
 #include "bench/disk/diskrand.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <os2/rtio.h>
 

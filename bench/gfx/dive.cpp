@@ -4,7 +4,7 @@
 #include "bench/gfx/dive.h"
 
 #include "bench/gfx/gfx.h"
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <os2/bsedev.h>
 #include <string.h>

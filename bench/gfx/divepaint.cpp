@@ -4,7 +4,7 @@
 #include "bench/gfx/dive.h"
 
 #include "bench/common/benchclock.h"
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <math.h>
 #include <stdio.h>

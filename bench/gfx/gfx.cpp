@@ -4,7 +4,7 @@
 #include "bench/gfx/gfx.h"
 
 #include "bench/common/benchclock.h"
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 HWND hwndTest;
 HWND hwndTestFrame;

@@ -4,7 +4,7 @@
  * gfx_result before it ends the window's message loop. */
 #include "bench/gfx/gfx.h"
 
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <string.h>
 

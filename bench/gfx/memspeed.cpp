@@ -6,7 +6,7 @@
 #include "bench/gfx/memspeed.h"
 
 #include "bench/common/benchclock.h"
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <stdlib.h>
 #include <string.h>

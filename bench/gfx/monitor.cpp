@@ -4,7 +4,7 @@
 #include "bench/gfx/monitor.h"
 
 #include "bench/gfx/gfx.h"
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 HWND hwndMonitor;
 HWND hwndMonitorFrame;

@@ -3,7 +3,7 @@
 #include "bench/gfx/page15.h"
 
 #include "bench/gfx/gfx.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 PBENCHRECORD pusrrec15, pusrrecA_15;
 HWND hwndST1_NBS15, hwndAC1_NBS15;

@@ -3,7 +3,7 @@
 #include "bench/gfx/page16.h"
 
 #include "bench/gfx/memspeed.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <stdio.h>
 

@@ -3,7 +3,7 @@
 #include "bench/gfx/page17.h"
 
 #include "bench/gfx/dive.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 std::atomic<int> bThread17Running{0};
 TID tidPage17Thread;

@@ -4,7 +4,7 @@
 #include "bench/gfx/page30.h"
 
 #include "bench/gfx/monitor.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 /* the wheel's control data: its size, then what the control makes of it */
 static ULONG aulWheelData[4] = {16, 3, 3, 100};

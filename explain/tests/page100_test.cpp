@@ -5,7 +5,7 @@
 
 #include "explain/helptext.h"
 #include "explain/tests/explain_fixture.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "explain/helptext.h"
 #include "explain/tests/explain_fixture.h"
-#include "shell/korvex.h"
-#include "shell/pages.h"
+#include "base/korvex.h"
+#include "base/pages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The main window in this process on the headless presenter: notebook pages,
 // loading a page once, the About page's priority buttons.
 #include "shell/shell.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <gtest/gtest.h>
 

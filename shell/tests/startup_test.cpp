@@ -1,6 +1,6 @@
 // The command-line switch, the settings record and the page table.
 #include "shell/shell.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "bench/common/tests/page_fixture.h"
 #include "platform/gpi/desktop_surface.h"
 #include "platform/pm/host_devices.h"
-#include "shell/korvex.h"
-#include "shell/pages.h"
+#include "base/korvex.h"
+#include "base/pages.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "sysquery/page1.h"
 
 #include "bench/common/tests/page_fixture.h"
-#include "shell/korvex.h"
-#include "shell/pages.h"
+#include "base/korvex.h"
+#include "base/pages.h"
 
 #include <gtest/gtest.h>
 

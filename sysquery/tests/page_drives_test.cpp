@@ -5,7 +5,7 @@
 #include "sysquery/page_drives.h"
 
 #include "bench/disk/tests/disk_fixture.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -256,6 +258,44 @@ TEST_F(DrivePagesTest, DriveInfoTwoListsTheFileBackedDisks)
     WinSendMsg(page, WM_COMMAND, MPFROMSHORT(ID_REFRESH_PAGE11_1),
                MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
     EXPECT_EQ(QueryNextRecord(cnr, nullptr), nullptr);
+}
+
+// The geometry the page shows of what a disk's driver claims: a medium whose
+// sector 15 cannot be read has 9 sectors a track (and 40 cylinders where it
+// claimed 15), cylinder counts past 65535 stay whole, sizes pass 32 bits.
+TEST_F(DrivePagesTest, DriveInfoTwoRowsOfClaimedGeometries)
+{
+    struct Case {
+        const char *geometry;  // cylinders / heads / sectors claimed
+        std::uint64_t imageSectors;
+        std::vector<std::string> row;  // size, sides, tracks, sectors
+    } cases[] = {
+        {"80/2/15", 14, {"0 MB", "2", "40", "9"}},
+        {"80/2/18", 14, {"0 MB", "2", "80", "9"}},
+        {"80/2/15", 2880, {"1 MB", "2", "80", "15"}},
+        {"80/2/14", 1, {"1 MB", "2", "80", "14"}},
+        {"100000/255/63", 2880, {"822528 MB", "255", "100000", "63"}},
+    };
+    std::string disks;
+    std::vector<std::vector<std::string>> expected;
+    for (size_t i = 0; i < std::size(cases); i++) {
+        const Case &c = cases[i];
+        disks += (i ? ";" : "") +
+                 makeImage(path("d" + std::to_string(i) + ".img"), c.imageSectors) +
+                 " | geometry=" + c.geometry;
+        std::vector<std::string> row = {"HD : " + std::to_string(i)};
+        row.insert(row.end(), c.row.begin(), c.row.end());
+        expected.push_back(row);
+    }
+    setDisks(disks);
+    HWND page = load(wpPage11_1, 11100);
+    HWND cnr = WinWindowFromID(page, ID_CNR_PAGE11_1);
+    std::vector<std::vector<std::string>> rows;
+    for (PVOID p = QueryNextRecord(cnr, nullptr); p; p = QueryNextRecord(cnr, p)) {
+        auto *r = static_cast<PDISKRECORD>(p);
+        rows.push_back({r->pszDisk, r->pszDiskSize, r->pszSides, r->pszTracks, r->pszSectors});
+    }
+    EXPECT_EQ(rows, expected);
 }
 
 // A disk of this machine that this process may not open (a sandbox's disk,

@@ -2,7 +2,7 @@
 // dialog template does not exist, so its load fails and the error log (with
 // the switch) gets "LoadAndAssociate WinLoadDlg RC(...)".
 #include "shell/shell.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 const NotebookPageDef nbpage[] = {
     {wpPage0, "Probe", "Probe", 64999, 0, 0, BKA_MAJOR, 0},

@@ -5,7 +5,7 @@
 // Input: byte 0 sets how much one read hands out (1..255, 0: a whole buffer),
 // the rest is the file.
 #include "explain/configsys.h"
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <cstdint>
 #include <cstdlib>

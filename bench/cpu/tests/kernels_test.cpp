@@ -10,7 +10,7 @@
 #include "bench/cpu/window.h"
 
 #include "bench/common/tests/page_fixture.h"
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <gtest/gtest.h>
 

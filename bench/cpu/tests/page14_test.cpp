@@ -4,7 +4,7 @@
 #include "bench/cpu/page14.h"
 
 #include "bench/common/tests/page_fixture.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <gtest/gtest.h>
 

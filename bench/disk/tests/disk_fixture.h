@@ -8,7 +8,7 @@
 
 #include "bench/common/tests/page_fixture.h"
 #include "platform/dos/test_clock.h"
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <gtest/gtest.h>
 

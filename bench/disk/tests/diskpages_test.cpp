@@ -10,7 +10,7 @@
 
 #include "bench/disk/diskio.h"
 #include "bench/disk/tests/disk_fixture.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "bench/gfx/gfx.h"
 #include "bench/common/tests/page_fixture.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <gtest/gtest.h>
 

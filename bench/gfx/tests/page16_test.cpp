@@ -6,7 +6,7 @@
 
 #include "bench/gfx/memspeed.h"
 #include "bench/common/tests/page_fixture.h"
-#include "shell/pages.h"
+#include "base/pages.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 # line, rectangle and copy tests on an Xvfb server of the same depth, and
 # memset and memcpy of the same bytes. Prints each figure and its ratio.
 #
-#   bash bench/perf/raster_vs_peers.sh [BUILD_DIR]
+#   bash platform/bench/raster_vs_peers.sh [BUILD_DIR]
 #
 # Installs x11perf and its 8x13 font (scripts/deps.sh --bench) when they are
 # missing; without them the x11perf rows say so and the rest is measured.
@@ -13,7 +13,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
 reps="${KORVEX_BENCH_REPETITIONS:-5}"
 
-if [ ! -x "$build/bench/perf/platform_bench" ]; then
+if [ ! -x "$build/platform/bench/platform_bench" ]; then
   cmake -S "$root" -B "$build" >/dev/null
 fi
 cmake --build "$build" -j8 --target platform_bench >/dev/null
@@ -45,7 +45,7 @@ fi
 
 # ---- platform_bench: the median pixels (items) per second of each benchmark
 csv="$(mktemp)"
-KORVEX_PRESENTER=headless "$build/bench/perf/platform_bench" \
+KORVEX_PRESENTER=headless "$build/platform/bench/platform_bench" \
   --benchmark_filter='Box638|Line458|Text74|Blit|MemsetRows|MemcpyRows' \
   --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null >"$csv"

@@ -1,7 +1,7 @@
 // initContainer: the column tables and container titles of every list type,
 // as the container receives them; the records behind the columns.
 #include "bench/common/tests/page_fixture.h"
-#include "shell/korvex.h"
+#include "base/korvex.h"
 
 #include <gtest/gtest.h>
 

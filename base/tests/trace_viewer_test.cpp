@@ -1,6 +1,6 @@
 // The trace printf against a real korvex-traceview process that owns the
 // queue; its standard output shows what arrived.
-#include "shell/shell.h"
+#include "base/trace.h"
 
 #ifdef KORVEX_TRACEVIEW
 

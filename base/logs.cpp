@@ -2,7 +2,7 @@
  * opens, appends and closes its file, so a line is on disk when it returns.
  * The lines are the program's text; the files hold the host's (UTF-8), so
  * that they read right where they are looked at. */
-#include "shell.h"
+#include "base/korvex.h"
 
 #include <atomic>
 #include <filesystem>
@@ -157,6 +157,21 @@ void errId(const char *pszOperation, ERRORID errid)
         return;
     snprintf(szBuffer, sizeof(szBuffer), "%s RC(%X)", pszOperation, (unsigned)ERRORIDERROR(errid));
     err(szBuffer);
+}
+
+void WriteLogHeader(void)
+{
+    CHAR szBuffer[260];
+    DATETIME dt;
+
+    memset(szBuffer, '=', 90);
+    szBuffer[90] = '\0';
+    report(szBuffer);
+    report("KorvEX Log File");
+    DosGetDateTime(&dt);
+    snprintf(szBuffer, sizeof(szBuffer), "created : %d.%d.%d  -  %d.%d", dt.day, dt.month, dt.year,
+             dt.hours, dt.minutes);
+    report(szBuffer);
 }
 
 void ErrorBox(const char *pszFormat, ...)

@@ -1,7 +1,7 @@
-/* What the shell publishes for the pages: logs, trace, list helpers and the
- * benchmark priority choice. */
-#ifndef KORVEX_SHELL_H
-#define KORVEX_SHELL_H
+/* The program's shared base, for the pages and the shell: logs, trace, list
+ * helpers and the benchmark priority choice. */
+#ifndef KORVEX_BASE_H
+#define KORVEX_BASE_H
 
 #include <os2/os2.h>
 
@@ -21,6 +21,14 @@ void errId(const char *pszOperation, ERRORID errid);
 
 extern BOOL bErrorOut;
 
+/* the first line of every error log the program writes */
+#define ERROR_LOG_MARK "KorvEX error log"
+/* at start: deletes the error log of an earlier run that the program wrote;
+ * another file of that name is kept, and this run then logs no errors */
+void ClearErrorLog(void);
+/* the report log's block at start: a rule, "KorvEX Log File", the date */
+void WriteLogHeader(void);
+
 /* priority class of benchmark workers: 1 idle, 2 regular, 3 time-critical */
 extern ULONG iThreadPriority;
 
@@ -31,7 +39,7 @@ void SaveSettingsNow(void);
 /* list pages: sets up the columns and the title of a list type */
 MRESULT initContainer(HWND hwndContainer, ULONG ulType);
 
-/* ==== list pages and their rows (shell/listpage.cpp) ==================== */
+/* ==== list pages and their rows (base/listpage.cpp) ==================== */
 
 /* One column of a list type: title, FIELDINFO flags, offset of its field in
  * the page's record. */

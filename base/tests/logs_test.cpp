@@ -1,5 +1,5 @@
 // The report and error logs in a scratch working directory.
-#include "shell/shell.h"
+#include "base/korvex.h"
 
 #include <gtest/gtest.h>
 

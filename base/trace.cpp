@@ -1,6 +1,6 @@
 /* The trace printf: lines go to the queue "\QUEUES\PRINTF32" that an
  * outside viewer owns. One line record per thread, built column by column. */
-#include "shell.h"
+#include "base/trace.h"
 
 #include <stdarg.h>
 #include <stdio.h>

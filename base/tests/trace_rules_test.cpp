@@ -1,5 +1,5 @@
 // The column rules of the trace line, with a sender that records the lines.
-#include "shell/shell.h"
+#include "base/trace.h"
 
 #include <gtest/gtest.h>
 

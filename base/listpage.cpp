@@ -1,6 +1,6 @@
 /* What all list pages share: the column tables and container titles of the
  * list types, the column set-up, the row insertion and the Log block. */
-#include "korvex.h"
+#include "base/korvex.h"
 
 #include <stddef.h>
 #include <string.h>
