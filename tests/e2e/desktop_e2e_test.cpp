@@ -216,6 +216,10 @@ TEST_P(DesktopCitizen, DragsMaximizeAndMessageBoxesAreTheDesktopsOwn) {
     std::map<std::string, std::string> failures;  // what the user saw go wrong
     Geometry finalPlace;
     std::string mainId;
+    Scratch s;
+    // The driver writes this once it has seen the message box; the user
+    // answers the box only then, so that the driver cannot miss it.
+    const std::string boxSeen = s.root() + "/box-seen.png";
     std::thread userThread([&] {
         auto fail = [&](const std::string& what, const std::string& detail) {
             failures[what] = detail;
@@ -328,6 +332,9 @@ TEST_P(DesktopCitizen, DragsMaximizeAndMessageBoxesAreTheDesktopsOwn) {
             fail("transient", transient + " (main window " + hex + ")");
         const std::string type = user.xprop(box, "_NET_WM_WINDOW_TYPE");
         if (type.find("_NET_WM_WINDOW_TYPE_DIALOG") == std::string::npos) fail("dialog", type);
+        const auto seenDeadline = Clock::now() + std::chrono::seconds(30);
+        while (access(boxSeen.c_str(), F_OK) != 0 && Clock::now() < seenDeadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         user.xdotool({"windowfocus", "--sync", box});
         user.xdotool({"key", "Return"});
         finalPlace = normal;
@@ -338,7 +345,6 @@ TEST_P(DesktopCitizen, DragsMaximizeAndMessageBoxesAreTheDesktopsOwn) {
         user.xdotool({"mousemove", "--sync", User::n(normal.x + layout.fpuTabX),
                       User::n(normal.y + layout.fpuTabY), "click", "1"});
     });
-    Scratch s;
     Program p;
     p.presenter = "integrated";
     p.env = {"DISPLAY=" + x_.display()};
@@ -346,7 +352,8 @@ TEST_P(DesktopCitizen, DragsMaximizeAndMessageBoxesAreTheDesktopsOwn) {
                           {"expect-window \"KorvEX 1.31\" 20000", "wait-idle 20000",
                            "expect-window Calc 120000", "wait-idle 20000", "click-text Calc",
                            "expect-text 13004 \"calculating Dhrystones, stand by...\" 5000",
-                           "click-text Calc", "expect-window OK 5000", "expect-window Linpack 120000",
+                           "click-text Calc", "expect-window OK 5000", "screenshot " + boxSeen,
+                           "expect-window Linpack 120000",
                            "wait-idle 20000", "tree",
                            // the run ends before the program does
                            "click-text \"~CPU bench\"", "expect-text 13004 \"\" 300000"},
