@@ -55,7 +55,7 @@ int requestCloseAll() {
 }
 
 bool onlyMessageBoxesShown() {
-    if (controls::mainFrame()) return false;
+    if (wm().mainFrame()) return false;
     std::vector<HWND> shown;
     {
         Lock lock(wm().mutex);
@@ -103,7 +103,7 @@ bool threadsWaiting() {
 }
 
 std::vector<TopLevelWindow> topLevelWindows() {
-    const HWND main = controls::mainFrame();
+    const HWND main = wm().mainFrame();
     std::vector<TopLevelWindow> out;
     Lock lock(wm().mutex);
     // The desktop's child that holds h, or 0.
