@@ -170,10 +170,6 @@ Objects::Objects()
       bitmaps_(mutex_, next_, kTagBitmap),
       regions_(mutex_, next_, kTagRegion) {}
 
-HPS Objects::add(std::shared_ptr<PresentationSpace> ps) {
-    return ps_.add(std::move(ps), [](PresentationSpace* raw, HPS h) { raw->handle = h; });
-}
-
 namespace {
 
 // The space a thread used last, and whether a call holds it now.
@@ -190,14 +186,14 @@ thread_local LastPS t_lastPs;
 PinnedPS::PinnedPS(HPS hps) {
     LastPS& last = t_lastPs;
     if (last.pinned) {
-        own_ = Objects::get().ps(hps);
+        own_ = Objects::get().find<PresentationSpace>(hps);
         ps_ = own_.get();
         return;
     }
     // read before the lookup: a removal after it makes the next call look again
     const uint64_t removals = Objects::get().psRemovals();
     if (!hps || last.handle != hps || last.removals != removals) {
-        last.ps = Objects::get().ps(hps);
+        last.ps = Objects::get().find<PresentationSpace>(hps);
         last.handle = last.ps ? hps : 0;
         last.removals = removals;
     }
@@ -260,12 +256,12 @@ void retargetWindowPS(HPS hps, const WindowTarget& target) {
 }
 
 void destroyWindowPS(HPS hps) {
-    std::shared_ptr<PresentationSpace> ps = Objects::get().ps(hps);
+    std::shared_ptr<PresentationSpace> ps = Objects::get().find<PresentationSpace>(hps);
     if (!ps) return;
     {
         std::lock_guard lock(ps->mutex);  // waits for a drawing call in progress
     }
-    Objects::get().removePS(hps);
+    Objects::get().remove<PresentationSpace>(hps);
 }
 
 HWND windowOfPS(HPS hps) {
