@@ -179,12 +179,12 @@ struct LastPS {
     std::shared_ptr<PresentationSpace> ps;
     bool pinned = false;
 };
-thread_local LastPS t_lastPs;
+thread_local LastPS gLastPs;
 
 }  // namespace
 
 PinnedPS::PinnedPS(HPS hps) {
-    LastPS& last = t_lastPs;
+    LastPS& last = gLastPs;
     if (last.pinned) {
         own_ = Objects::get().find<PresentationSpace>(hps);
         ps_ = own_.get();
@@ -203,7 +203,7 @@ PinnedPS::PinnedPS(HPS hps) {
 }
 
 PinnedPS::~PinnedPS() {
-    if (pinned_) t_lastPs.pinned = false;
+    if (pinned_) gLastPs.pinned = false;
 }
 
 HDC Objects::windowDC(HWND hwnd) {
