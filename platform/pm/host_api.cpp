@@ -149,19 +149,19 @@ std::vector<TopLevelWindow> topLevelWindows() {
 }
 
 namespace {
-std::mutex workAreaMutex;
-std::optional<RECTL> hostWorkArea;
+std::mutex gWorkAreaMutex;
+std::optional<RECTL> gHostWorkArea;
 }  // namespace
 
 void setWorkArea(const RECTL& area) {
-    std::lock_guard lock(workAreaMutex);
-    hostWorkArea = area;
+    std::lock_guard lock(gWorkAreaMutex);
+    gHostWorkArea = area;
 }
 
 bool workArea(RECTL& area) {
-    std::lock_guard lock(workAreaMutex);
-    if (!hostWorkArea) return false;
-    area = *hostWorkArea;
+    std::lock_guard lock(gWorkAreaMutex);
+    if (!gHostWorkArea) return false;
+    area = *gHostWorkArea;
     return true;
 }
 
