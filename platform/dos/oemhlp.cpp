@@ -17,7 +17,7 @@ namespace os2::dos::oemhlp {
 
 namespace {
 
-std::atomic<std::uint64_t> g_frameBufferBytes{0};
+std::atomic<std::uint64_t> gFrameBufferBytes{0};
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -78,12 +78,12 @@ ULONG reportedBytes(std::uint64_t videoMemoryBytes) {
     return static_cast<ULONG>(std::min<std::uint64_t>(videoMemoryBytes, 0xFFFFFFFFu));
 }
 
-void setFrameBufferBytes(std::uint64_t bytes) { g_frameBufferBytes.store(bytes); }
+void setFrameBufferBytes(std::uint64_t bytes) { gFrameBufferBytes.store(bytes); }
 
 std::optional<std::uint64_t> videoMemory() {
     const char* root = std::getenv("KORVEX_DRM_ROOT");
     if (auto drm = drmVideoMemory(root && *root ? root : "/sys/class/drm")) return drm;
-    const std::uint64_t frameBuffer = g_frameBufferBytes.load();
+    const std::uint64_t frameBuffer = gFrameBufferBytes.load();
     if (frameBuffer == 0) return std::nullopt;
     return cardForFrameBuffer(frameBuffer);
 }

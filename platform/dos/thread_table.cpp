@@ -18,7 +18,7 @@ struct ThreadGuard {
     }
 };
 
-thread_local ThreadGuard tlsGuard;
+thread_local ThreadGuard gThreadGuard;
 
 void fillStack(ThreadRecord& record) {
     pthread_attr_t attr;
@@ -57,9 +57,9 @@ ThreadTable::ThreadTable() {
                        // Only the forking thread lives on in the child.
                        ThreadTable& table = ThreadTable::instance();
                        for (auto& [ordinal, record] : table.threads_)
-                           if (record != tlsGuard.record)
+                           if (record != gThreadGuard.record)
                                record->state = ThreadRecord::State::Ended;
-                       if (tlsGuard.record) tlsGuard.record->kernelTid = gettid();
+                       if (gThreadGuard.record) gThreadGuard.record->kernelTid = gettid();
                        table.mutex_.unlock();
                    });
 }
@@ -73,10 +73,12 @@ TID ThreadTable::freeOrdinalLocked() {
     return ordinal;
 }
 
-void ThreadTable::bind(const std::shared_ptr<ThreadRecord>& record) { tlsGuard.record = record; }
+void ThreadTable::bind(const std::shared_ptr<ThreadRecord>& record) {
+    gThreadGuard.record = record;
+}
 
 ThreadRecord& ThreadTable::current() {
-    if (tlsGuard.record) return *tlsGuard.record;
+    if (gThreadGuard.record) return *gThreadGuard.record;
     auto record = std::make_shared<ThreadRecord>();
     {
         std::lock_guard lock(mutex_);
@@ -136,7 +138,7 @@ APIRET ThreadTable::resume(TID ordinal) {
 }
 
 APIRET ThreadTable::wait(TID* ordinal, bool block) {
-    const auto& self = tlsGuard.record;
+    const auto& self = gThreadGuard.record;
     std::unique_lock lock(mutex_);
     if (*ordinal == 0) {
         for (;;) {
@@ -193,7 +195,7 @@ std::vector<std::shared_ptr<ThreadRecord>> ThreadTable::liveThreads() {
 void ThreadTable::ended(TID ordinal) {
     std::lock_guard lock(mutex_);
     auto it = threads_.find(ordinal);
-    if (it != threads_.end() && it->second == tlsGuard.record)
+    if (it != threads_.end() && it->second == gThreadGuard.record)
         it->second->state = ThreadRecord::State::Ended;
     changed_.notify_all();
 }

@@ -251,7 +251,7 @@ HRGN GpiCreateRegion(HPS hps, LONG lCount, PRECTL arcl) {
         reportError(err::kParameterOutOfRange);
         return RGN_ERROR;
     }
-    if (!Objects::get().ps(hps)) {
+    if (!Objects::get().find<PresentationSpace>(hps)) {
         reportError(err::kInvalidHps);
         return RGN_ERROR;
     }
@@ -261,18 +261,18 @@ HRGN GpiCreateRegion(HPS hps, LONG lCount, PRECTL arcl) {
 }
 
 BOOL GpiDestroyRegion(HPS, HRGN hrgn) {
-    if (!Objects::get().region(hrgn)) {
+    if (!Objects::get().find<Region>(hrgn)) {
         reportError(err::kInvalidHrgn);
         return FALSE;
     }
-    Objects::get().removeRegion(hrgn);
+    Objects::get().remove<Region>(hrgn);
     return TRUE;
 }
 
 LONG GpiCombineRegion(HPS, HRGN hrgnDest, HRGN hrgnSrc1, HRGN hrgnSrc2, LONG lMode) {
-    auto dest = Objects::get().region(hrgnDest);
-    auto a = Objects::get().region(hrgnSrc1);
-    auto b = lMode == CRGN_COPY ? a : Objects::get().region(hrgnSrc2);
+    auto dest = Objects::get().find<Region>(hrgnDest);
+    auto a = Objects::get().find<Region>(hrgnSrc1);
+    auto b = lMode == CRGN_COPY ? a : Objects::get().find<Region>(hrgnSrc2);
     if (!dest || !a || !b) {
         reportError(err::kInvalidHrgn);
         return RGN_ERROR;
@@ -291,7 +291,7 @@ LONG GpiCombineRegion(HPS, HRGN hrgnDest, HRGN hrgnSrc1, HRGN hrgnSrc2, LONG lMo
 }
 
 BOOL GpiSetRegion(HPS, HRGN hrgn, LONG lCount, PRECTL arcl) {
-    auto rgn = Objects::get().region(hrgn);
+    auto rgn = Objects::get().find<Region>(hrgn);
     if (!rgn) {
         reportError(err::kInvalidHrgn);
         return FALSE;
@@ -307,7 +307,7 @@ BOOL GpiSetRegion(HPS, HRGN hrgn, LONG lCount, PRECTL arcl) {
 }
 
 LONG GpiQueryRegionBox(HPS, HRGN hrgn, PRECTL prclBound) {
-    auto rgn = Objects::get().region(hrgn);
+    auto rgn = Objects::get().find<Region>(hrgn);
     if (!rgn || !prclBound) {
         reportError(err::kInvalidHrgn);
         return RGN_ERROR;
@@ -319,7 +319,7 @@ LONG GpiQueryRegionBox(HPS, HRGN hrgn, PRECTL prclBound) {
 LONG GpiSetClipRegion(HPS hps, HRGN hrgn, HRGN* phrgnOld) {
     std::shared_ptr<Region> rgn;
     if (hrgn) {
-        rgn = Objects::get().region(hrgn);
+        rgn = Objects::get().find<Region>(hrgn);
         if (!rgn) {
             reportError(err::kInvalidHrgn);
             return RGN_ERROR;

@@ -147,7 +147,7 @@ extern "C" {
 
 HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PBYTE pbInitData,
                         PBITMAPINFO2 pbmiInfoTable) {
-    if (!Objects::get().ps(hps)) {
+    if (!Objects::get().find<PresentationSpace>(hps)) {
         reportError(err::kInvalidHps);
         return GPI_ERROR;
     }
@@ -172,7 +172,7 @@ HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PB
 }
 
 BOOL GpiDeleteBitmap(HBITMAP hbm) {
-    std::shared_ptr<Bitmap> bm = Objects::get().bitmap(hbm);
+    std::shared_ptr<Bitmap> bm = Objects::get().find<Bitmap>(hbm);
     if (!bm) {
         reportError(err::kInvalidHbitmap);
         return FALSE;
@@ -184,14 +184,14 @@ BOOL GpiDeleteBitmap(HBITMAP hbm) {
             return FALSE;
         }
     }
-    Objects::get().removeBitmap(hbm);
+    Objects::get().remove<Bitmap>(hbm);
     return TRUE;
 }
 
 HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
     std::shared_ptr<Bitmap> bm;
     if (hbm) {
-        bm = Objects::get().bitmap(hbm);
+        bm = Objects::get().find<Bitmap>(hbm);
         if (!bm) {
             reportError(err::kInvalidHbitmap);
             return HBM_ERROR;
@@ -220,7 +220,7 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
 }
 
 HBITMAP GpiLoadBitmap(HPS hps, HMODULE, ULONG idBitmap, LONG lWidth, LONG lHeight) {
-    if (!Objects::get().ps(hps)) {
+    if (!Objects::get().find<PresentationSpace>(hps)) {
         reportError(err::kInvalidHps);
         return GPI_ERROR;
     }
@@ -238,7 +238,7 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE, ULONG idBitmap, LONG lWidth, LONG lHeigh
 }
 
 BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmp) {
-    std::shared_ptr<Bitmap> bm = Objects::get().bitmap(hbm);
+    std::shared_ptr<Bitmap> bm = Objects::get().find<Bitmap>(hbm);
     if (!bm || !pbmp) {
         reportError(bm ? err::kParameterOutOfRange : err::kInvalidHbitmap);
         return FALSE;
@@ -267,7 +267,7 @@ BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmp) {
 }
 
 BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmp) {
-    std::shared_ptr<Bitmap> bm = Objects::get().bitmap(hbm);
+    std::shared_ptr<Bitmap> bm = Objects::get().find<Bitmap>(hbm);
     if (!bm || !pbmp) {
         reportError(bm ? err::kParameterOutOfRange : err::kInvalidHbitmap);
         return FALSE;
@@ -314,7 +314,7 @@ LONG GpiSetBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, PBI
 
 LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptl, LONG lRop, ULONG) {
     if (!validBlitArgs(lCount, aptl, lRop)) return GPI_ERROR;
-    std::shared_ptr<PresentationSpace> target = Objects::get().ps(hpsTarget);
+    std::shared_ptr<PresentationSpace> target = Objects::get().find<PresentationSpace>(hpsTarget);
     if (!target) {
         reportError(err::kInvalidHps);
         return GPI_ERROR;
@@ -322,7 +322,7 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptl, LONG lRo
     const bool needSource = ropUsesSource(lRop);
     std::shared_ptr<PresentationSpace> source;
     if (needSource) {
-        source = Objects::get().ps(hpsSource);
+        source = Objects::get().find<PresentationSpace>(hpsSource);
         if (!source) {
             reportError(err::kInvalidHps);
             return GPI_ERROR;
@@ -353,7 +353,7 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptl, LONG lRo
 
 LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, PPOINTL aptl, LONG lRop, ULONG) {
     if (!validBlitArgs(lCount, aptl, lRop)) return GPI_ERROR;
-    std::shared_ptr<Bitmap> bm = Objects::get().bitmap(hbmSource);
+    std::shared_ptr<Bitmap> bm = Objects::get().find<Bitmap>(hbmSource);
     if (!bm && ropUsesSource(lRop)) {
         reportError(err::kInvalidHbitmap);
         return GPI_ERROR;
@@ -404,7 +404,7 @@ LONG GpiDrawBits(HPS hps, PVOID pBits, PBITMAPINFO2 pbmi, LONG lCount, PPOINTL a
 }
 
 BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LONG, LONG, ULONG fl) {
-    std::shared_ptr<Bitmap> bm = Objects::get().bitmap(hbm);
+    std::shared_ptr<Bitmap> bm = Objects::get().find<Bitmap>(hbm);
     if (!bm) {
         reportError(err::kInvalidHbitmap);
         return FALSE;

@@ -241,7 +241,7 @@ LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier) {
 }
 
 LONG GpiPaintRegion(HPS hps, HRGN hrgn) {
-    auto rgn = Objects::get().region(hrgn);
+    auto rgn = Objects::get().find<Region>(hrgn);
     if (!rgn) {
         reportError(err::kInvalidHrgn);
         return GPI_ERROR;

@@ -52,7 +52,7 @@ HDC DevOpenDC(HAB, LONG lType, PCSZ, LONG, PDEVOPENDATA, HDC) {
 }
 
 HMF DevCloseDC(HDC hdc) {
-    std::shared_ptr<DeviceContext> dc = Objects::get().dc(hdc);
+    std::shared_ptr<DeviceContext> dc = Objects::get().find<DeviceContext>(hdc);
     if (!dc || dc->type == 0) {
         reportError(err::kInvalidHdc);
         return DEV_ERROR;
@@ -65,12 +65,12 @@ HMF DevCloseDC(HDC hdc) {
             return 0;
         });
     }
-    Objects::get().removeDC(hdc);
+    Objects::get().remove<DeviceContext>(hdc);
     return DEV_OK;
 }
 
 BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray) {
-    std::shared_ptr<DeviceContext> dc = Objects::get().dc(hdc);
+    std::shared_ptr<DeviceContext> dc = Objects::get().find<DeviceContext>(hdc);
     if (!dc) {
         reportError(err::kInvalidHdc);
         return FALSE;
@@ -87,12 +87,12 @@ HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG flOptions) {
     auto ps = std::make_shared<PresentationSpace>(PresentationSpace::Kind::Unbound);
     std::shared_ptr<DeviceContext> dc;
     if ((flOptions & GPIA_ASSOC) || hdc) {
-        dc = Objects::get().dc(hdc);
+        dc = Objects::get().find<DeviceContext>(hdc);
         if (!dc) {
             reportError(err::kInvalidHdc);
             return 0;
         }
-        if (dc->associated && Objects::get().ps(dc->associated)) {
+        if (dc->associated && Objects::get().find<PresentationSpace>(dc->associated)) {
             reportError(err::kHdcBusy);
             return 0;
         }
@@ -104,7 +104,7 @@ HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG flOptions) {
 }
 
 BOOL GpiDestroyPS(HPS hps) {
-    std::shared_ptr<PresentationSpace> ps = Objects::get().ps(hps);
+    std::shared_ptr<PresentationSpace> ps = Objects::get().find<PresentationSpace>(hps);
     if (!ps) {
         reportError(err::kInvalidHps);
         return FALSE;
@@ -117,23 +117,25 @@ BOOL GpiDestroyPS(HPS hps) {
             return FALSE;
         }
         dropBitmap(*ps);
-        if (auto dc = Objects::get().dc(ps->hdc); dc && dc->associated == hps) dc->associated = 0;
+        if (auto dc = Objects::get().find<DeviceContext>(ps->hdc); dc && dc->associated == hps)
+            dc->associated = 0;
     }
-    Objects::get().removePS(hps);
+    Objects::get().remove<PresentationSpace>(hps);
     return TRUE;
 }
 
 BOOL GpiAssociate(HPS hps, HDC hdc) {
     return withPS(hps, BOOL(FALSE), [&](PresentationSpace& ps) -> BOOL {
         if (!hdc) {
-            if (auto old = Objects::get().dc(ps.hdc); old && old->associated == hps)
+            if (auto old = Objects::get().find<DeviceContext>(ps.hdc);
+                old && old->associated == hps)
                 old->associated = 0;
             dropBitmap(ps);
             ps.hdc = 0;
             ps.kind = PresentationSpace::Kind::Unbound;
             return TRUE;
         }
-        std::shared_ptr<DeviceContext> dc = Objects::get().dc(hdc);
+        std::shared_ptr<DeviceContext> dc = Objects::get().find<DeviceContext>(hdc);
         if (!dc) {
             reportError(err::kInvalidHdc);
             return FALSE;
@@ -142,7 +144,7 @@ BOOL GpiAssociate(HPS hps, HDC hdc) {
             reportError(err::kPsBusy);
             return FALSE;
         }
-        if (dc->associated && Objects::get().ps(dc->associated)) {
+        if (dc->associated && Objects::get().find<PresentationSpace>(dc->associated)) {
             reportError(err::kHdcBusy);
             return FALSE;
         }

@@ -193,7 +193,7 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts,
         reportError(err::kParameterOutOfRange);
         return GPI_ALTERROR;
     }
-    if (!Objects::get().ps(hps)) {
+    if (!Objects::get().find<PresentationSpace>(hps)) {
         reportError(err::kInvalidHps);
         return GPI_ALTERROR;
     }

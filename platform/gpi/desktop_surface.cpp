@@ -72,13 +72,13 @@ namespace {
 
 bool sane(int w, int h) { return w >= 320 && h >= 200 && w <= 8192 && h <= 8192; }
 
-std::atomic<int> g_defaultWidth{1024};
-std::atomic<int> g_defaultHeight{768};
+std::atomic<int> gDefaultWidth{1024};
+std::atomic<int> gDefaultHeight{768};
 
 // "WxH" with sane bounds; anything else gives the default.
 void desktopSize(int& w, int& h) {
-    w = g_defaultWidth.load();
-    h = g_defaultHeight.load();
+    w = gDefaultWidth.load();
+    h = gDefaultHeight.load();
     const char* s = std::getenv("KORVEX_DESKTOP");
     if (!s) return;
     int cw = 0, ch = 0;
@@ -93,8 +93,8 @@ void desktopSize(int& w, int& h) {
 
 void setDefaultDesktopSize(int width, int height) {
     if (!sane(width, height)) return;
-    g_defaultWidth.store(width);
-    g_defaultHeight.store(height);
+    gDefaultWidth.store(width);
+    gDefaultHeight.store(height);
 }
 
 DesktopSurface& desktop() {

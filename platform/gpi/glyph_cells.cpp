@@ -15,11 +15,11 @@ struct CellCache {
 };
 
 namespace {
-thread_local CellCache t_cells;
+thread_local CellCache gCells;
 }  // namespace
 
 GlyphCells& GlyphCells::of(const FontInstance& font, unsigned codePage, uint32_t fg, uint32_t bg) {
-    CellCache& cache = t_cells;
+    CellCache& cache = gCells;
     GlyphCells* oldest = &cache.sets[0];
     for (GlyphCells& s : cache.sets) {
         if (s.font_ == &font && s.codePage_ == codePage && s.fg_ == fg && s.bg_ == bg) {

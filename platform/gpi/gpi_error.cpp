@@ -6,13 +6,13 @@
 
 namespace os2::gpi {
 namespace {
-std::atomic<ErrorSink> g_sink{nullptr};
+std::atomic<ErrorSink> gSink{nullptr};
 }
 
-void setErrorSink(ErrorSink sink) { g_sink.store(sink); }
+void setErrorSink(ErrorSink sink) { gSink.store(sink); }
 
 void reportError(ULONG code) {
-    if (ErrorSink s = g_sink.load()) s(code);
+    if (ErrorSink s = gSink.load()) s(code);
 }
 
 }  // namespace os2::gpi

@@ -170,10 +170,6 @@ Objects::Objects()
       bitmaps_(mutex_, next_, kTagBitmap),
       regions_(mutex_, next_, kTagRegion) {}
 
-HPS Objects::add(std::shared_ptr<PresentationSpace> ps) {
-    return ps_.add(std::move(ps), [](PresentationSpace* raw, HPS h) { raw->handle = h; });
-}
-
 namespace {
 
 // The space a thread used last, and whether a call holds it now.
@@ -183,21 +179,21 @@ struct LastPS {
     std::shared_ptr<PresentationSpace> ps;
     bool pinned = false;
 };
-thread_local LastPS t_lastPs;
+thread_local LastPS gLastPs;
 
 }  // namespace
 
 PinnedPS::PinnedPS(HPS hps) {
-    LastPS& last = t_lastPs;
+    LastPS& last = gLastPs;
     if (last.pinned) {
-        own_ = Objects::get().ps(hps);
+        own_ = Objects::get().find<PresentationSpace>(hps);
         ps_ = own_.get();
         return;
     }
     // read before the lookup: a removal after it makes the next call look again
     const uint64_t removals = Objects::get().psRemovals();
     if (!hps || last.handle != hps || last.removals != removals) {
-        last.ps = Objects::get().ps(hps);
+        last.ps = Objects::get().find<PresentationSpace>(hps);
         last.handle = last.ps ? hps : 0;
         last.removals = removals;
     }
@@ -207,7 +203,7 @@ PinnedPS::PinnedPS(HPS hps) {
 }
 
 PinnedPS::~PinnedPS() {
-    if (pinned_) t_lastPs.pinned = false;
+    if (pinned_) gLastPs.pinned = false;
 }
 
 HDC Objects::windowDC(HWND hwnd) {
@@ -260,12 +256,12 @@ void retargetWindowPS(HPS hps, const WindowTarget& target) {
 }
 
 void destroyWindowPS(HPS hps) {
-    std::shared_ptr<PresentationSpace> ps = Objects::get().ps(hps);
+    std::shared_ptr<PresentationSpace> ps = Objects::get().find<PresentationSpace>(hps);
     if (!ps) return;
     {
         std::lock_guard lock(ps->mutex);  // waits for a drawing call in progress
     }
-    Objects::get().removePS(hps);
+    Objects::get().remove<PresentationSpace>(hps);
 }
 
 HWND windowOfPS(HPS hps) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -146,28 +147,31 @@ struct CanvasRef {
 CanvasRef canvasOf(PresentationSpace& ps);
 void publishDirty(bool desktop, const Touched& touched);
 
-// The handle table of every graphics object.
+// The handle table of every graphics object: one table per kind
+// (PresentationSpace, DeviceContext, Bitmap, Region), one way to use them.
 class Objects {
 public:
     static Objects& get();
 
-    HPS add(std::shared_ptr<PresentationSpace> ps);
-    std::shared_ptr<PresentationSpace> ps(HPS h) { return ps_.find(h); }
-    void removePS(HPS h) { ps_.remove(h); }
+    template <class T>
+    LHANDLE add(std::shared_ptr<T> obj) {
+        if constexpr (std::is_same_v<T, PresentationSpace>)
+            return ps_.add(std::move(obj), [](PresentationSpace* raw, HPS h) { raw->handle = h; });
+        else
+            return table<T>().add(std::move(obj));
+    }
+    // nullptr when h names no object of that kind.
+    template <class T>
+    std::shared_ptr<T> find(LHANDLE h) {
+        return table<T>().find(h);
+    }
+    template <class T>
+    void remove(LHANDLE h) {
+        table<T>().remove(h);
+    }
+
     // Rises on every removal of a space (see PinnedPS).
     uint64_t psRemovals() const { return ps_.removals(); }
-
-    HDC add(std::shared_ptr<DeviceContext> dc) { return dc_.add(std::move(dc)); }
-    std::shared_ptr<DeviceContext> dc(HDC h) { return dc_.find(h); }
-    void removeDC(HDC h) { dc_.remove(h); }
-
-    HBITMAP add(std::shared_ptr<Bitmap> bm) { return bitmaps_.add(std::move(bm)); }
-    std::shared_ptr<Bitmap> bitmap(HBITMAP h) { return bitmaps_.find(h); }
-    void removeBitmap(HBITMAP h) { bitmaps_.remove(h); }
-
-    HRGN add(std::shared_ptr<Region> rgn) { return regions_.add(std::move(rgn)); }
-    std::shared_ptr<Region> region(HRGN h) { return regions_.find(h); }
-    void removeRegion(HRGN h) { regions_.remove(h); }
 
     HDC windowDC(HWND hwnd);
     void releaseWindowDC(HWND hwnd);
@@ -176,6 +180,18 @@ public:
 
 private:
     Objects();
+
+    template <class T>
+    HandleTable<T>& table() {
+        if constexpr (std::is_same_v<T, PresentationSpace>)
+            return ps_;
+        else if constexpr (std::is_same_v<T, DeviceContext>)
+            return dc_;
+        else if constexpr (std::is_same_v<T, Bitmap>)
+            return bitmaps_;
+        else
+            return regions_;
+    }
 
     std::mutex mutex_;
     ULONG next_ = 1;  // shared by every kind

@@ -32,20 +32,20 @@ struct ThreadHolder {
     }
 };
 
-thread_local ThreadHolder t_holder;
+thread_local ThreadHolder gHolder;
 
 }  // namespace
 
 std::shared_ptr<ThreadContext> currentThreadShared() {
-    if (!t_holder.ctx) {
+    if (!gHolder.ctx) {
         static std::atomic<TID> nextTid{1};
         auto ctx = std::make_shared<ThreadContext>();
         ctx->tid = nextTid++;
         ctx->kernelTid = gettid();
         ctx->stack = stackOfThisThread();
-        t_holder.ctx = ctx;
+        gHolder.ctx = ctx;
     }
-    return t_holder.ctx;
+    return gHolder.ctx;
 }
 
 ThreadContext& currentThread() { return *currentThreadShared(); }

@@ -55,7 +55,7 @@ int requestCloseAll() {
 }
 
 bool onlyMessageBoxesShown() {
-    if (controls::mainFrame()) return false;
+    if (wm().mainFrame()) return false;
     std::vector<HWND> shown;
     {
         Lock lock(wm().mutex);
@@ -103,7 +103,7 @@ bool threadsWaiting() {
 }
 
 std::vector<TopLevelWindow> topLevelWindows() {
-    const HWND main = controls::mainFrame();
+    const HWND main = wm().mainFrame();
     std::vector<TopLevelWindow> out;
     Lock lock(wm().mutex);
     // The desktop's child that holds h, or 0.
@@ -149,19 +149,19 @@ std::vector<TopLevelWindow> topLevelWindows() {
 }
 
 namespace {
-std::mutex workAreaMutex;
-std::optional<RECTL> hostWorkArea;
+std::mutex gWorkAreaMutex;
+std::optional<RECTL> gHostWorkArea;
 }  // namespace
 
 void setWorkArea(const RECTL& area) {
-    std::lock_guard lock(workAreaMutex);
-    hostWorkArea = area;
+    std::lock_guard lock(gWorkAreaMutex);
+    gHostWorkArea = area;
 }
 
 bool workArea(RECTL& area) {
-    std::lock_guard lock(workAreaMutex);
-    if (!hostWorkArea) return false;
-    area = *hostWorkArea;
+    std::lock_guard lock(gWorkAreaMutex);
+    if (!gHostWorkArea) return false;
+    area = *gHostWorkArea;
     return true;
 }
 

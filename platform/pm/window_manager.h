@@ -115,6 +115,20 @@ public:
     bool nextInEnum(HENUM henum, HWND& out);
     bool endEnum(HENUM henum) { return enums_.erase(henum) != 0; }
 
+    // --- the program's main frame: the first top-level frame with a title
+    // bar, 0 when none. Kept apart from the mutex, with or without it held.
+    HWND mainFrame() const { return mainFrame_.load(); }
+    // Makes frame the main frame when there is none yet; false when there is.
+    bool claimMainFrame(HWND frame) {
+        HWND none = 0;
+        return mainFrame_.compare_exchange_strong(none, frame);
+    }
+    // No main frame any more, when it was frame.
+    void releaseMainFrame(HWND frame) {
+        HWND expected = frame;
+        mainFrame_.compare_exchange_strong(expected, 0);
+    }
+
     // --- without the mutex held
     // Runs after an operation that moved, showed, hid or destroyed windows:
     // re-targets live presentation spaces and repaints the desktop
@@ -148,6 +162,8 @@ private:
 
     std::map<HENUM, std::pair<std::vector<HWND>, size_t>> enums_;
     HENUM nextEnum_ = 1;
+
+    std::atomic<HWND> mainFrame_{0};
 };
 
 // The one window manager of the process (never destroyed, so threads still

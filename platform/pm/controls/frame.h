@@ -35,9 +35,6 @@ void setFrameMovable(HWND frame, bool movable);
 // Whether frame is a WC_FRAME window.
 bool isFrame(HWND hwnd);
 
-// The program's main frame: the first top-level frame with a title bar (0 when none).
-HWND mainFrame();
-
 // Opens the system menu of frame below the rectangle (desktop coordinates)
 // it was opened from.
 void openSystemMenu(HWND frame, const RECTL& below);

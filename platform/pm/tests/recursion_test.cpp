@@ -33,16 +33,16 @@ struct Levels {
     USHORT error = 0;  // the first error of a failed send or creation
 };
 
-thread_local Levels t_levels;
+thread_local Levels gLevels;
 
 void enter() {
-    Levels& l = t_levels;
+    Levels& l = gLevels;
     l.deepest = std::max(l.deepest, ++l.depth);
 }
 
 void noteFailure() {
     USHORT e = lastError();
-    if (!t_levels.error) t_levels.error = e;
+    if (!gLevels.error) gLevels.error = e;
 }
 
 void drawSomething(HWND hwnd) {
@@ -63,7 +63,7 @@ MRESULT EXPENTRY runawayProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         HWND child =
             WinCreateWindow(hwnd, kRunawayClass, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, mp1, nullptr);
         if (!child) noteFailure();
-        --t_levels.depth;
+        --gLevels.depth;
         return MRFROMLONG(child == 0);
     }
     case WM_RUNAWAY: {
@@ -72,7 +72,7 @@ MRESULT EXPENTRY runawayProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         HWND to = HWND(WinQueryWindowULong(hwnd, 0));
         MRESULT r = WinSendMsg(to ? to : hwnd, WM_RUNAWAY, mp1, mp2);
         if (!r) noteFailure();
-        --t_levels.depth;
+        --gLevels.depth;
         return r;
     }
     case WM_ANSWER: return MRFROMLONG(42);
@@ -119,7 +119,7 @@ struct Outcome {
 // Runs one runaway on the calling thread, which has a queue.
 void runHere(HAB hab, Runaway kind, Outcome& out) {
     WinRegisterClass(hab, kRunawayClass, runawayProc, 0, 4);
-    t_levels = Levels{};
+    gLevels = Levels{};
     HWND hwnd = 0;
     if (kind == Runaway::CreateInCreate) {
         HWND parent = makeWindow(HWND_OBJECT, 0, 0, 10, 10, 0);
@@ -139,7 +139,7 @@ void runHere(HAB hab, Runaway kind, Outcome& out) {
         out.result = LONGFROMMR(WinSendMsg(hwnd, WM_RUNAWAY, MPFROMLONG(draw), nullptr));
         out.childrenLeft = false;
     }
-    out.levels = t_levels;
+    out.levels = gLevels;
     out.answerAfter = LONGFROMMR(WinSendMsg(hwnd, WM_ANSWER, nullptr, nullptr));
     out.errorAfter = lastError();
     WinDestroyWindow(hwnd);
@@ -158,7 +158,7 @@ void runPingPong(Stack stack, Outcome& out) {
         return [&side] {
             PmThread pm;
             WinRegisterClass(pm.hab, kRunawayClass, runawayProc, 0, 4);
-            t_levels = Levels{};
+            gLevels = Levels{};
             HWND w = WinCreateWindow(HWND_OBJECT, kRunawayClass, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0,
                                      nullptr, nullptr);
             {
@@ -168,7 +168,7 @@ void runPingPong(Stack stack, Outcome& out) {
             side.cv.notify_all();
             QMSG q;
             while (WinGetMsg(pm.hab, &q, 0, 0, 0)) WinDispatchMsg(pm.hab, &q);
-            side.levels = t_levels;
+            side.levels = gLevels;
             WinDestroyWindow(w);
         };
     };

@@ -9,22 +9,22 @@ using namespace pmtest;
 
 namespace {
 
-PFNWP g_oldProc = nullptr;
-int g_subclassSeen = 0;
+PFNWP gOldProc = nullptr;
+int gSubclassSeen = 0;
 
 MRESULT EXPENTRY subclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_USER) {
-        ++g_subclassSeen;
-        return g_oldProc(hwnd, msg, MPFROMLONG(LONGFROMMP(mp1) * 2), mp2);
+        ++gSubclassSeen;
+        return gOldProc(hwnd, msg, MPFROMLONG(LONGFROMMP(mp1) * 2), mp2);
     }
-    return g_oldProc(hwnd, msg, mp1, mp2);
+    return gOldProc(hwnd, msg, mp1, mp2);
 }
 
-HWND g_refused = 0;
+HWND gRefused = 0;
 
 MRESULT EXPENTRY refusingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Log::get().add(Entry{hwnd, msg, mp1, mp2, std::this_thread::get_id()});
-    g_refused = hwnd;
+    gRefused = hwnd;
     if (msg == WM_CREATE) return MRFROMSHORT(TRUE);
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -76,19 +76,19 @@ TEST(Windows, SubclassChainsToTheOldProcedure) {
     PmThread pm;
     HWND w = makeWindow(HWND_OBJECT, 0, 0, 1, 1, 0);
     LONG seenByOld = 0;
-    g_subclassSeen = 0;
+    gSubclassSeen = 0;
     Log::get().setHandler(w, [&](HWND, ULONG msg, MPARAM mp1, MPARAM) -> std::optional<MRESULT> {
         if (msg != WM_USER) return std::nullopt;
         seenByOld = LONG(LONGFROMMP(mp1));
         return MRFROMLONG(5);
     });
-    g_oldProc = WinSubclassWindow(w, subclassProc);
-    EXPECT_EQ(g_oldProc, &recordingProc);
+    gOldProc = WinSubclassWindow(w, subclassProc);
+    EXPECT_EQ(gOldProc, &recordingProc);
     EXPECT_EQ(WinQueryWindowPtr(w, QWP_PFNWP), reinterpret_cast<PVOID>(&subclassProc));
     EXPECT_EQ(LONGFROMMR(WinSendMsg(w, WM_USER, MPFROMLONG(21), nullptr)), 5u);
-    EXPECT_EQ(g_subclassSeen, 1);
+    EXPECT_EQ(gSubclassSeen, 1);
     EXPECT_EQ(seenByOld, 42);
-    EXPECT_EQ(WinSubclassWindow(w, g_oldProc), &subclassProc);
+    EXPECT_EQ(WinSubclassWindow(w, gOldProc), &subclassProc);
 }
 
 TEST(Windows, WindowWordsHoldNumbersAndPointers) {
@@ -157,10 +157,10 @@ TEST(Windows, RefusedCreateLeavesNoWindowAndNoDestroy) {
                              nullptr, nullptr);
     EXPECT_EQ(w, HWND(0));
     EXPECT_EQ(lastError(), PMERR_WINDOW_NOT_CREATED);
-    ASSERT_NE(g_refused, HWND(0));
-    EXPECT_EQ(Log::get().count(g_refused, WM_CREATE), 1u);
-    EXPECT_EQ(Log::get().count(g_refused, WM_DESTROY), 0u);
-    EXPECT_FALSE(WinIsWindow(pm.hab, g_refused));
+    ASSERT_NE(gRefused, HWND(0));
+    EXPECT_EQ(Log::get().count(gRefused, WM_CREATE), 1u);
+    EXPECT_EQ(Log::get().count(gRefused, WM_DESTROY), 0u);
+    EXPECT_FALSE(WinIsWindow(pm.hab, gRefused));
     CLASSINFO ci;
     ASSERT_TRUE(WinQueryClassInfo(pm.hab, "Refusing", &ci));
     EXPECT_EQ(ci.pfnWindowProc, &refusingProc);

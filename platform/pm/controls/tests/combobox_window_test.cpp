@@ -22,11 +22,11 @@ using os2::controls::comboListWindow;
 
 constexpr ULONG kList = 502, kEntry = 503;  // CBS_DROPDOWNLIST, CBS_DROPDOWN
 
-std::vector<std::pair<USHORT, USHORT>> notes;  // WM_CONTROL: id, code
+std::vector<std::pair<USHORT, USHORT>> gNotes;  // WM_CONTROL: id, code
 
 MRESULT EXPENTRY recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CONTROL) {
-        notes.emplace_back(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+        gNotes.emplace_back(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
         return MRVOID;
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
@@ -48,7 +48,7 @@ protected:
         ASSERT_NE(list, 0u);
         ASSERT_NE(entry, 0u);
         settle();
-        notes.clear();
+        gNotes.clear();
     }
 
     MRESULT send(ULONG id, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr) {
@@ -60,7 +60,7 @@ protected:
                 n <= 24 ? std::string(1, char('C' + i)) + ":" : "item " + std::to_string(i);
             send(id, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(t.c_str()));
         }
-        notes.clear();
+        gNotes.clear();
     }
     LONG selection(ULONG id) {
         return SHORT(SHORT1FROMMR(send(id, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST))));
@@ -107,7 +107,7 @@ TEST_F(ComboBoxTest, ListMessagesAndTheirNotifications) {
     EXPECT_EQ(text(list), "");
 
     EXPECT_TRUE(LONGFROMMR(send(kList, LM_SELECTITEM, MPFROMSHORT(2), MPFROMSHORT(TRUE))));
-    EXPECT_EQ(notes, (Notes{{kList, CBN_LBSELECT}, {kList, CBN_EFCHANGE}}));
+    EXPECT_EQ(gNotes, (Notes{{kList, CBN_LBSELECT}, {kList, CBN_EFCHANGE}}));
     EXPECT_EQ(selection(kList), 2);
     EXPECT_EQ(SHORT(SHORT1FROMMR(send(kList, LM_QUERYSELECTION, MPFROMSHORT(2)))), LIT_NONE);
     EXPECT_EQ(text(list), "E:");  // the field shows the selected item
@@ -127,17 +127,17 @@ TEST_F(ComboBoxTest, ListMessagesAndTheirNotifications) {
                   send(kList, LM_SEARCHSTRING, MPFROM2SHORT(LSS_PREFIX, LIT_FIRST), MPFROMP("f")))),
               3);
 
-    notes.clear();
+    gNotes.clear();
     EXPECT_TRUE(LONGFROMMR(
         send(kList, LM_SELECTITEM, MPFROMSHORT(2), MPFROMSHORT(TRUE))));  // again: no change
     EXPECT_FALSE(LONGFROMMR(send(kList, LM_SELECTITEM, MPFROMSHORT(7), MPFROMSHORT(TRUE))));
-    EXPECT_EQ(notes, Notes{});
+    EXPECT_EQ(gNotes, Notes{});
     EXPECT_EQ(SHORT(SHORT1FROMMR(send(kList, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP("A:")))), 0);
     EXPECT_EQ(selection(kList), 3);  // E: moved down one
     EXPECT_EQ(LONGFROMMR(send(kList, LM_DELETEITEM, MPFROMSHORT(3))), 4u);
     EXPECT_EQ(selection(kList), LIT_NONE);
     EXPECT_EQ(text(list), "");  // a drop-down list shows no selection
-    EXPECT_EQ(notes, (Notes{{kList, CBN_EFCHANGE}}));
+    EXPECT_EQ(gNotes, (Notes{{kList, CBN_EFCHANGE}}));
 
     EXPECT_TRUE(LONGFROMMR(send(kList, LM_DELETEALL)));
     EXPECT_EQ(LONGFROMMR(send(kList, LM_QUERYITEMCOUNT)), 0u);
@@ -153,10 +153,10 @@ TEST_F(ComboBoxTest, TheEntryFieldOfADropDownBox) {
     keyDown(VK_LEFT);
     typeChar('x');
     EXPECT_EQ(text(entry), "xa");
-    EXPECT_EQ(notes, (Notes{{kEntry, CBN_EFCHANGE},
-                            {kEntry, CBN_EFCHANGE},
-                            {kEntry, CBN_EFCHANGE},
-                            {kEntry, CBN_EFCHANGE}}));
+    EXPECT_EQ(gNotes, (Notes{{kEntry, CBN_EFCHANGE},
+                             {kEntry, CBN_EFCHANGE},
+                             {kEntry, CBN_EFCHANGE},
+                             {kEntry, CBN_EFCHANGE}}));
     EXPECT_TRUE(LONGFROMMR(send(kEntry, EM_QUERYCHANGED)));
     EXPECT_FALSE(LONGFROMMR(send(kEntry, EM_QUERYCHANGED)));
     EXPECT_EQ(selection(kEntry), LIT_NONE);  // typing selects nothing
@@ -169,11 +169,11 @@ TEST_F(ComboBoxTest, TheEntryFieldOfADropDownBox) {
     EXPECT_EQ(LONGFROMMR(send(kEntry, EM_QUERYSEL)), LONGFROMMR(MRFROM2SHORT(3, 3)));
 
     // the arrows choose an item and put its text in the field
-    notes.clear();
+    gNotes.clear();
     keyDown(VK_DOWN);
     EXPECT_EQ(selection(kEntry), 0);
     EXPECT_EQ(text(entry), "C:");
-    EXPECT_EQ(notes, (Notes{{kEntry, CBN_LBSELECT}, {kEntry, CBN_EFCHANGE}}));
+    EXPECT_EQ(gNotes, (Notes{{kEntry, CBN_LBSELECT}, {kEntry, CBN_EFCHANGE}}));
     // the program's text goes to the field and leaves the selection
     EXPECT_TRUE(WinSetWindowText(entry, "Q:"));
     EXPECT_EQ(text(entry), "Q:");
@@ -214,7 +214,7 @@ TEST_F(ComboBoxTest, KeysOfTheOpenList) {
     send(kList, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));  // D:
     WinSetFocus(HWND_DESKTOP, list);
     settle();
-    notes.clear();
+    gNotes.clear();
 
     keyDown(VK_DOWN, KC_ALT);
     HWND drop = comboListWindow(list);
@@ -234,13 +234,13 @@ TEST_F(ComboBoxTest, KeysOfTheOpenList) {
     EXPECT_EQ(selection(kList), 3);
     EXPECT_EQ(text(list), "F:");
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), list);
-    EXPECT_EQ(notes, (Notes{{kList, CBN_SHOWLIST},
-                            {kList, CBN_LBSELECT},
-                            {kList, CBN_EFCHANGE},
-                            {kList, CBN_ENTER}}));
+    EXPECT_EQ(gNotes, (Notes{{kList, CBN_SHOWLIST},
+                             {kList, CBN_LBSELECT},
+                             {kList, CBN_EFCHANGE},
+                             {kList, CBN_ENTER}}));
 
     // F4 opens; Esc closes it unchanged, and the dialog stays
-    notes.clear();
+    gNotes.clear();
     keyDown(VK_F4);
     ASSERT_NE(comboListWindow(list), 0u);
     keyDown(VK_HOME);
@@ -248,7 +248,7 @@ TEST_F(ComboBoxTest, KeysOfTheOpenList) {
     EXPECT_EQ(comboListWindow(list), 0u);
     EXPECT_EQ(selection(kList), 3);
     EXPECT_TRUE(WinIsWindowVisible(dlg));
-    EXPECT_EQ(notes, (Notes{{kList, CBN_SHOWLIST}}));
+    EXPECT_EQ(gNotes, (Notes{{kList, CBN_SHOWLIST}}));
 
     // a letter moves the highlight, Alt+Up chooses it
     keyDown(VK_F4);
@@ -274,10 +274,10 @@ TEST_F(ComboBoxTest, TheMouseOnTheButtonAndTheItems) {
     settle();
     EXPECT_EQ(comboListWindow(list), 0u);
     EXPECT_EQ(selection(kList), 2);
-    EXPECT_EQ(notes, (Notes{{kList, CBN_SHOWLIST},
-                            {kList, CBN_LBSELECT},
-                            {kList, CBN_EFCHANGE},
-                            {kList, CBN_ENTER}}));
+    EXPECT_EQ(gNotes, (Notes{{kList, CBN_SHOWLIST},
+                             {kList, CBN_LBSELECT},
+                             {kList, CBN_EFCHANGE},
+                             {kList, CBN_ENTER}}));
 
     // pressed on the button, dragged to an item, let go there
     press(b.x, b.y);
@@ -316,12 +316,12 @@ TEST_F(ComboBoxTest, AListThatScrolls) {
     ASSERT_EQ(l.rows, 8u);
     auto top = [&] { return SHORT(SHORT1FROMMR(send(kList, LM_QUERYTOPINDEX))); };
     EXPECT_EQ(top(), 8);  // the selected item is shown: rows 8 .. 15
-    notes.clear();
+    gNotes.clear();
     const RECTL up = l.lineUp;
     click(l.list.xLeft + (up.xLeft + up.xRight) / 2, l.list.yBottom + (up.yBottom + up.yTop) / 2);
     settle();
     EXPECT_EQ(top(), 7);
-    EXPECT_EQ(notes, (Notes{{kList, CBN_LBSCROLL}}));
+    EXPECT_EQ(gNotes, (Notes{{kList, CBN_LBSCROLL}}));
     // the thumb dragged to the bottom of the track
     const RECTL thumb = os2::controls::comboThumb(l, 20, 7);
     const LONG x = l.list.xLeft + (thumb.xLeft + thumb.xRight) / 2;

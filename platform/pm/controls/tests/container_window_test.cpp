@@ -35,8 +35,8 @@ struct Note {
     USHORT code;
     PRECORDCORE record;
 };
-std::vector<Note> g_notes;
-std::vector<USHORT> g_keys;  // virtual keys that reached the owner
+std::vector<Note> gNotes;
+std::vector<USHORT> gKeys;  // virtual keys that reached the owner
 
 MRESULT ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == kCnrId) {
@@ -45,10 +45,10 @@ MRESULT ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (code == CN_ENTER) rec = static_cast<NOTIFYRECORDENTER*>(PVOIDFROMMP(mp2))->pRecord;
         if (code == CN_EMPHASIS)
             rec = static_cast<NOTIFYRECORDEMPHASIS*>(PVOIDFROMMP(mp2))->pRecord;
-        g_notes.push_back({code, rec});
+        gNotes.push_back({code, rec});
         return 0;
     }
-    if (msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP)) g_keys.push_back(SHORT2FROMMP(mp2));
+    if (msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP)) gKeys.push_back(SHORT2FROMMP(mp2));
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -65,8 +65,8 @@ protected:
                             10, 10, 500, 300, owner, HWND_TOP, kCnrId, nullptr, nullptr);
         ASSERT_NE(cnr, 0u);
         WinSetPresParam(cnr, PP_FONTNAMESIZE, 7, const_cast<char*>("8.Helv"));
-        g_notes.clear();
-        g_keys.clear();
+        gNotes.clear();
+        gKeys.clear();
     }
     void TearDown() override {
         WinDestroyWindow(owner);
@@ -243,27 +243,27 @@ TEST_F(ContainerWindow, ClickSelectsDoubleClickAndEnterNotify) {
     auto* sel = PVOIDFROMMR(
         WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
     EXPECT_EQ(sel, &b->core);
-    ASSERT_FALSE(g_notes.empty());
-    EXPECT_EQ(g_notes.back().code, CN_EMPHASIS);
+    ASSERT_FALSE(gNotes.empty());
+    EXPECT_EQ(gNotes.back().code, CN_EMPHASIS);
 
-    g_notes.clear();
+    gNotes.clear();
     click(rowPoint(a), true);
     bool entered = false;
-    for (const Note& n : g_notes)
+    for (const Note& n : gNotes)
         if (n.code == CN_ENTER && n.record == reinterpret_cast<PRECORDCORE>(&a->core))
             entered = true;
     EXPECT_TRUE(entered);
 
     // arrow down moves the selection; Enter notifies for it
-    g_notes.clear();
+    gNotes.clear();
     key(VK_DOWN);
     sel = PVOIDFROMMR(
         WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
     EXPECT_EQ(sel, &b->core);
     key(VK_ENTER);
-    ASSERT_FALSE(g_notes.empty());
-    EXPECT_EQ(g_notes.back().code, CN_ENTER);
-    EXPECT_EQ(g_notes.back().record, reinterpret_cast<PRECORDCORE>(&b->core));
+    ASSERT_FALSE(gNotes.empty());
+    EXPECT_EQ(gNotes.back().code, CN_ENTER);
+    EXPECT_EQ(gNotes.back().record, reinterpret_cast<PRECORDCORE>(&b->core));
 }
 
 TEST_F(ContainerWindow, SplitPanesScrollApart) {
@@ -422,11 +422,11 @@ TEST_F(ContainerWindow, AltKeysAreLeftToTheOwner) {
     key(VK_PAGEDOWN, KC_ALT);
     key(VK_DOWN, KC_ALT);
     EXPECT_EQ(withEmphasis(CRA_SELECTED), &a->core);
-    ASSERT_EQ(g_keys.size(), 2u);
-    EXPECT_EQ(g_keys[0], VK_PAGEDOWN);
-    EXPECT_EQ(g_keys[1], VK_DOWN);
+    ASSERT_EQ(gKeys.size(), 2u);
+    EXPECT_EQ(gKeys[0], VK_PAGEDOWN);
+    EXPECT_EQ(gKeys[1], VK_DOWN);
     key(VK_PAGEDOWN);  // without Alt the container's own
-    EXPECT_EQ(g_keys.size(), 2u);
+    EXPECT_EQ(gKeys.size(), 2u);
     EXPECT_NE(withEmphasis(CRA_SELECTED), &a->core);
 }
 

@@ -1,6 +1,10 @@
 // Frame windows: frame controls, client sizing, min/max/restore with
 // WM_ADJUSTFRAMEPOS, moving and sizing with the mouse, the system menu.
 #include "controls_fixture.h"
+#include "pm/controls/frame_layout.h"
+#include "pm/window_manager.h"
+
+#include <array>
 
 namespace controls_test {
 namespace {
@@ -260,6 +264,117 @@ TEST_F(FrameTest, AltF4PostsClose) {
     WinSetFocus(HWND_DESKTOP, client);
     key(VK_F4, 0, KC_ALT);
     ASSERT_TRUE(pumpUntil([&] { return gClientCloses == 1; }));
+}
+
+TEST_F(FrameTest, TheFirstTitledTopLevelFrameIsTheMainFrameUntilItGoes) {
+    ASSERT_EQ(os2::pm::wm().mainFrame(), 0u);
+    HWND client = 0;
+    HWND untitled = create(FCF_BORDER, &client);
+    EXPECT_EQ(os2::pm::wm().mainFrame(), 0u);
+    HWND first = create(kMainFlags, &client);
+    HWND second = create(kMainFlags, &client);
+    EXPECT_EQ(os2::pm::wm().mainFrame(), first);
+    ULONG flags = kMainFlags;
+    keep(WinCreateStdWindow(second, 0, &flags, nullptr, nullptr, 0, 0, 2, nullptr));
+    EXPECT_EQ(os2::pm::wm().mainFrame(), first);  // a frame inside another is not a top level
+    WinDestroyWindow(first);
+    EXPECT_EQ(os2::pm::wm().mainFrame(), 0u);
+    HWND third = create(kMainFlags, &client);
+    EXPECT_EQ(os2::pm::wm().mainFrame(), third);
+    WinDestroyWindow(untitled);
+    EXPECT_EQ(os2::pm::wm().mainFrame(), third);
+}
+
+// ------------------------------------------------------------------ layout
+
+std::array<LONG, 4> corners(const RECTL& r) { return {r.xLeft, r.yBottom, r.xRight, r.yTop}; }
+
+TEST(FrameLayout, PartsStackFromTheTopAndTheClientTakesTheRest) {
+    using os2::controls::FrameParts;
+    FrameParts all;
+    all.sysMenu = all.titleBar = all.minMax = all.menu = true;
+    all.vertScroll = all.horzScroll = all.client = true;
+    all.buttons = 2;
+    all.menuHeight = 20;
+    all.vertScrollWidth = 16;
+    all.horzScrollHeight = 16;
+    FrameParts clientOnly;
+    clientOnly.client = true;
+    FrameParts noButtons;  // a min/max control without either button keeps one button's room
+    noButtons.minMax = noButtons.titleBar = true;
+    FrameParts vertOnly;
+    vertOnly.vertScroll = vertOnly.client = true;
+    vertOnly.vertScrollWidth = 16;
+    struct Case {
+        const char* name;
+        RECTL rc;
+        os2::controls::FrameMetrics m;
+        FrameParts parts;
+        // sysMenu, minMax, titleBar, menu, vertScroll, horzScroll, client
+        RECTL expected[7];
+    } cases[] = {
+        {"everything, border 4",
+         {0, 0, 200, 150},
+         {4, 20, 18},
+         all,
+         {{4, 126, 24, 146},
+          {160, 126, 196, 146},
+          {24, 126, 160, 146},
+          {4, 106, 196, 126},
+          {180, 20, 196, 106},
+          {4, 4, 180, 20},
+          {4, 20, 180, 106}}},
+        {"client in a thin border",
+         {0, 0, 100, 50},
+         {1, 20, 20},
+         clientOnly,
+         {{}, {}, {}, {}, {}, {}, {1, 1, 99, 49}}},
+        {"min/max without buttons",
+         {0, 0, 100, 60},
+         {0, 20, 18},
+         noButtons,
+         {{}, {82, 40, 100, 60}, {0, 40, 82, 60}, {}, {}, {}, {}}},
+        {"vertical bar reaches the bottom",
+         {0, 0, 100, 60},
+         {2, 20, 18},
+         vertOnly,
+         {{}, {}, {}, {}, {82, 2, 98, 58}, {}, {2, 2, 82, 58}}},
+    };
+    for (const Case& c : cases) {
+        const os2::controls::FrameLayout l = os2::controls::layoutFrame(c.rc, c.m, c.parts);
+        const RECTL got[7] = {l.sysMenu,    l.minMax,     l.titleBar, l.menu,
+                              l.vertScroll, l.horzScroll, l.client};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(corners(got[i]), corners(c.expected[i])) << c.name << ", part " << i;
+    }
+}
+
+TEST(FrameLayout, EdgesUnderThePointAndTheSmallestSize) {
+    const RECTL rc{0, 0, 200, 150};
+    const os2::controls::FrameMetrics m{4, 20, 18};
+    struct Case {
+        LONG x, y;
+        ULONG edges;
+    } cases[] = {
+        {100, 75, 0},                 // inside the border
+        {1, 75, TF_LEFT},             // left edge
+        {199, 75, TF_RIGHT},          // right edge
+        {100, 0, TF_BOTTOM},          // bottom edge
+        {100, 147, TF_TOP},           // top edge
+        {1, 1, TF_LEFT | TF_BOTTOM},  // the corners
+        {198, 148, TF_RIGHT | TF_TOP},
+        {0, 149, TF_LEFT | TF_TOP},
+        {4, 4, 0},  // just inside
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(os2::controls::borderEdgesAt(rc, m, c.x, c.y), c.edges) << c.x << "," << c.y;
+    // 2 borders + 3 title-bar heights + 2 buttons wide, 2 borders + title bar + 8 high
+    const POINTL titled = os2::controls::minimumTrackSize(m, true);
+    EXPECT_EQ(titled.x, 104);
+    EXPECT_EQ(titled.y, 36);
+    const POINTL bare = os2::controls::minimumTrackSize(m, false);
+    EXPECT_EQ(bare.x, 24);
+    EXPECT_EQ(bare.y, 16);
 }
 
 }  // namespace

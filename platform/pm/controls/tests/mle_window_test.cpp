@@ -27,17 +27,17 @@ using os2::controls::queryMleView;
 constexpr ULONG kMleId = 50002;
 constexpr ULONG kMleStyle = WS_VISIBLE | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL | MLS_READONLY;
 
-std::vector<USHORT> g_notes;  // MLN_* codes the owner got
-std::vector<USHORT> g_chars;  // virtual keys of WM_CHAR that reached the owner
+std::vector<USHORT> gNotes;  // MLN_* codes the owner got
+std::vector<USHORT> gChars;  // virtual keys of WM_CHAR that reached the owner
 
 MRESULT EXPENTRY ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == kMleId) {
-        g_notes.push_back(SHORT2FROMMP(mp1));
+        gNotes.push_back(SHORT2FROMMP(mp1));
         return 0;
     }
     if (msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP)) {
-        g_chars.push_back((SHORT1FROMMP(mp1) & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2)
-                                                              : SHORT1FROMMP(mp2));
+        gChars.push_back((SHORT1FROMMP(mp1) & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2)
+                                                             : SHORT1FROMMP(mp2));
         return MRFROMLONG(TRUE);
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -94,8 +94,8 @@ protected:
         FATTRS fa = monospaced8x16();
         ASSERT_TRUE(LONGFROMMR(WinSendMsg(mle, MLM_SETFONT, MPFROMP(&fa), nullptr)));
         WinSetActiveWindow(HWND_DESKTOP, owner);
-        g_notes.clear();
-        g_chars.clear();
+        gNotes.clear();
+        gChars.clear();
     }
     void TearDown() override {
         WinDestroyWindow(owner);
@@ -185,8 +185,8 @@ TEST_F(MleWindow, ImportDeleteAndLengthAsThePagesUseThem) {
     // The view stays at the top; the caret where it was.
     EXPECT_EQ(view().topLine, 0u);
     EXPECT_EQ(view().cursor, 0u);
-    ASSERT_FALSE(g_notes.empty());
-    EXPECT_EQ(g_notes.back(), MLN_CHANGE);
+    ASSERT_FALSE(gNotes.empty());
+    EXPECT_EQ(gNotes.back(), MLN_CHANGE);
 
     // Emptied as the pages do, then the same text again: shown once.
     const LONG length = LONGFROMMR(WinSendMsg(mle, MLM_QUERYTEXTLENGTH, nullptr, nullptr));
@@ -317,7 +317,7 @@ TEST_F(MleWindow, BarsAndTheWheelScroll) {
     // The thumb dragged to the bottom of the track: the end.
     drag(390, 180, 390, 20);
     EXPECT_EQ(view().topLine, view().maxTopLine);
-    EXPECT_GE(std::count(g_notes.begin(), g_notes.end(), MLN_VSCROLL), 4);
+    EXPECT_GE(std::count(gNotes.begin(), gNotes.end(), MLN_VSCROLL), 4);
     // The right arrow of the horizontal bar (x 366..382, y 2..18).
     click(372, 10);
     EXPECT_EQ(view().xOffset, 8);
@@ -331,7 +331,7 @@ TEST_F(MleWindow, ReadOnlyPassesTypingOnAndEditableTakesIt) {
     key(VK_TAB);
     key(VK_BACKSPACE);
     EXPECT_EQ(view().text, "abc");
-    EXPECT_EQ(g_chars, (std::vector<USHORT>{'x', VK_TAB, VK_BACKSPACE}));
+    EXPECT_EQ(gChars, (std::vector<USHORT>{'x', VK_TAB, VK_BACKSPACE}));
     EXPECT_TRUE(LONGFROMMR(WinSendMsg(mle, MLM_SETREADONLY, MPFROMLONG(FALSE), nullptr)));
     key(0, 'x');
     key(VK_NEWLINE);
