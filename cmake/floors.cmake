@@ -11,7 +11,8 @@
 # korvex_platform_tests()
 #
 # Enters the folder's tests/CMakeLists.txt when tests are built: the one way a
-# platform folder registers its tests.
+# platform folder registers its tests. Each tests/*.cpp must be a source of a
+# program made there, so a test file left out of the lists stops the build.
 #
 # korvex_platform_test(<name> <source>...)
 #
@@ -43,8 +44,27 @@ endfunction()
 macro(korvex_platform_tests)
   if(KORVEX_BUILD_TESTS)
     add_subdirectory(tests)
+    korvex_check_test_sources(${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
 endmacro()
+
+function(korvex_check_test_sources dir)
+  file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(built "")
+  foreach(t ${targets})
+    get_target_property(sources ${t} SOURCES)
+    foreach(f ${sources})
+      get_filename_component(f ${f} ABSOLUTE BASE_DIR ${dir})
+      list(APPEND built ${f})
+    endforeach()
+  endforeach()
+  foreach(f ${files})
+    if(NOT f IN_LIST built)
+      message(FATAL_ERROR "${f} is in no test program of ${dir}/CMakeLists.txt")
+    endif()
+  endforeach()
+endfunction()
 
 function(korvex_platform_test name)
   set(floor ${KORVEX_FLOOR})
