@@ -1,6 +1,6 @@
 #include "dos/drive_settings.h"
 
-#include "prf/config_dir.h"
+#include "dos/config_dir.h"
 
 #include <cctype>
 #include <charconv>
@@ -157,7 +157,7 @@ DriveSettings currentDriveSettings() {
     if (const char* env = std::getenv("KORVEX_DRIVES"))
         s = parseDriveSettings(env, true);
     else
-        s = parseDriveSettings(readFile(os2::prf::configDirectory() / "drives.conf"), false);
+        s = parseDriveSettings(readFile(os2::dos::configDirectory() / "drives.conf"), false);
     reportOnce(s.errors, s.unlisted);
     return s;
 }

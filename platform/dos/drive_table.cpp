@@ -1,7 +1,7 @@
 #include "dos/drive_table.h"
 
+#include "dos/config_dir.h"
 #include "dos/unique_fd.h"
-#include "prf/config_dir.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -38,7 +38,7 @@ std::string canonicalOf(const std::string& directory) {
 // What the setting is now: the environment's text, or the file's identity and time.
 std::string settingKey() {
     if (const char* env = std::getenv("KORVEX_DRIVES")) return std::string("env:") + env;
-    std::string path = (os2::prf::configDirectory() / "drives.conf").string();
+    std::string path = (os2::dos::configDirectory() / "drives.conf").string();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return "none:" + path;
     return "file:" + path + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) +

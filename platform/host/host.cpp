@@ -291,13 +291,10 @@ bool waitPresented(int timeoutMs) {
     return !p || p->waitPresented(timeoutMs);
 }
 
-}  // namespace os2::host
-
-namespace os2::pm {
-
-HostServices& hostServices() {
-    static host::WindowManagerHost host;
-    return host;
+void offerToWindowManager() {
+    // Never destroyed: threads may still ask it while the process exits.
+    static WindowManagerHost* host = new WindowManagerHost;
+    pm::setHostServices(host);
 }
 
-}  // namespace os2::pm
+}  // namespace os2::host

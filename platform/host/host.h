@@ -7,6 +7,10 @@
 
 namespace os2::host {
 
+// Sets this host as the one the window manager runs under. Called when the
+// program starts (host_start.cpp), before its first WinInitialize.
+void offerToWindowManager();
+
 // Starts the presenter chosen from the environment on first call
 // (KORVEX_PRESENTER=integrated|desktop|headless; with a display integrated,
 // without one headless), the automation

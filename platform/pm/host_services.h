@@ -1,5 +1,6 @@
-// What the window manager asks of the host that shows it. The host layer
-// implements this and defines hostServices(); nothing here knows which host.
+// What the window manager asks of the host that shows it. The host sets its
+// implementation when the program starts (host/host_start.cpp), before the
+// first WinInitialize; nothing here knows which host.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,10 @@ public:
     virtual std::string clipboardText() = 0;
 };
 
-// The host this window manager runs under.
+// Sets the host this window manager runs under; the host is never destroyed.
+void setHostServices(HostServices* host);
+
+// The host set; a program that set none stops with a message at its first use.
 HostServices& hostServices();
 
 }  // namespace os2::pm

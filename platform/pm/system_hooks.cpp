@@ -1,15 +1,37 @@
-// The first WinInitialize starts the host; the first window needs the
-// built-in control classes.
+// The host the window manager runs under; the first WinInitialize starts it.
+// The first window needs the built-in control classes.
 #include "pm/window_manager.h"
 
 #include "pm/host_services.h"
 #include "pm/controls/controls.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 namespace os2::pm {
+
+namespace {
+// Set by a static initializer of the host; constant-initialized, so it is
+// ready before any static initializer runs.
+constinit std::atomic<HostServices*> g_host{nullptr};
+}  // namespace
+
+void setHostServices(HostServices* host) { g_host.store(host); }
+
+HostServices& hostServices() {
+    HostServices* host = g_host.load();
+    if (!host) {
+        std::fputs("The window manager runs under no host: link os2platform (or a test's "
+                   "stand-in host).\n",
+                   stderr);
+        std::abort();
+    }
+    return *host;
+}
 
 void ensureHostStarted() {
     static std::once_flag once;

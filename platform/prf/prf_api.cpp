@@ -1,8 +1,8 @@
 // Profile services: the user and system profiles and profiles opened by name.
 #include <os2/pmshl.h>
 
+#include "dos/config_dir.h"
 #include "dos/host_path.h"
-#include "prf/config_dir.h"
 #include "prf/profile_file.h"
 
 #include <algorithm>
@@ -40,8 +40,8 @@ public:
         return singleLocked(hini);
     }
 
-    static std::filesystem::path userPath() { return configDirectory() / "user.ini"; }
-    static std::filesystem::path systemPath() { return configDirectory() / "system.ini"; }
+    static std::filesystem::path userPath() { return os2::dos::configDirectory() / "user.ini"; }
+    static std::filesystem::path systemPath() { return os2::dos::configDirectory() / "system.ini"; }
 
     HINI open(const std::filesystem::path& path) {
         std::lock_guard lock(mutex_);

@@ -1,6 +1,6 @@
 #include "wps/class_store.h"
 
-#include "prf/config_dir.h"
+#include "dos/config_dir.h"
 #include "prf/profile_file.h"
 
 #include <map>
@@ -102,7 +102,7 @@ ClassStore& currentClassStore() {
     // One store per file, kept for the life of the process.
     static std::mutex mutex;
     static auto* stores = new std::map<std::filesystem::path, std::unique_ptr<ClassStore>>;
-    const std::filesystem::path file = prf::configDirectory() / "classes.ini";
+    const std::filesystem::path file = dos::configDirectory() / "classes.ini";
     std::lock_guard lock(mutex);
     auto& slot = (*stores)[file];
     if (!slot) slot = std::make_unique<ClassStore>(file);

@@ -7,7 +7,7 @@
 #include "session.h"
 
 #include "host/automation_text.h"
-#include "prf/config_dir.h"
+#include "dos/config_dir.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -142,7 +142,7 @@ bool makeScratch(Scratch& s, std::string* error) {
         *error = "cannot make " + s.root.string() + ": " + ec.message();
         return false;
     }
-    const fs::path user = os2::prf::configDirectory();
+    const fs::path user = os2::dos::configDirectory();
     for (const char* name : {"user.ini", "system.ini", "drives.conf", "classes.ini"}) {
         const fs::path from = user / name;
         if (!fs::is_regular_file(from, ec)) continue;

@@ -1,6 +1,6 @@
 #include <os2/os2.h>
 
-#include "prf/config_dir.h"
+#include "dos/config_dir.h"
 #include "prf/profile_file.h"
 #include "prf/profile_format.h"
 
@@ -639,7 +639,7 @@ TEST(ConfigDirectory, FollowsTheEnvironment) {
         set("KORVEX_CONFIG_DIR", c.korvex);
         set("XDG_CONFIG_HOME", c.xdg);
         set("HOME", c.home);
-        EXPECT_EQ(os2::prf::configDirectory(), fs::path(c.expected));
+        EXPECT_EQ(os2::dos::configDirectory(), fs::path(c.expected));
     }
     unsetenv("KORVEX_CONFIG_DIR");
     unsetenv("XDG_CONFIG_HOME");

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-namespace os2::prf {
+namespace os2::dos {
 
 // $KORVEX_CONFIG_DIR, else $XDG_CONFIG_HOME/korvex, else ~/.config/korvex.
 // Read anew on every call.
 std::filesystem::path configDirectory();
 
-}  // namespace os2::prf
+}  // namespace os2::dos

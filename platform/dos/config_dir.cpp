@@ -1,11 +1,11 @@
-#include "prf/config_dir.h"
+#include "dos/config_dir.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-namespace os2::prf {
+namespace os2::dos {
 
 std::filesystem::path configDirectory() {
     if (const char* dir = std::getenv("KORVEX_CONFIG_DIR"); dir && *dir) return dir;
@@ -18,4 +18,4 @@ std::filesystem::path configDirectory() {
     return std::filesystem::path(home && *home ? home : "/tmp") / ".config" / "korvex";
 }
 
-}  // namespace os2::prf
+}  // namespace os2::dos
