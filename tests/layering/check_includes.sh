@@ -56,7 +56,8 @@ fi
 
 for d in platform/*/; do
   d="${d#platform/}"; d="${d%/}"
-  [ "$d" = include ] && continue
+  # The API, and the benchmarks, which stand on the whole platform as its tests do.
+  case "$d" in include | bench) continue ;; esac
   if [ -z "${on[$d]+set}" ]; then
     echo "platform/$d is no floor (cmake/floors.cmake)"; status=1
   fi
