@@ -48,9 +48,14 @@ macro(korvex_platform_tests)
   endif()
 endmacro()
 
+# Every tests/*.cpp of DIR is a source of a program made there, or of one of
+# the TARGETS named.
 function(korvex_check_test_sources dir)
   file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(targets ${ARGN})
+  if(NOT targets)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  endif()
   set(built "")
   foreach(t ${targets})
     get_target_property(sources ${t} SOURCES)

@@ -4,12 +4,9 @@
 set(KORVEX_PROGRAM_DIRS base shell sysquery explain bench/common bench/cpu bench/disk bench/gfx)
 
 set(korvex_program_sources)
-set(korvex_program_test_sources)
 foreach(dir ${KORVEX_PROGRAM_DIRS})
   file(GLOB dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   list(APPEND korvex_program_sources ${dir_sources})
-  file(GLOB dir_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/tests/*.cpp)
-  list(APPEND korvex_program_test_sources ${dir_tests})
 endforeach()
 
 set(KORVEX_MAIN ${PROJECT_SOURCE_DIR}/shell/main.cpp)
@@ -51,9 +48,20 @@ if(TARGET korvex-rmview)
   add_dependencies(korvex_nod korvex-rmview)
 endif()
 
-# Program tests: the library with the full page table, headless.
-if(korvex_program_test_sources AND KORVEX_BUILD_TESTS)
-  add_executable(korvex_program_tests ${korvex_program_test_sources} ${KORVEX_PAGE_TABLE})
+# Program tests: one program, the library with the full page table, headless.
+# Each program folder names its tests in its tests/CMakeLists.txt
+# (korvex_program_test), as the platform's folders do theirs.
+function(korvex_program_test)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  target_sources(korvex_program_tests PRIVATE ${ARGN})
+endfunction()
+
+if(KORVEX_BUILD_TESTS)
+  add_executable(korvex_program_tests ${KORVEX_PAGE_TABLE})
+  foreach(dir ${KORVEX_PROGRAM_DIRS})
+    add_subdirectory(${dir}/tests ${CMAKE_BINARY_DIR}/program-tests/${dir})
+    korvex_check_test_sources(${PROJECT_SOURCE_DIR}/${dir}/tests korvex_program_tests)
+  endforeach()
   target_link_libraries(korvex_program_tests PRIVATE korvex_program korvex_dive GTest::gtest
                                                      GTest::gtest_main)
   if(TARGET korvex-traceview)
