@@ -57,9 +57,11 @@ ULONG borderEdgesAt(const RECTL& rc, const FrameMetrics& m, LONG x, LONG y) {
     if (x >= rc.xRight - corner) edges |= TF_RIGHT;
     if (y < rc.yBottom + corner) edges |= TF_BOTTOM;
     if (y >= rc.yTop - corner) edges |= TF_TOP;
-    // On a long edge away from the corners only that edge moves.
-    if (x >= rc.xLeft + m.border && x < rc.xRight - m.border) edges &= ~(TF_LEFT | TF_RIGHT);
-    if (y >= rc.yBottom + m.border && y < rc.yTop - m.border) edges &= ~(TF_TOP | TF_BOTTOM);
+    // A frame narrower or lower than two corner zones: the nearer edge moves.
+    if ((edges & TF_LEFT) && (edges & TF_RIGHT))
+        edges &= x - rc.xLeft < rc.xRight - 1 - x ? ~TF_RIGHT : ~TF_LEFT;
+    if ((edges & TF_BOTTOM) && (edges & TF_TOP))
+        edges &= y - rc.yBottom < rc.yTop - 1 - y ? ~TF_TOP : ~TF_BOTTOM;
     return edges;
 }
 

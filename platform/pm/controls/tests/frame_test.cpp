@@ -365,9 +365,22 @@ TEST(FrameLayout, EdgesUnderThePointAndTheSmallestSize) {
         {198, 148, TF_RIGHT | TF_TOP},
         {0, 149, TF_LEFT | TF_TOP},
         {4, 4, 0},  // just inside
+        // the corner zones, as long as the title bar is high, along each edge
+        {19, 0, TF_LEFT | TF_BOTTOM},
+        {20, 0, TF_BOTTOM},
+        {0, 19, TF_LEFT | TF_BOTTOM},
+        {0, 20, TF_LEFT},
+        {180, 149, TF_RIGHT | TF_TOP},
+        {199, 130, TF_RIGHT | TF_TOP},
+        {199, 129, TF_RIGHT},
     };
     for (const Case& c : cases)
         EXPECT_EQ(os2::controls::borderEdgesAt(rc, m, c.x, c.y), c.edges) << c.x << "," << c.y;
+    // A frame lower than two corner zones: the nearer of top and bottom.
+    const RECTL low{0, 0, 200, 30};
+    EXPECT_EQ(os2::controls::borderEdgesAt(low, m, 0, 10), ULONG(TF_LEFT | TF_BOTTOM));
+    EXPECT_EQ(os2::controls::borderEdgesAt(low, m, 0, 20), ULONG(TF_LEFT | TF_TOP));
+    EXPECT_EQ(os2::controls::borderEdgesAt(low, m, 100, 29), ULONG(TF_TOP));
     // 2 borders + 3 title-bar heights + 2 buttons wide, 2 borders + title bar + 8 high
     const POINTL titled = os2::controls::minimumTrackSize(m, true);
     EXPECT_EQ(titled.x, 104);
