@@ -13,6 +13,15 @@ extern double adHanoiTime[3];  /* interval timer */
 extern double dHanoiRate;      /* accumulator of moves per 25 us */
 extern LONG lHanoiTrials;      /* trials made by the last zel_hanoi */
 extern LONG lHanoiTimedTrials; /* of them, those whose time was not zero */
+/* A trial shorter than HANOI_LEAST_SECONDS (its tower moved once) is timed
+ * again over that many towers in one window, lasting about
+ * HANOI_AIM_SECONDS (window.h's rule): its rate is the window's moves over
+ * its time. The figure is the mean of 15 trials, so a few milliseconds
+ * taken from one such window move it by well under 1 %. */
+#define HANOI_LEAST_SECONDS 0.05
+#define HANOI_AIM_SECONDS   0.1
+#define HANOI_MOST_TRIALS   15
+extern LONG alHanoiRepeats[HANOI_MOST_TRIALS]; /* towers of each trial's window, 1 when not repeated */
 
 /* moves n disks from peg iFrom to peg iTo */
 void hanoi_move(LONG n, LONG iFrom, LONG iTo);

@@ -3,6 +3,7 @@
 #include "bench/cpu/cpukernels.h"
 
 #include "bench/common/benchclock.h"
+#include "bench/cpu/window.h"
 
 #define HANOI_FIRST_DISKS   16
 #define HANOI_LAST_DISKS    30
@@ -14,6 +15,34 @@ double adHanoiTime[3];
 double dHanoiRate;
 LONG lHanoiTrials;
 LONG lHanoiTimedTrials;
+LONG alHanoiRepeats[HANOI_MOST_TRIALS];
+
+/* lDisks moved from peg 1 to peg 3; the move counter counts this tower */
+static void HanoiTower(LONG lDisks)
+{
+    alHanoiPeg[0] = 0;
+    alHanoiPeg[1] = lDisks;
+    alHanoiPeg[2] = 0;
+    alHanoiPeg[3] = 0;
+    lHanoiMoves = 0;
+    hanoi_move(lDisks, 1, 3);
+}
+
+/* lRepeats towers of lDisks in one window: its seconds; the moves of all
+ * of them go to *pllMoves */
+static double HanoiWindow(LONG lDisks, LONG lRepeats, long long *pllMoves)
+{
+    LONG i;
+
+    *pllMoves = 0;
+    sieve_time(adHanoiTime);
+    for (i = 0; i < lRepeats; i++) {
+        HanoiTower(lDisks);
+        *pllMoves += lHanoiMoves;
+    }
+    sieve_time(adHanoiTime);
+    return adHanoiTime[1];
+}
 
 void hanoi_move(LONG n, LONG iFrom, LONG iTo)
 {
@@ -33,8 +62,9 @@ void hanoi_move(LONG n, LONG iFrom, LONG iTo)
 
 double zel_hanoi(void)
 {
-    LONG lDisks;
-    double dTrial;
+    LONG lDisks, lRepeats;
+    long long llMoves;
+    double dTrial, dWindow;
 
     dHanoiRate = 0.0;
     lHanoiTrials = 0;
@@ -43,19 +73,16 @@ double zel_hanoi(void)
     do {
         lDisks++;
         lHanoiTrials++;
-        alHanoiPeg[0] = 0;
-        alHanoiPeg[1] = lDisks;
-        alHanoiPeg[2] = 0;
-        alHanoiPeg[3] = 0;
-        lHanoiMoves = 0;
-        sieve_time(adHanoiTime);
-        hanoi_move(lDisks, 1, 3);
-        sieve_time(adHanoiTime);
-        dTrial = adHanoiTime[1];
+        dTrial = HanoiWindow(lDisks, 1, &llMoves);
+        dWindow = dTrial;
+        lRepeats = WindowRepeatsOf(dTrial, HANOI_LEAST_SECONDS, HANOI_AIM_SECONDS);
+        alHanoiRepeats[lHanoiTrials - 1] = lRepeats;
+        if (lRepeats > 1)
+            dWindow = HanoiWindow(lDisks, lRepeats, &llMoves);
         /* a trial shorter than one clock step reads 0 s and has no rate:
          * it is left out of the average */
-        if (dTrial > 0.0) {
-            dHanoiRate += (double)lHanoiMoves / dTrial * 0.000025;
+        if (dWindow > 0.0) {
+            dHanoiRate += (double)llMoves / dWindow * 0.000025;
             lHanoiTimedTrials++;
         }
     } while (lDisks < HANOI_LAST_DISKS && dTrial < HANOI_LONGEST_TRIAL);

@@ -27,7 +27,10 @@ LONG alSieveRepeats[SIEVE_SIZES];
 double adSieveTimer[3];
 LONG lSieveError;
 
-LONG sieve_pass(PCHAR pFlags, LONG n, PLONG plStrikes, PLONG plLargest)
+/* On a 64-byte boundary: placed 48 bytes after one, the strike loop ran a
+ * sixth slower, so the figure changed with unrelated code before it. */
+__attribute__((aligned(64))) LONG sieve_pass(PCHAR pFlags, LONG n, PLONG plStrikes,
+                                             PLONG plLargest)
 {
     LONG i, k, lPrime, lCount, lStrikes;
 

@@ -23,12 +23,17 @@ BOOL TimedMaxMin(const double adResult[], const BOOL abTimed[], LONG c, double *
     return fAny;
 }
 
-LONG WindowRepeats(double dSeconds)
+LONG WindowRepeatsOf(double dSeconds, double dLeast, double dAim)
 {
     double dRepeats;
 
-    if (!(dSeconds > 0.0) || dSeconds >= WINDOW_LEAST_SECONDS)
+    if (!(dSeconds > 0.0) || dSeconds >= dLeast)
         return 1;
-    dRepeats = floor(WINDOW_AIM_SECONDS / dSeconds) + 1.0;
+    dRepeats = floor(dAim / dSeconds) + 1.0;
     return dRepeats < WINDOW_MOST_REPEATS ? (LONG)dRepeats : WINDOW_MOST_REPEATS;
+}
+
+LONG WindowRepeats(double dSeconds)
+{
+    return WindowRepeatsOf(dSeconds, WINDOW_LEAST_SECONDS, WINDOW_AIM_SECONDS);
 }

@@ -1,5 +1,5 @@
 /* Whetstone's rating: DoBench times a kernel in sixtieths of a second, and
- * as many whole passes are run as make at least two seconds, because one
+ * as many whole passes are run as make at least four seconds, because one
  * pass of LOOP = 1000 lasts only a few milliseconds. */
 #include "bench/cpu/whet.h"
 

@@ -39,11 +39,12 @@ long long WhetFigure(int r, LONG lPasses);
 
 /* The rating of a pass: DoBench on 1 pass, then on ten times as many while a
  * run lasts less than 0.2 s, then on as many as the last run says will last
- * 2.2 s, until a run lasts at least two seconds (or WHET_MOST_PASSES were
- * run); the figure of that run. */
-#define WHET_LEAST_SIXTIETHS    120
+ * 4.4 s, until a run lasts at least four seconds (or WHET_MOST_PASSES were
+ * run); the figure of that run. The duration counts in whole sixtieths, so
+ * a run of r sixtieths is rated to within 1 / r: 0.4 % at four seconds. */
+#define WHET_LEAST_SIXTIETHS    240
 #define WHET_ESTIMATE_SIXTIETHS 12
-#define WHET_AIM_SIXTIETHS      132
+#define WHET_AIM_SIXTIETHS      264
 #define WHET_MOST_PASSES        100000
 long long WhetRated(void (*pfnPass)(void));
 extern LONG lWhetPasses;   /* passes of the last run */

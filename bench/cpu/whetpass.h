@@ -20,7 +20,7 @@
 static WHET_REAL T, T1, T2;
 static WHET_REAL E1[4];
 
-__attribute__((noipa)) static void PA(WHET_REAL E[])
+__attribute__((noipa, aligned(64))) static void PA(WHET_REAL E[])
 {
     J = 0;
     do {
@@ -32,14 +32,14 @@ __attribute__((noipa)) static void PA(WHET_REAL E[])
     } while (J < 6);
 }
 
-__attribute__((noipa)) static void P0(void)
+__attribute__((noipa, aligned(64))) static void P0(void)
 {
     E1[J] = E1[K];
     E1[K] = E1[L];
     E1[L] = E1[J];
 }
 
-__attribute__((noipa)) static void P3(WHET_REAL X, WHET_REAL Y, WHET_REAL *Z)
+__attribute__((noipa, aligned(64))) static void P3(WHET_REAL X, WHET_REAL Y, WHET_REAL *Z)
 {
     WHET_REAL X1, Y1;
 
@@ -63,7 +63,7 @@ static void POUT(LONG iModule, LONG N, LONG lJ, LONG lK, WHET_REAL X1, WHET_REAL
     pwr->X4 = X4;
 }
 
-void WHET_PASS(void)
+__attribute__((aligned(64))) void WHET_PASS(void)
 {
     LONG N1, N2, N3, N4, N6, N7, N8, N9, N10, N11;
     LONG I, lJ, lK, lL;

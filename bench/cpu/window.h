@@ -19,4 +19,7 @@
  * WINDOW_MOST_REPEATS. */
 LONG WindowRepeats(double dSeconds);
 
+/* The same rule with another least and aimed duration. */
+LONG WindowRepeatsOf(double dSeconds, double dLeast, double dAim);
+
 #endif

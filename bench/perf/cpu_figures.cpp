@@ -21,7 +21,8 @@ int main(int argc, char** argv)
         // the pages' workers call the kernels
         LONG lRuns = 0;
         double d = DhrystoneRated(zel_dhry, &User_Time, &lRuns);
-        std::printf("all dhry %.4f hanoi %.4f", d / 1000.0, zel_hanoi());
+        std::printf("all dhry %.4f dhryruns %ld dhrysecs %.4f", d / 1000.0, (long)lRuns, User_Time);
+        std::printf(" hanoi %.4f", zel_hanoi());
         std::printf(" heaps %.4f sieve %.4f", zel_heaps() / 1000000.0, zel_sieve() / 1000000.0);
         if (argc > 2 && std::strcmp(argv[2], "cpu") == 0) {
             std::printf("\n");

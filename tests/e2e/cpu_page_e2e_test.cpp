@@ -1,6 +1,6 @@
 // The Settings and CPU bench pages in the running program: the Settings
 // page's Log block, and a Sieve run on the CPU page with its Log line.
-// (The four-test run lasts about 25 s at full length: tests/e2e/cpu_all.txt
+// (The four-test run lasts about 21 s at full length: tests/e2e/cpu_all.txt
 // is its driver script, for running by hand.)
 #include "e2e_support.h"
 

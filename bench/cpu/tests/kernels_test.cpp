@@ -91,6 +91,31 @@ TEST(Hanoi, EndsAtALongFirstTrialAndLeavesOutTrialsThatReadNoTime)
     }
 }
 
+TEST(Hanoi, AShortTrialIsTimedAgainOverTowersInOneWindow)
+{
+    // the interval from reading k to k + 1 is 0.03 + 2k s. Trial 0 (16
+    // disks, readings 0 and 1) lasts 0.03 s, under 0.05: 0.1 / 0.03 = 3.3,
+    // so 4 towers in one window, readings 2 and 3: 4.03 s, and the single
+    // tower does not count. Trial j >= 1 (readings 2j + 2 and 2j + 3) lasts
+    // 4.03 + 4j s, not repeated; trial 7 (23 disks, 32.03 s) is the last.
+    BenchTestClock clock(0.03, 2.0);
+    double r = zel_hanoi();
+    EXPECT_EQ(lHanoiTrials, 8);
+    EXPECT_EQ(lHanoiTimedTrials, 8);
+    EXPECT_EQ(lHanoiMoves, 8388607);  // one tower of the last trial
+    const LONG repeats[8] = {4, 1, 1, 1, 1, 1, 1, 1};
+    for (int j = 0; j < 8; j++)
+        EXPECT_EQ(alHanoiRepeats[j], repeats[j]) << "trial " << j;
+    // (4 x 65535/4.03 + 131071/8.03 + 262143/12.03 + 524287/16.03
+    //  + 1048575/20.03 + 2097151/24.03 + 4194303/28.03 + 8388607/32.03)
+    // x 0.000025 / 8
+    // = (65047.1464 + 16322.6650 + 21790.7731 + 32706.6126 + 52350.2247
+    //  + 87272.2014 + 149636.2112 + 261898.4390) x 0.000025 / 8 = 2.1469508541
+    // (the readings fall on whole timer ticks, 0.84 us, and 0.03 s is not a
+    // whole number of them: a few parts in 10^8 here)
+    EXPECT_NEAR(r, 2.146950854126795, 2.146950854126795 * 1e-6);
+}
+
 TEST(Heapsort, TwoThousandElementsCountAsDocumented)
 {
     std::vector<LONG> a(2000);
@@ -433,6 +458,14 @@ TEST(Window, ShortMeasurementsAreRepeatedToLastAboutEightTenthsOfASecond)
     };
     for (const Case &c : cases)
         EXPECT_EQ(WindowRepeats(c.seconds), c.repeats) << c.seconds;
+
+    // Hanoi's shorter window: at least 0.05 s, about 0.1 s
+    const Case hanoi[] = {
+        {0.0, 1}, {0.05, 1}, {1.3, 1}, {0.0499, 3}, {0.03, 4}, {0.00008, 1251}, {1e-7, 100000},
+    };
+    for (const Case &c : hanoi)
+        EXPECT_EQ(WindowRepeatsOf(c.seconds, HANOI_LEAST_SECONDS, HANOI_AIM_SECONDS), c.repeats)
+            << c.seconds;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Whetstone: the module results of one pass in both precisions against a
 // reference worked out module by module, DoBench's sixtieths and figure, and
-// the runs of whole passes that last two seconds, on the test clock.
+// the runs of whole passes that last four seconds, on the test clock.
 #include "bench/cpu/whet.h"
 
 #include "bench/cpu/tests/clock_now.h"
@@ -169,7 +169,7 @@ TEST(Whetstone, DoBenchCountsSixtiethsOfTheKernel)
     }
 }
 
-TEST(Whetstone, WholePassesLastAtLeastTwoSeconds)
+TEST(Whetstone, WholePassesLastAtLeastFourSeconds)
 {
     TestClock clock;
     struct Case {
@@ -182,14 +182,17 @@ TEST(Whetstone, WholePassesLastAtLeastTwoSeconds)
     // (durations kept clear of whole sixtieths, so a clock in ticks of the
     // high-resolution timer reads the same)
     const Case cases[] = {
-        // 3.1 ms: 1 pass reads 0, 10 read 1, 100 read 18; 100 * 132 / 18 + 1
-        // = 734 passes last 2275.4 ms, 136 sixtieths
-        {3100, 734, 136, 53970588, 1 + 10 + 100 + 734},
-        // 51 ms: 1 pass reads 3, 10 read 30; 10 * 132 / 30 + 1 = 45 passes
-        // last 2295 ms, 137 sixtieths
-        {51000, 45, 137, 3284671, 1 + 10 + 45},
-        // 2.51 s: one pass is enough
-        {2510000, 1, 150, 66666, 1},
+        // 3.1 ms: 1 pass reads 0, 10 read 1, 100 read 18; 100 * 264 / 18 + 1
+        // = 1467 passes last 4547.7 ms, 272 sixtieths; 10^7 * 1467 / 272
+        {3100, 1467, 272, 53933823, 1 + 10 + 100 + 1467},
+        // 51 ms: 1 pass reads 3, 10 read 30; 10 * 264 / 30 + 1 = 89 passes
+        // last 4539 ms, 272 sixtieths; 10^7 * 89 / 272
+        {51000, 89, 272, 3272058, 1 + 10 + 89},
+        // 2.51 s: 1 pass reads 150, under four seconds; 264 / 150 + 1 = 2
+        // passes last 5020 ms, 301 sixtieths; 10^7 * 2 / 301
+        {2510000, 2, 301, 66445, 1 + 2},
+        // 4.51 s: one pass is enough, 270 sixtieths
+        {4510000, 1, 270, 37037, 1},
         // a clock that does not move: the passes end at the most
         {0, WHET_MOST_PASSES, 0, 0, 1 + 10 + 100 + 1000 + 10000 + 100000},
     };
@@ -205,8 +208,8 @@ TEST(Whetstone, WholePassesLastAtLeastTwoSeconds)
 
 TEST(Whetstone, RatingsRunTheirPasses)
 {
-    // a clock that moves 2.1 s at every reading: one pass of each is enough
-    TestClock clock(2100000000);
+    // a clock that moves 4.1 s at every reading: one pass of each is enough
+    TestClock clock(4100000000);
     struct Case {
         long long (*rating)(void);
         const WHETRESULT *results;
