@@ -244,7 +244,10 @@ Reply table(const Command& c, const std::atomic<bool>& stop) {
         r.lines.push_back("column " + quote(col.title) + (col.number ? " number" : " text"));
     for (const auto& cells : t.rows) {
         std::string line = "row";
-        for (const auto& cell : cells) line += " " + quote(cell);
+        for (const auto& cell : cells) {
+            line += ' ';
+            line += quote(cell);
+        }
         r.lines.push_back(std::move(line));
     }
     return r;
