@@ -27,14 +27,19 @@ typedef uint32_t Pixels8 __attribute__((vector_size(32)));
     for (size_t k = 0; i < n; ++i, ++k) p[i] = period[k];
 }
 
-__attribute__((target("avx2"))) void fillPixelsAvx2(uint32_t* p, size_t n, uint32_t color) {
+// The fills start on a 64-byte line, so that their short store loops do not
+// straddle two lines wherever the linker happens to place them.
+__attribute__((target("avx2"), aligned(64))) void fillPixelsAvx2(uint32_t* p, size_t n,
+                                                                 uint32_t color) {
     fillPixelsBody(p, n, color);
 }
 __attribute__((target("avx2"))) void fillPeriodAvx2(uint32_t* p, size_t n,
                                                     const uint32_t period[8]) {
     fillPeriodBody(p, n, period);
 }
-void fillPixelsBase(uint32_t* p, size_t n, uint32_t color) { fillPixelsBody(p, n, color); }
+__attribute__((aligned(64))) void fillPixelsBase(uint32_t* p, size_t n, uint32_t color) {
+    fillPixelsBody(p, n, color);
+}
 void fillPeriodBase(uint32_t* p, size_t n, const uint32_t period[8]) {
     fillPeriodBody(p, n, period);
 }
